@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+// A rotating text log: one file at a time below a directory of its own in the
+// system's temporary directory. Entries below the level threshold are dropped;
+// on any failure to make the directory, open the file or clean up old files
+// the logger notes the error in a side file and switches itself off for good.
+class FileLogger
+{
+public:
+    explicit FileLogger(const QString &name = QString(), const QString &dir = QString());
+    ~FileLogger();
+
+    FileLogger(const FileLogger &) = delete;
+    FileLogger &operator=(const FileLogger &) = delete;
+
+    void setName(const QString &name);
+    void setMaxTotalFileSize(int bytes);
+
+    void write(const QString &text, int level);
+    QDebug stream(int level);
+    bool checkOpen(int level);
+
+    static QString header();
+    static QString defaultDir();
+    QString fileName(const QString &name, int level, bool stamped) const;
+
+    void logError(const QString &text);
+
+    int level() const { return m_level; }
+    bool isOff() const { return m_level == Off; }
+    QString dir() const { return m_dir; }
+    QString name() const { return m_name; }
+    int maxTotalFileSize() const { return maxTotalFileSize_; }
+    QString currentFilePath() const { return m_file.fileName(); }
+
+    // Local time source; tests replace it to cross a day or to stamp names.
+    void setTimeSource(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+    static constexpr int Off = 0xffffff;
+
+private:
+    QDateTime now() const { return m_now ? m_now() : QDateTime::currentDateTime(); }
+
+    int m_day = 0;
+    QFile m_file;
+    QByteArray m_discardData;
+    QBuffer m_discard;
+    QString m_dir;
+    QString m_name;
+    QString m_extension = QStringLiteral("log");
+    int m_level = 0;
+    int m_maxFileSize = 1000000;
+    int maxTotalFileSize_ = -1;
+    int m_maxOldFiles = 10;
+    std::function<QDateTime()> m_now;
+};

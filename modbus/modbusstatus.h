@@ -1,0 +1,45 @@
+#pragma once
+
+namespace modb_lib {
+
+// Result of a MODBUS operation; 0 is success, callers treat every value above
+// 5 as a failure. A device exception with code 1..4 is 256 + code.
+using ModbusStatus = int;
+
+enum ModbusStatusCode : int {
+    mbsOk = 0,
+    mbsPortBusy = 0x00E,
+    mbsBadCrc = 0x011,
+    mbsDeviceBusy = 0x06E,
+    mbsSlaveException = 0x100,
+    mbsNoAnswer = 0x210,
+    mbsBadAnswer = 0x220,
+    mbsNoIpAddress = 0x230,
+    mbsMasterBadRequest = 0x301,
+    mbsReadError = 0x430,
+    mbsWriteError = 0x450,
+    mbsOpenError = 0x470,
+    mbsPortUsedByOther = 0x471,
+    mbsRequestCheckError = 0x473,
+};
+
+// Result of the request and answer checks of a frame.
+using PacketStatus = int;
+
+enum PacketStatusCode : int {
+    mpOk = 0,
+    mpBadSlaveAddress = 256,
+    mpLessLength = 257,
+    mpOverLength = 258,
+    mpBadCrc = 259,
+    mpBadFunction = 260,
+    mpBadFields = 261,
+    mpBadData = 262,
+    mpBroadcastRead = 263,
+    mpOkSlaveException = 264,
+};
+
+// Packet status passed by callers that want no packet text.
+constexpr int mpNoText = 255;
+
+} // namespace modb_lib

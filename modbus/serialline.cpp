@@ -1,0 +1,7 @@
+#include "serialline.h"
+
+namespace modb_lib {
+
+SerialLine::~SerialLine() = default;
+
+} // namespace modb_lib

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DVELKORN_TESTS=OFF
+cmake --build "$top/build" -j"$(nproc)"
+if [ -x "$top/build/app/velkorn" ]; then
+    cd "$top/build/app" && exec ./velkorn
+fi
+echo "The link library is built; the window arrives with the application shell."
