@@ -1,0 +1,517 @@
+#include "qmbport.h"
+
+#include "filelogger.h"
+#include "modbusdata.h"
+#include "posixserialline.h"
+
+#include <cerrno>
+#include <cmath>
+
+namespace modb_lib {
+
+QMB_COM::QMB_COM() : m_line(new PosixSerialLine) { }
+
+QMB_COM::~QMB_COM() = default;
+
+QMBPort::QMBPort(QObject *parent, bool async) : QObject(parent)
+{
+    // Only the driver-stepped mode exists: the owner calls work().
+    Q_UNUSED(async)
+}
+
+QMBPort::~QMBPort()
+{
+    closePort();
+    if (m_ownsLogger)
+        delete m_logger;
+}
+
+int QMBPort::maxDataLength()
+{
+    return 253;
+}
+
+bool QMBPort::isOpen()
+{
+    return m_line->isOpen();
+}
+
+void QMBPort::setSerialLine(SerialLine *line)
+{
+    closePort();
+    m_line.reset(line);
+}
+
+void QMBPort::createLogger(const QString &name, int maxTotalFileSize)
+{
+    if (m_ownsLogger)
+        delete m_logger;
+    m_logger = new FileLogger(QString(), QString());
+    m_logger->setName(name);
+    m_logger->setMaxTotalFileSize(maxTotalFileSize);
+    m_ownsLogger = true;
+}
+
+QDebug QMBPort::log(int level)
+{
+    if (m_logger)
+        return m_logger->stream(level);
+    return qDebug();
+}
+
+void QMBPort::log(const QString &text, int level)
+{
+    if (m_logger)
+        m_logger->write(text, level);
+}
+
+void QMBPort::availablePorts(QStringList *ports)
+{
+    ports->clear();
+    *ports = PosixSerialLine::availablePorts();
+}
+
+// --- serial line ------------------------------------------------------------
+
+void QMBPort::openPort()
+{
+    closePort();
+    log(2) << "openPort name" << m_portName << "baudRate" << m_baudRate << "parity" << m_parity;
+    m_charBits = m_parity != 0 ? 11 : 10;
+    m_charTimeMs = m_baudRate > 0 ? m_charBits * 1000.0 / m_baudRate : 0.0;
+    m_data_read.clear();
+    const int result = openComPort();
+    if (result == 1)
+        setPortError(QStringLiteral("Used by other program"), mbsPortUsedByOther, m_com_error);
+    // A whole number of milliseconds stays as it is; the epsilon keeps
+    // rounding noise of the division from adding one.
+    m_gapMs = qMax(static_cast<int>(std::ceil(3.5 * m_charTimeMs - 1e-9)), m_minGapMs);
+}
+
+void QMBPort::closePort()
+{
+    m_status = 0;
+    m_com_error = 0;
+    m_data_read.clear();
+    m_packetComplete = false;
+    log(QStringLiteral("closePort"), 0);
+    closeComPort();
+}
+
+int QMBPort::openComPort()
+{
+    int code = 0;
+    QString step;
+    const SerialLine::OpenResult result = m_line->open(m_portName, m_baudRate, m_parity, &code, &step);
+    if (result == SerialLine::Busy) {
+        m_com_error = code;
+        return 1;
+    }
+    if (result == SerialLine::Failed) {
+        setPortError(step, mbsOpenError, code);
+        return 2;
+    }
+    m_clock->sleepMs(20);
+    if (!m_line->purgeInput(&code)) {
+        setPortError(QStringLiteral("purge"), mbsOpenError, code);
+        return 2;
+    }
+    return 0;
+}
+
+void QMBPort::closeComPort()
+{
+    if (!m_line->isOpen())
+        return;
+    log(2) << "closeComPort" << m_portName;
+    m_clock->sleepMs(50);
+    int code = 0;
+    const bool closed = m_line->close(&code);
+    log(2) << "closeComPort result close()=" << int(closed) << "error=" << code;
+    m_clock->sleepMs(50);
+}
+
+int QMBPort::readComPort()
+{
+    if (m_com_error != 0)
+        return 0;
+    const int old = m_data_read.size();
+    m_data_read.resize(old + 256);
+    int code = 0;
+    const int n = m_line->read(m_data_read.data() + old, 256, &code);
+    if (n < 0) {
+        m_com_error = code != 0 ? code : EIO;
+        m_data_read.clear();
+        return 0;
+    }
+    m_data_read.resize(old + n);
+    return n;
+}
+
+void QMBPort::readPort()
+{
+    const int n = readComPort();
+    if (n > 0) {
+        log(0) << "read" << toHex(m_data_read);
+        const int older = m_data_read.size() - n;
+        if (older > 256) {
+            m_data_read.remove(0, older - 256);
+            log(2) << "read - cut 256 bytes" << toHex(m_data_read);
+        }
+        restartGapTimer();
+        m_packetComplete = false;
+    } else if (!m_data_read.isEmpty()) {
+        const qint64 silence = gapElapsedMs();
+        if (silence > m_gapMs) {
+            log(2) << QStringLiteral("packet after %1ms").arg(silence);
+            m_packetComplete = true;
+        }
+    }
+}
+
+void QMBPort::writePort(const QVector<quint8> &data)
+{
+    log(0) << "write" << requestLogHex(data);
+    writeComPort(data);
+    clearReadBuffer();
+}
+
+void QMBPort::writeComPort(const QVector<quint8> &data)
+{
+    int code = 0;
+    if (!m_line->purgeInput(&code)) {
+        m_status = mbsWriteError;
+        m_com_error = code;
+        const QString text = statusText(mbsWriteError, QString(), mpNoText);
+        log(2) << "writeComPort purge()=false error=" << code << "errStr=" << text;
+        emit error(text, mbsWriteError);
+        if (m_com_error != 0)
+            return;
+    }
+    if (!m_line->write(data, &code)) {
+        m_status = mbsWriteError;
+        m_com_error = code != 0 ? code : EIO;
+        const QString text = statusText(mbsWriteError, QString(), mpNoText);
+        log(2) << "writeComPort write()=false error=" << code << "errStr=" << text;
+        emit error(text, mbsWriteError);
+    }
+}
+
+void QMBPort::clearReadBuffer()
+{
+    m_data_read.clear();
+    m_packetComplete = false;
+    restartGapTimer();
+}
+
+void QMBPort::setPortError(const QString &apiName, ModbusStatus status, int errorCode)
+{
+    m_status = status;
+    m_com_error = errorCode;
+    const QString text = statusText(status, QString(), mpNoText);
+    log(2) << "openComPort error:" << apiName << "error=" << errorCode << "errStr=" << text;
+    emit error(text, status);
+}
+
+void QMBPort::setTimeBetweenPacketsMs(int ms)
+{
+    m_minGapMs = ms;
+    m_gapMs = qMax(static_cast<int>(std::ceil(3.5 * m_charTimeMs - 1e-9)), ms);
+    log(1) << "setTimeBetweenPacketsMs" << m_gapMs << ms;
+}
+
+void QMBPort::setPollInterval(int ms)
+{
+    m_workIntervalFixed = true;
+    m_workInterval = qMax(ms, 5);
+}
+
+void QMBPort::setPollIntervalMs(int ms, bool unlessFixed, bool fix)
+{
+    if (unlessFixed && m_workIntervalFixed)
+        return;
+    ms = qMax(ms, 5);
+    if (fix)
+        m_workIntervalFixed = true;
+    m_workInterval = ms;
+}
+
+void QMBPort::setPollIntervalChars(double chars, bool unlessFixed, bool fix)
+{
+    setPollIntervalMs(static_cast<int>(std::ceil(chars * m_charTimeMs - 1e-9)), unlessFixed, fix);
+}
+
+// --- frame checks -------------------------------------------------------------
+
+int QMBPort::checkRequest(quint8 slaveAddr, const QVector<quint8> &request, int *expectedLength, int prefixLength,
+                          bool rtu) const
+{
+    const int d = rtu ? 0 : 2;
+    int expected = 0;
+    if (expectedLength)
+        *expectedLength = 0;
+    const int b = request.size() - prefixLength;
+    if (prefixLength < 0 || b < 4 - d)
+        return mpLessLength;
+    if (rtu && !checkCrc(request, prefixLength))
+        return mpBadCrc;
+    const quint8 *r = request.constData() + prefixLength;
+    if (r[0] != slaveAddr && r[0] != 0)
+        return mpBadSlaveAddress;
+    if (r[1] & 0x80)
+        return mpBadFields;
+
+    auto fixedLength = [&](int length) -> int {
+        if (b > length - d)
+            return mpOverLength;
+        if (b < length - d)
+            return mpLessLength;
+        return mpOk;
+    };
+    auto count = [&]() { return r[4] * 256 + r[5]; };
+
+    switch (r[1]) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        if (const int s = fixedLength(8))
+            return s;
+        const int n = count();
+        const bool coils = r[1] <= 2;
+        if (n < 1 || n > (coils ? 2000 : 125))
+            return mpBadFields;
+        if (rtu && r[0] == 0)
+            return mpBroadcastRead;
+        expected = coils ? (n + 7) / 8 + 5 : 2 * n + 5;
+        break;
+    }
+    case 5:
+        if (const int s = fixedLength(8))
+            return s;
+        if (count() != 0x0000 && count() != 0xFF00)
+            return mpBadFields;
+        expected = 8;
+        break;
+    case 6:
+        if (const int s = fixedLength(8))
+            return s;
+        expected = 8;
+        break;
+    case 8:
+        if (b < 6 - d || b % 2 != 0)
+            return mpLessLength;
+        expected = (r[2] == 0 && r[3] == 0) ? b + d : 0;
+        break;
+    case 15:
+    case 16: {
+        if (b < 9 - d)
+            return mpLessLength;
+        const int bytes = r[6];
+        if (b > bytes + 9 - d)
+            return mpOverLength;
+        if (b < bytes + 9 - d)
+            return mpLessLength;
+        const int n = count();
+        const bool coils = r[1] == 15;
+        if (n < 1 || n > (coils ? 2000 : 120) || bytes != (coils ? (n + 7) / 8 : 2 * n))
+            return mpBadFields;
+        expected = 8;
+        break;
+    }
+    case 17:
+        if (b > 4 - d)
+            return mpOverLength;
+        if (r[0] == 0)
+            return mpBroadcastRead;
+        break;
+    default:
+        break;
+    }
+    if (expectedLength)
+        *expectedLength = expected;
+    return mpOk;
+}
+
+int QMBPort::checkResponse(const QVector<quint8> &answer, const QVector<quint8> &request, bool rtu) const
+{
+    const int d = rtu ? 0 : 2;
+    if (request.isEmpty())
+        return mpLessLength;
+    int e = 0;
+    if (const int s = checkRequest(request.at(0), request, &e, 0, rtu))
+        return s;
+    const int n = answer.size();
+    if (n < 4 - d)
+        return mpLessLength;
+    if (rtu && !checkCrc(answer, 0))
+        return mpBadCrc;
+    const quint8 *a = answer.constData();
+    const quint8 *q = request.constData();
+    if (a[0] != q[0])
+        return mpBadSlaveAddress;
+    if (a[1] & 0x80) {
+        if (n > 5 - d)
+            return mpOverLength;
+        if (n < 5 - d)
+            return mpLessLength;
+        return (a[2] != 0 || (a[1] & 0x10)) ? mpOkSlaveException : mpBadFields;
+    }
+    if (e != 0) {
+        if (n > e - d)
+            return mpOverLength;
+        if (n < e - d)
+            return mpLessLength;
+    }
+    if (a[1] != q[1])
+        return mpBadFields;
+    const int count = q[4] * 256 + q[5];
+    switch (q[1]) {
+    case 1:
+    case 2:
+        if (a[2] != (count + 7) / 8)
+            return mpBadFields;
+        break;
+    case 3:
+    case 4:
+        if (a[2] != 2 * count)
+            return mpBadFields;
+        break;
+    case 5:
+    case 6:
+    case 15:
+    case 16:
+        if (n < 8 - d)
+            return mpLessLength;
+        for (int i = 2; i <= 5; ++i) {
+            if (a[i] != q[i])
+                return mpBadFields;
+        }
+        break;
+    case 8:
+        if (q[2] == 0 && q[3] == 0 && answer != request)
+            return mpBadData;
+        break;
+    case 17:
+        if (n < 5 - d)
+            return mpLessLength;
+        if (n > a[2] + 5 - d)
+            return mpOverLength;
+        if (n < a[2] + 5 - d)
+            return mpLessLength;
+        break;
+    default:
+        break;
+    }
+    return mpOk;
+}
+
+// --- texts ----------------------------------------------------------------------
+
+QString QMBPort::toHex(const QVector<quint8> &data)
+{
+    return QString::fromLatin1(vectorToByteArray(data).toHex());
+}
+
+QString QMBPort::hexNumber(int value)
+{
+    return QStringLiteral("0x") + QString::number(static_cast<uint>(value), 16);
+}
+
+QString QMBPort::requestLogHex(const QVector<quint8> &frame, int pduOffset)
+{
+    QString hex = toHex(frame);
+    const int p = pduOffset;
+    if (p < 0 || frame.size() < p + 6)
+        return hex;
+    const int function = frame.at(p + 1);
+    const int start = frame.at(p + 2) * 256 + frame.at(p + 3);
+    int firstDataByte = -1;
+    if (function == 16 && frame.size() > p + 6) {
+        const int count = frame.at(p + 4) * 256 + frame.at(p + 5);
+        if (PrivilegeRegister >= start && PrivilegeRegister < start + count)
+            firstDataByte = p + 7 + 2 * (PrivilegeRegister - start);
+    } else if (function == 6 && start == PrivilegeRegister) {
+        firstDataByte = p + 4;
+    }
+    if (firstDataByte >= 0) {
+        // Mask whatever of the register's two bytes the frame carries.
+        for (int i = firstDataByte; i < firstDataByte + 2 && i < frame.size(); ++i)
+            hex.replace(2 * i, 2, QStringLiteral("**"));
+    }
+    return hex;
+}
+
+QString QMBPort::packetStatusText(int packetStatus)
+{
+    switch (packetStatus) {
+    case mpBadSlaveAddress:
+        return tr("Несовпадение адреса подчиненного устройства");
+    case mpLessLength:
+        return tr("Слишком короткий пакет");
+    case mpOverLength:
+        return tr("Слишком длинный пакет");
+    case mpBadCrc:
+        return tr("Несовпадение контрольной суммы");
+    case mpBadFunction:
+        return tr("Несовпадение кодов функции");
+    case mpBadFields:
+        return tr("Несовпадение полей пакета");
+    case mpBadData:
+        return tr("Ошибочные данные");
+    case mpBroadcastRead:
+        return tr("Широковещательный пакет при чтении");
+    case mpOkSlaveException:
+        return tr("Устройство возвратило ошибку");
+    default:
+        return QString();
+    }
+}
+
+QString QMBPort::statusText(int status, const QString &errorText, int packetStatus) const
+{
+    const QString detail = errorText.isNull() ? comErrorText() : errorText;
+    if (status > mbsSlaveException && status < 0x200)
+        return tr("Устройство вернуло ошибку") + QLatin1Char(' ') + QString::number(status - mbsSlaveException);
+    switch (status) {
+    case mbsOk:
+        return QString();
+    case mbsPortBusy:
+        return tr("Порт занят, выполняется запрос");
+    case mbsBadCrc:
+        return packetStatusText(mpBadCrc);
+    case mbsDeviceBusy:
+        return tr("Устройство занято");
+    case mbsNoAnswer:
+        return tr("Устройство не отвечает");
+    case mbsBadAnswer:
+        return tr("Устройство отвечает не в соответствии с протоколом") + QStringLiteral(" - ")
+            + packetStatusText(packetStatus);
+    case mbsNoIpAddress:
+        return tr("Невозможно определить IP-адрес устройства");
+    case mbsMasterBadRequest:
+        return tr("Ошибочный запрос от главного устройства") + QStringLiteral(" - ") + packetStatusText(packetStatus);
+    case mbsReadError:
+        return tr("Ошибка чтения порта - ") + detail;
+    case mbsWriteError:
+        return tr("Ошибка записи в порт - ") + detail;
+    case mbsOpenError:
+        return tr("Ошибка открытия порта - ") + detail;
+    case mbsPortUsedByOther:
+        return tr("Порт занят другой программой");
+    case mbsRequestCheckError:
+        return tr("Ошибка проверки запроса перед отправкой") + QStringLiteral(" - ") + packetStatusText(packetStatus);
+    default:
+        return tr("<нет описания ошибки>");
+    }
+}
+
+QString QMBPort::comErrorText() const
+{
+    const QString text = m_line->errorText(m_com_error);
+    if (!text.isEmpty())
+        return text;
+    return tr("Неизвестная ошибка 0x%1").arg(static_cast<uint>(m_com_error), 8, 16, QLatin1Char('0'));
+}
+
+} // namespace modb_lib

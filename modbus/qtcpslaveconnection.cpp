@@ -1,0 +1,259 @@
+#include "qtcpslaveconnection.h"
+
+#include "modbusdata.h"
+#include "qmbportmaster.h"
+
+#include <QNetworkProxy>
+
+namespace modb_lib {
+
+QTCPSlaveConnection::QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip,
+                                         quint16 port, int slaveAddress)
+    : m_cfg(*cfg),
+      m_socket(new QTcpSocket),
+      m_ip(ip),
+      m_slaveAddress(slaveAddress),
+      m_tcpPort(port),
+      m_master(master)
+{
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    log(QStringLiteral("new tcp connection to slave"), {});
+    reconnect();
+}
+
+QTCPSlaveConnection::~QTCPSlaveConnection()
+{
+    m_socket->abort();
+    delete m_socket;
+}
+
+qint64 QTCPSlaveConnection::elapsedMs() const
+{
+    return m_master->clock()->nowMs() - m_elapsedStart;
+}
+
+void QTCPSlaveConnection::log(const QString &text, const QVector<quint8> &bytes)
+{
+    if (bytes.isEmpty())
+        m_master->log(1) << text;
+    else
+        m_master->log(1) << text << QMBPort::toHex(bytes);
+}
+
+void QTCPSlaveConnection::resetRequest(int requestId)
+{
+    m_requestId = requestId;
+    m_unconnectedReported = false;
+    m_connState = tsIdle;
+    m_request.clear();
+    m_result = 0;
+}
+
+void QTCPSlaveConnection::emitError()
+{
+    m_unconnectedReported = false;
+    m_socket->abort();
+    emit m_master->error(QStringLiteral("IP %1, port %2 - %3").arg(m_ip.toString()).arg(m_tcpPort).arg(m_errorText),
+                         mbsNoAnswer);
+}
+
+void QTCPSlaveConnection::sockError()
+{
+    m_master->log(0) << QStringLiteral("sockError %1").arg(m_socket->errorString());
+    if (m_connState == tsError)
+        return;
+    m_errorText = m_socket->errorString();
+    m_connState = tsError;
+    emitError();
+}
+
+void QTCPSlaveConnection::reconnect()
+{
+    m_request.clear();
+    m_frame.clear();
+    m_answer.clear();
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_master->log(0) << "disconnect";
+        m_socket->disconnectFromHost();
+        if (m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_socket->waitForDisconnected(100);
+    }
+    m_connState = tsIdle;
+    m_socket->abort();
+    m_master->log(0) << "tcp_connecting";
+    m_socket->connectToHost(m_ip, static_cast<quint16>(m_tcpPort), QIODevice::ReadWrite);
+    m_unconnectedReported = false;
+    m_elapsedStart = m_master->clock()->nowMs();
+}
+
+void QTCPSlaveConnection::timeout()
+{
+    m_master->log(0) << "timeout";
+    m_errorText = tr("Таймаут ожидания ответа");
+    m_connState = tsError;
+    emitError();
+}
+
+void QTCPSlaveConnection::connectTimeout()
+{
+    m_master->log(0) << "connectTimeout";
+    m_errorText = tr("Таймаут ожидания подключения");
+    m_connState = tsError;
+    emitError();
+}
+
+bool QTCPSlaveConnection::work()
+{
+    switch (m_socket->state()) {
+    case QAbstractSocket::UnconnectedState:
+        if (m_unconnectedReported)
+            return false;
+        m_unconnectedReported = true;
+        m_master->log(0) << QStringLiteral("UnconnectedState %1").arg(m_socket->errorString());
+        return true;
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+        m_master->log(0) << "ConnectingState";
+        if (m_socket->waitForConnected(m_master->connectTimeout())) {
+            m_master->log(0) << "Connected!!!";
+            return workConnected();
+        }
+        if (m_socket->error() != QAbstractSocket::SocketTimeoutError)
+            sockError();
+        m_master->log(0) << "ConnectingTimeout";
+        if (elapsedMs() > m_master->connectTimeout()) {
+            connectTimeout();
+            return true;
+        }
+        return false;
+    case QAbstractSocket::ConnectedState:
+        return workConnected();
+    default:
+        m_master->log(0) << QStringLiteral("socket state %1").arg(int(m_socket->state()));
+        sockError();
+        return true;
+    }
+}
+
+bool QTCPSlaveConnection::workConnected()
+{
+    m_master->log(0) << QStringLiteral("tcp state %1").arg(m_connState);
+    switch (m_connState) {
+    case tsIdle: {
+        if (m_request.isEmpty())
+            return true;
+        if (m_master->checkRequest(m_request.at(0), m_request, nullptr, 0, false) != mpOk) {
+            m_master->log(2) << "mbsMasterBadRequest" << QMBPort::requestLogHex(m_request);
+            emit m_master->error(QMBPortMaster::tr("Отправка ошибочного запроса"), mbsMasterBadRequest);
+        }
+        m_frame.clear();
+        m_frame << static_cast<quint8>((m_transactionId >> 8) & 0xFF) << static_cast<quint8>(m_transactionId & 0xFF)
+                << 0 << 0 << static_cast<quint8>((m_request.size() >> 8) & 0xFF)
+                << static_cast<quint8>(m_request.size() & 0xFF);
+        m_frame += m_request;
+        ++m_transactionId;
+        if (!m_cfg.m_single_ip)
+            m_frame[6] = 0;
+        m_answer.clear();
+        const QString frameHex = QMBPort::requestLogHex(m_frame, 6);
+        emit m_master->onTCPRequest(m_ip.toIPv4Address(), frameHex);
+        m_socket->write(reinterpret_cast<const char *>(m_frame.constData()), m_frame.size());
+        m_socket->flush();
+        m_master->log(1) << "writed" << frameHex;
+        m_connState = tsSent;
+        m_elapsedStart = m_master->clock()->nowMs();
+        return true;
+    }
+    case tsSent:
+        return workSent();
+    case tsAnswerReady:
+        return true;
+    default: // tsError, tsBadAnswer: the failure waits for the master's exchange
+        return false;
+    }
+}
+
+bool QTCPSlaveConnection::timeoutTest()
+{
+    if (elapsedMs() > m_master->timeout()) {
+        timeout();
+        return true;
+    }
+    return false;
+}
+
+bool QTCPSlaveConnection::workSent()
+{
+    if (m_socket->bytesAvailable() == 0)
+        m_socket->waitForReadyRead(30);
+    m_answer += byteArrayToVector(m_socket->readAll());
+    log(QStringLiteral("read"), m_answer);
+    if (m_answer.size() < 8) {
+        if (!m_answer.isEmpty())
+            log(QStringLiteral("read less 8 bytes"), m_answer);
+        return timeoutTest();
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (m_answer.at(i) != m_frame.at(i)) {
+            m_errorText = tr("Ответ не соответствует запросу - код транзакции и идентификатор протокола");
+            m_connState = tsBadAnswer;
+            return true;
+        }
+    }
+    const int length = m_answer.at(4) * 256 + m_answer.at(5) + 6;
+    if (length > m_answer.size()) {
+        log(QStringLiteral("read not all"), m_answer);
+        return timeoutTest();
+    }
+    if (length < m_answer.size()) {
+        log(QStringLiteral("read too many"), m_answer);
+        m_errorText = tr("Фактическая длина ответа превышает указанную в заголовке ответа");
+        m_connState = tsBadAnswer;
+        emitError();
+        return true;
+    }
+    if (m_answer.at(6) != m_frame.at(6) || (m_answer.at(7) & 0x7F) != m_frame.at(7)) {
+        log(QStringLiteral("read header does not match"), m_answer);
+        m_errorText = tr("Ответ не соответствует запросу - Адрес подустройства и функция");
+        m_connState = tsBadAnswer;
+        emitError();
+        return true;
+    }
+    emit m_master->onTCPResponse(m_ip.toIPv4Address(), QMBPort::toHex(m_answer));
+    m_answer.remove(0, 6);
+    m_answer[0] = m_request.at(0);
+    m_connState = tsAnswerReady;
+    switch (m_master->checkResponse(m_answer, m_request, false)) {
+    case mpOk:
+        log(QStringLiteral("read"), m_answer);
+        m_result = 0;
+        break;
+    case mpLessLength:
+    case mpOverLength:
+        log(QStringLiteral("read mpOverLength mpLessLength"), m_answer);
+        m_result = length == 8 ? QMBPortMaster::mrNoAnswer : QMBPortMaster::mrBadLength;
+        break;
+    case mpBadFunction:
+        log(QStringLiteral("read mpBadFunction"), m_answer);
+        m_result = QMBPortMaster::mrBadFunction;
+        break;
+    case mpBadFields:
+    case mpBadData:
+        log(QStringLiteral("read mpBadFields"), m_answer);
+        m_result = QMBPortMaster::mrBadData;
+        break;
+    case mpOkSlaveException:
+        log(QStringLiteral("read mpOkSlaveException"), m_answer);
+        // Code 0 is no exception a device may send; it must not pass as success.
+        m_result = m_answer.at(2) != 0 ? m_answer.at(2) : int(QMBPortMaster::mrBadData);
+        break;
+    default:
+        m_result = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace modb_lib

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tcpaddrcfg.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpSocket>
+#include <QVector>
+
+namespace modb_lib {
+
+class QMBPortMaster;
+
+// One MODBUS TCP slave (or gateway) of the master: frames each request with
+// the MBAP header, sends it, collects and checks the answer and strips the
+// header again. Stepped by the master's work().
+class QTCPSlaveConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum TcpSlaveState { tsIdle = 0, tsSent = 1, tsAnswerReady = 2, tsError = 3, tsBadAnswer = 4 };
+
+    QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip, quint16 port,
+                        int slaveAddress);
+    ~QTCPSlaveConnection() override;
+
+    bool work();
+    void resetRequest(int requestId);
+    void emitError();
+    void log(const QString &text, const QVector<quint8> &bytes);
+
+    const TcpAddrCfg &config() const { return m_cfg; }
+    QHostAddress address() const { return m_ip; }
+    int slaveAddress() const { return m_slaveAddress; }
+    QString errorText() const { return m_errorText; }
+    int connState() const { return m_connState; }
+    QAbstractSocket::SocketState socketState() const { return m_socket->state(); }
+
+public slots:
+    void sockError();
+    void reconnect();
+    void timeout();
+    void connectTimeout();
+
+private:
+    friend class QMBPortMaster;
+
+    bool workConnected();
+    bool workSent();
+    bool timeoutTest();
+    qint64 elapsedMs() const;
+
+    TcpAddrCfg m_cfg;
+    QTcpSocket *m_socket;
+    int m_connState = tsIdle;
+    int m_requestId = -1;
+    QVector<quint8> m_request;
+    QVector<quint8> m_frame;
+    int m_transactionId = 1;
+    QVector<quint8> m_answer;
+    qint64 m_elapsedStart = 0;
+    QString m_errorText;
+    int m_result = 0;
+    bool m_unconnectedReported = false;
+    QHostAddress m_ip;
+    int m_slaveAddress;
+    int m_tcpPort;
+    QMBPortMaster *m_master;
+};
+
+} // namespace modb_lib
