@@ -27,9 +27,14 @@ public:
     static QString devicePath(const QString &portName);
     // Serial devices of the machine that have hardware behind them, sorted.
     static QStringList availablePorts();
+    // The same over another tty class directory laid out like /sys/class/tty.
+    static QStringList availablePorts(const QString &sysClassTty);
 
 private:
+    OpenResult failOpen(OpenResult result, int code, const char *step, int *errorCode, QString *stepOut);
+
     int m_fd = -1;
+    int m_byteTimeMs = 2;
 };
 
 } // namespace modb_lib
