@@ -40,18 +40,24 @@ public:
     QString dir() const { return m_dir; }
     QString name() const { return m_name; }
     int maxTotalFileSize() const { return maxTotalFileSize_; }
-    QString currentFilePath() const { return m_file.fileName(); }
+    QString currentFilePath() const { return m_path; }
 
     // Local time source; tests replace it to cross a day or to stamp names.
     void setTimeSource(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Deletion of old files; tests replace it to make a deletion fail.
+    void setFileRemover(std::function<bool(const QString &)> remove) { m_remove = std::move(remove); }
 
     static constexpr int Off = 0xffffff;
 
 private:
     QDateTime now() const { return m_now ? m_now() : QDateTime::currentDateTime(); }
+    bool openNextFile(const QDateTime &time, int day);
+    bool removeOldFiles();
+    bool removeFile(const QString &path) const { return m_remove ? m_remove(path) : QFile::remove(path); }
 
     int m_day = 0;
     QFile m_file;
+    QString m_path; // of m_file, which forgets it when opened on a descriptor
     QByteArray m_discardData;
     QBuffer m_discard;
     QString m_dir;
@@ -62,4 +68,5 @@ private:
     int maxTotalFileSize_ = -1;
     int m_maxOldFiles = 10;
     std::function<QDateTime()> m_now;
+    std::function<bool(const QString &)> m_remove;
 };
