@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class TaskbarProgress;
+
+// The modal busy dialog around long synchronous device work: a spinner, a
+// text, an optional percentage and a "Стоп" button that only raises a flag.
+class QWaitDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QWaitDialog(QWidget *parent = nullptr);
+    ~QWaitDialog() override;
+
+    QLabel *titleLabel = nullptr;
+    QLabel *percentLabel = nullptr;
+    QTimer *showTimer = nullptr;
+    int showDelay = 500;
+    uint rangeMin = 0;
+    uint rangeMax = 0;
+    TaskbarProgress *taskbar = nullptr;
+    bool stopRequested = false;
+    QPushButton *stopButton = nullptr;
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void myDeleteLater();
+    void setTitle(QString title);
+    void setHTMLTitle(QString title);
+    void setRange(uint min, uint max);
+    void setCurrentValue(uint val);
+    void forceShow();
+    void closeDlg();
+    void setClosable(bool cl);
+};

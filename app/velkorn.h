@@ -1,0 +1,152 @@
+#pragma once
+
+#include "connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMenu>
+#include <QTime>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+class QAction;
+class QButtonGroup;
+class QPrinter;
+class QPushButton;
+class Project;
+class StackWidget;
+class ConnectionSetup;
+class ConnectWidget;
+class Direction;
+class Programm;
+class Debuger;
+class WeekPlane;
+class Synchronization;
+class BeeperConfig;
+class BeeperSchedule;
+
+namespace Ui {
+class Velkorn;
+}
+
+// The program's one window: the top bar with the menu, the page buttons, the
+// connection button, the clock and the indicator, and the page stack below.
+// It owns the current project and the device link.
+class Velkorn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Velkorn(QWidget *parent = nullptr);
+    ~Velkorn() override;
+
+    Project *project = nullptr;
+    QButtonGroup *tabButtons = nullptr;
+    Direction *directionPage = nullptr;
+    Programm *lightsProgramPage = nullptr;
+    Debuger *debugerPage = nullptr;
+    WeekPlane *lightsSchedulePage = nullptr;
+    Synchronization *synchronizationPage = nullptr;
+    ConnectionSetup *connectionSetup = nullptr;
+    Connection connection;
+    ConnectWidget *connectWidget = nullptr;
+    QString projectName;
+    BeeperConfig *beeperConfig = nullptr;
+    BeeperSchedule *beeperSchedule = nullptr;
+
+    static QString projectKindTitle(int kind);
+    static int projectKindOfDocument(const QString &text);
+
+    // Page sets
+    void switchToPage(StackWidget *page);
+    QPushButton *addTabButton(const QString &text);
+    QPushButton *addPage(StackWidget *page);
+    // Adds a page to the stack with a button of the given caption that shows
+    // it through the page switch (the kinds whose pages carry no title).
+    QPushButton *addPageWithCaption(StackWidget *page, const QString &caption);
+    // Makes a page current without the page protocol (the beeper's first page).
+    void setCurrentPage(QWidget *page);
+    StackWidget *currentPage() const;
+
+    // Documents
+    bool closeProject();
+    void openFile(const QString &path);
+    void saveProject();
+    void updateRecentFiles(const QString &path, bool remove);
+    void updateRecentFileActions();
+    QString currentFileName() const { return fileName; }
+    // Replaces the project by a new one of the kind (the save question first);
+    // false when the user cancelled or the kind is not built.
+    bool newProject(int kind);
+
+    // Device clock
+    static QDateTime dateTimeFromBcd(const QVector<quint8> &bytes);
+    static QVector<quint8> dateTimeToBcd(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm);
+    bool readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shortForm);
+    bool writeDateTime(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm);
+
+    QMenu *mainMenuForTest() { return &mainMenu; }
+
+signals:
+    void appearanceChanged();
+
+public slots:
+    void on_newBeeperProject();
+    void on_newOstrelProject();
+    void on_newOstrel2Project();
+    void on_saveFile();
+    void on_openFile();
+    void on_saveAsFile();
+    void on_Connect();
+    void on_Disconnect();
+    void on_WriteToDevice();
+    void on_WriteToEEPROM();
+    void on_ResetFromEEPROM();
+    void on_ReadFromDevice();
+    void on_print();
+    void on_about();
+    void enableEEPROM(bool en);
+    void updateAppearance();
+    bool saveOnExit();
+    bool isVisiblePage(QWidget *w);
+    void selectDirectionsTab();
+    void selectProgramsTab();
+    void selectDebugTab();
+    void selectWeekTab();
+    void selectSyncTab();
+    void selectConnectionTab();
+    void selectBeeperConfigTab();
+    void selectBeeperScheduleTab();
+    void on_pushButton_File_clicked();
+    void setClockTime();
+    void showWorkspace();
+    void printSlot(QPrinter *printer);
+    void openRecentFile();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+public:
+    Ui::Velkorn *ui = nullptr;
+    QMenu mainMenu;
+    QMenu *newMenu = nullptr;
+    QAction *newOstrelAct = nullptr;
+    QAction *newOstrel2Act = nullptr;
+    QAction *newBeeperAct = nullptr;
+    QAction *openAct = nullptr;
+    QAction *saveAct = nullptr;
+    QAction *saveAsAct = nullptr;
+    QAction *connectAct = nullptr;
+    QAction *disconnectAct = nullptr;
+    QAction *writeAct = nullptr;
+    QAction *readAct = nullptr;
+    QAction *writeEEPROMAct = nullptr;
+    QAction *resetEEPROMAct = nullptr;
+    QAction *printAct = nullptr;
+    QAction *aboutAct = nullptr;
+    QString fileName;
+    QTimer clockTimer;
+    QMenu *recentFilesMenu = nullptr;
+    QAction *recentFileActs[5] = {};
+};

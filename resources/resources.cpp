@@ -1,0 +1,1 @@
+// The program's built-in resources are compiled into this library.
