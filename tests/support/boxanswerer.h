@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// Answers the modal boxes a test provokes: it looks for them from a timer
+// (the box's own event loop keeps timers running), records what they said and
+// answers them with the scripted replies, in order. Without a script a message
+// box gets its escape button (Cancel, No or Ok), an input dialog is cancelled
+// and a file dialog is rejected.
+class BoxAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Seen {
+        QString kind; // "message", "input", "file", "dialog"
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    // A reply for the next box: a message-box button, an input value or a file path.
+    struct Reply {
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        bool accept = true;
+        int intValue = 0;
+        QString path;
+    };
+
+    explicit BoxAnswerer(QObject *parent = nullptr);
+    ~BoxAnswerer() override;
+
+    void button(QMessageBox::StandardButton b);
+    void inputValue(int value);
+    void cancelInput();
+    void filePath(const QString &path);
+    void cancelFile();
+    // Any other dialog (a wait dialog, a preview): called with it when seen.
+    void onOtherDialog(std::function<void(QWidget *)> handler) { m_other = std::move(handler); }
+
+    const QList<Seen> &seen() const { return m_seen; }
+    QStringList texts() const;
+    void clear() { m_seen.clear(); }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QList<Reply> m_replies;
+    QList<Seen> m_seen;
+    std::function<void(QWidget *)> m_other;
+};
