@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace testsupport {
+
+// What the device decided to send back for one request; the transport frames it.
+struct SimAnswer
+{
+    bool send = false;
+    int transactionId = 0; // TCP only
+    quint8 unit = 0;
+    QByteArray pdu; // function code and data
+    int delayMs = 0; // before the first byte
+    int splitPauseMs = -1; // >= 0: send in two pieces with this pause between them
+    int splitFirstBytes = 0; // size of the first piece, <= 0 for half the frame
+    bool corruptCrc = false; // RTU only
+};
+
+} // namespace testsupport
