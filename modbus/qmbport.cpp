@@ -365,16 +365,17 @@ int QMBPort::checkResponse(const QVector<quint8> &answer, const QVector<quint8> 
     }
     if (a[1] != q[1])
         return mpBadFields;
-    const int count = q[4] * 256 + q[5];
+    // Only the read functions get here with a count field (their length passed the request check).
+    auto count = [q]() { return q[4] * 256 + q[5]; };
     switch (q[1]) {
     case 1:
     case 2:
-        if (a[2] != (count + 7) / 8)
+        if (a[2] != (count() + 7) / 8)
             return mpBadFields;
         break;
     case 3:
     case 4:
-        if (a[2] != 2 * count)
+        if (a[2] != 2 * count())
             return mpBadFields;
         break;
     case 5:

@@ -1,0 +1,382 @@
+#include "connection.h"
+#include "connectionparameters.h"
+#include "modbusdata.h"
+#include "porttimeoutguard.h"
+#include "qfuncreadholdingreg.h"
+#include "qfuncwriteholdingreg.h"
+#include "qmbsyncport.h"
+#include "simdevice.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace modb_lib;
+using testsupport::SimDevice;
+using testsupport::SimFault;
+
+namespace {
+
+struct Params : ConnectionParameters {
+    int addr = 1;
+    bool tcp = true;
+    QString ip = QStringLiteral("127.0.0.1");
+    int tcpPort = 502;
+    QString port;
+    int answerTimeout = 300;
+
+    int address() const override { return addr; }
+    bool useTcpGateway() const override { return tcp; }
+    QString gatewayIp() const override { return ip; }
+    int gatewayPort() const override { return tcpPort; }
+    QString portName() const override { return port; }
+    int timeout() const override { return answerTimeout; }
+};
+
+QStringList g_warnings;
+void recordWarning(QObject *, const QString &title, const QString &text)
+{
+    g_warnings << title + QLatin1Char('|') + text;
+}
+
+QStringList g_debug;
+void captureDebug(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    g_debug << msg;
+}
+
+} // namespace
+
+// The device link against the simulated device, over TCP on 127.0.0.1 and
+// over a pseudo-terminal.
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void identification_data();
+    void identification();
+    void identificationFailures_data();
+    void identificationFailures();
+    void serialLink_identifiesAndReads();
+    void serialLink_badCrcHintsAtPolarity();
+    void serialLink_silentDevice();
+    void serialPortInUse_isRefused();
+    void invalidGatewayAddress_isRefused_data();
+    void invalidGatewayAddress_isRefused();
+    void refusedGateway_isAnOpenError();
+    void borrowedPort_doesNotChangeTheLinksIdentity();
+    void isConnectedAndClose();
+    void connectErrorText();
+    void tcpLink_ignoresThePagesTimeout();
+    void portTimeoutGuard();
+    void tcpTraffic_masksThePrivilegeCode();
+
+private:
+    std::unique_ptr<SimDevice> m_sim;
+    Params m_params;
+};
+
+void TestConnection::init()
+{
+    m_sim.reset(new SimDevice);
+    m_params = Params();
+    m_params.tcpPort = m_sim->startTcp();
+    QVERIFY(m_params.tcpPort != 0);
+    g_warnings.clear();
+    Connection::setWarningHook(recordWarning);
+}
+
+void TestConnection::cleanup()
+{
+    m_sim.reset();
+    Connection::setWarningHook(nullptr);
+}
+
+void TestConnection::identification_data()
+{
+    QTest::addColumn<QByteArray>("slaveId");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("above4_10");
+
+    QTest::newRow("main controller 4.11") << QByteArray::fromHex("58ff0004000b") << 4 << "v 4.11" << true;
+    QTest::newRow("32 outputs 4.10") << QByteArray::fromHex("59ff0004000a") << 5 << "v 4.10" << false;
+    QTest::newRow("lights 5.0") << QByteArray::fromHex("57ff00050000") << 1 << "v 5.0" << true;
+    QTest::newRow("beeper 3.99") << QByteArray::fromHex("56ff00030063") << 2 << "v 3.99" << false;
+    QTest::newRow("unsupported") << QByteArray::fromHex("55ff00010002") << 6 << "v 1.2" << false;
+    QTest::newRow("unknown, long") << QByteArray::fromHex("41ff0102030405") << 0 << "v 258.772" << true;
+}
+
+void TestConnection::identification()
+{
+    QFETCH(QByteArray, slaveId);
+    QFETCH(int, kind);
+    QFETCH(QString, version);
+    QFETCH(bool, above4_10);
+    m_sim->setReportSlaveId(slaveId);
+    Connection link;
+    link.setParameters(&m_params);
+    QSignalSpy spy(&link, &Connection::connected);
+    QCOMPARE(link.connectToController(), QString());
+    QVERIFY(link.m_port);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), true);
+    QCOMPARE(link.controllerKind(), kind);
+    QCOMPARE(link.versionString(), version);
+    QCOMPARE(link.isVersionAbove4_10(), above4_10);
+    QCOMPARE(link.isVersionAbove4_10(), link.isVersionAbove(4, 10));
+}
+
+void TestConnection::identificationFailures_data()
+{
+    QTest::addColumn<QByteArray>("slaveId");
+    QTest::addColumn<int>("exception");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("five data bytes") << QByteArray::fromHex("58ff000400") << -1
+                                     << QStringLiteral("Обнаружен контроллер неизвестного типа");
+    QTest::newRow("no data") << QByteArray() << -1 << QStringLiteral("Формат ответа не соответствует стандарту");
+    QTest::newRow("exception") << QByteArray::fromHex("58ff0004000b") << 1
+                               << QStringLiteral("Устройство вернуло ошибку 1. Обнаружен контроллер неизвестного типа.");
+}
+
+void TestConnection::identificationFailures()
+{
+    QFETCH(QByteArray, slaveId);
+    QFETCH(int, exception);
+    QFETCH(QString, text);
+    m_sim->setReportSlaveId(slaveId);
+    if (exception >= 0)
+        m_sim->inject(SimFault::exception(static_cast<quint8>(exception)).onFunction(17));
+    Connection link;
+    link.setParameters(&m_params);
+    QSignalSpy spy(&link, &Connection::connected);
+    QCOMPARE(link.connectToController(), text);
+    QVERIFY(!link.m_port);
+    QCOMPARE(link.m_controllerType, 0);
+    QCOMPARE(link.controllerKind(), 0);
+    // Only the closing is signalled; the drop of the old port is not.
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), false);
+}
+
+void TestConnection::serialLink_identifiesAndReads()
+{
+    m_params.tcp = false;
+    m_params.port = m_sim->startRtu();
+    QVERIFY(!m_params.port.isEmpty());
+    m_sim->setHoldings(100, { 0x1234, 0xABCD });
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+    QCOMPARE(link.controllerKind(), 4);
+    QCOMPARE(link.m_port->portName(), m_params.port);
+    QCOMPARE(link.m_port->timeout(), 300);
+    QCOMPARE(link.m_port->gapMs(), 40);
+    QCOMPARE(link.m_port->workInterval(), 20);
+    std::unique_ptr<QFuncReadHoldingReg> read(QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port));
+    QCOMPARE(read->exec(), 0);
+    QCOMPARE(byteArrayToRegs(read->result()), QVector<quint16>({ 0x1234, 0xABCD }));
+}
+
+void TestConnection::serialLink_badCrcHintsAtPolarity()
+{
+    m_params.tcp = false;
+    m_params.port = m_sim->startRtu();
+    m_sim->inject(SimFault::badCrc());
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(),
+             QStringLiteral("Несовпадение контрольной суммы. Возможно перепутана полярность подключения связи."));
+    QVERIFY(!link.m_port);
+}
+
+void TestConnection::serialLink_silentDevice()
+{
+    m_params.tcp = false;
+    m_params.port = m_sim->startRtu();
+    m_params.addr = 9; // nobody there
+    Connection link;
+    link.setParameters(&m_params);
+    QSignalSpy spy(&link, &Connection::connected);
+    QCOMPARE(link.connectToController(), QStringLiteral("Устройство не отвечает"));
+    QVERIFY(!link.m_port);
+    QCOMPARE(spy.count(), 1);
+    int sends = 0;
+    for (const auto &r : m_sim->requestLog())
+        sends += r.unit == 9 ? 1 : 0;
+    QCOMPARE(sends, 3);
+}
+
+void TestConnection::serialPortInUse_isRefused()
+{
+    m_params.tcp = false;
+    m_params.port = m_sim->startRtu();
+    Connection first;
+    first.setParameters(&m_params);
+    QCOMPARE(first.connectToController(), QString());
+    Connection second;
+    second.setParameters(&m_params);
+    const QString error = second.connectToController();
+    QCOMPARE(error, QString::fromLocal8Bit(strerror(EBUSY)));
+    QVERIFY(!second.m_port);
+    QVERIFY(first.m_port);
+}
+
+void TestConnection::invalidGatewayAddress_isRefused_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("letters") << QStringLiteral("gateway");
+    QTest::newRow("any address") << QStringLiteral("0.0.0.0");
+    QTest::newRow("IPv6") << QStringLiteral("::1");
+}
+
+void TestConnection::invalidGatewayAddress_isRefused()
+{
+    QFETCH(QString, ip);
+    m_params.ip = ip;
+    Connection link;
+    link.setParameters(&m_params);
+    const QString error = link.connectToController();
+    QVERIFY2(error.startsWith(QStringLiteral("Ошибка открытия порта - ")), qPrintable(error));
+    QVERIFY(error.contains(QStringLiteral("IP-адрес шлюза")));
+    QVERIFY(!link.m_port);
+    QCOMPARE(m_sim->requestCount(), 0);
+}
+
+void TestConnection::refusedGateway_isAnOpenError()
+{
+    // A port nobody listens on: take a free one and close it again.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    m_params.tcpPort = server.serverPort();
+    server.close();
+    Connection link;
+    link.setParameters(&m_params);
+    const QString error = link.connectToController();
+    QVERIFY2(error.startsWith(QStringLiteral("Ошибка открытия порта - ")), qPrintable(error));
+    QVERIFY(!link.m_port);
+}
+
+void TestConnection::borrowedPort_doesNotChangeTheLinksIdentity()
+{
+    SimDevice other;
+    other.setReportSlaveId(QByteArray::fromHex("56ff00020003"));
+    Params otherParams = m_params;
+    otherParams.tcpPort = other.startTcp();
+
+    Connection link;
+    link.setParameters(&otherParams);
+    QString error;
+    std::unique_ptr<QMBSyncPort> borrowed(link.createPort(&error));
+    QVERIFY(borrowed);
+    QString message;
+    QVERIFY(link.identify(1, &message, borrowed.get()));
+    QCOMPARE(message, QStringLiteral("v 2.3"));
+    // Nothing is connected, so nothing is recorded.
+    QCOMPARE(link.m_controllerType, 0);
+    QCOMPARE(link.m_versionMajor, 0);
+
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+    QCOMPARE(link.controllerKind(), 4);
+    QVERIFY(link.identify(1, &message, borrowed.get()));
+    QCOMPARE(link.controllerKind(), 4);
+    QCOMPARE(link.versionString(), QStringLiteral("v 4.11"));
+}
+
+void TestConnection::isConnectedAndClose()
+{
+    Connection link;
+    link.setParameters(&m_params);
+    QVERIFY(!link.isConnected(false));
+    QVERIFY(g_warnings.isEmpty());
+    QVERIFY(!link.isConnected(true));
+    QCOMPARE(g_warnings, QStringList { QStringLiteral("Ошибка|Необходимо подключиться к контроллеру.") });
+
+    QSignalSpy spy(&link, &Connection::connected);
+    link.close();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toBool(), false);
+
+    QCOMPARE(link.connectToController(), QString());
+    QVERIFY(link.isConnected(true));
+    link.close();
+    QVERIFY(!link.m_port);
+    QCOMPARE(link.m_versionMajor, 0);
+    QCOMPARE(link.m_controllerType, 0);
+    QCOMPARE(link.m_address, 1);
+
+    Connection orphan;
+    QCOMPARE(orphan.connectToController(), QStringLiteral("Внутренняя ошибка"));
+}
+
+void TestConnection::connectErrorText()
+{
+    Connection link;
+    link.setParameters(&m_params);
+    m_params.ip = QStringLiteral("10.0.0.7");
+    QCOMPARE(link.connectErrorText(QStringLiteral("X")),
+             QStringLiteral("Ошибка подключения к контроллеру 10.0.0.7. X"));
+    m_params.tcp = false;
+    m_params.addr = 5;
+    m_params.port = QStringLiteral("ttyUSB0");
+    QCOMPARE(link.connectErrorText(QStringLiteral("X")),
+             QStringLiteral("Ошибка подключения к контроллеру 5. Порт ttyUSB0. X"));
+}
+
+void TestConnection::tcpLink_ignoresThePagesTimeout()
+{
+    m_params.answerTimeout = 1234;
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+    QCOMPARE(link.m_port->timeout(), 7000);
+    QCOMPARE(link.m_port->workInterval(), 5);
+    QVERIFY(!link.m_port->rtuMode());
+}
+
+void TestConnection::portTimeoutGuard()
+{
+    std::unique_ptr<QMBSyncPort> port(QMBSyncPort::create(nullptr));
+    port->setTimeout(300);
+    {
+        PortTimeoutGuard guard(port.get(), 1500);
+        QCOMPARE(port->timeout(), 1500);
+    }
+    QCOMPARE(port->timeout(), 300);
+    {
+        PortTimeoutGuard guard(port.get(), 300);
+        port->setTimeout(999); // nothing was saved, so nothing is restored
+    }
+    QCOMPARE(port->timeout(), 999);
+    PortTimeoutGuard nullGuard(nullptr, 100);
+}
+
+void TestConnection::tcpTraffic_masksThePrivilegeCode()
+{
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+    g_debug.clear();
+    QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    std::unique_ptr<QFuncWriteHoldingReg> write(QFuncWriteHoldingReg::create(
+        link.m_address, QMBPort::PrivilegeRegister, regsToByteArray({ 0x2E69 }), false, link.m_port));
+    const int status = write->exec();
+    qInstallMessageHandler(previous);
+    QCOMPARE(status, 0);
+    QCOMPARE(m_sim->holding(QMBPort::PrivilegeRegister), quint16(0x2E69));
+    const QString traffic = g_debug.join(QLatin1Char('\n'));
+    QVERIFY2(traffic.contains(QStringLiteral("Запрос: 127.0.0.1")), qPrintable(traffic));
+    QVERIFY(traffic.contains(QStringLiteral("****")));
+    QVERIFY(!traffic.contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
