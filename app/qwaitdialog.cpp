@@ -1,14 +1,143 @@
 #include "qwaitdialog.h"
 
-QWaitDialog::QWaitDialog(QWidget *parent) : QDialog(parent) { }
-QWaitDialog::~QWaitDialog() = default;
+#include "qprogressindicator.h"
+#include "taskbarprogress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QTimer>
+
+QWaitDialog::QWaitDialog(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setModal(true);
+
+    auto *layout = new QHBoxLayout(this);
+    auto *spinner = new QProgressIndicator(this);
+    layout->addWidget(spinner);
+
+    percentLabel = new QLabel(this);
+    QFont percentFont = font();
+    percentFont.setPointSize(14);
+    percentLabel->setFont(percentFont);
+    percentLabel->hide();
+    layout->addWidget(percentLabel);
+
+    titleLabel = new QLabel(this);
+    titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(titleLabel);
+
+    layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    stopButton = new QPushButton(tr("Стоп"), this);
+    stopButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    stopButton->hide();
+    connect(stopButton, &QPushButton::clicked, this, &QWaitDialog::closeDlg);
+    layout->addWidget(stopButton);
+
+    spinner->startAnimation();
+    resize(250, 50);
+
+    // Every caller shows the dialog at once; the timer only covers one that forgets.
+    showTimer = new QTimer(this);
+    connect(showTimer, &QTimer::timeout, this, &QWaitDialog::forceShow);
+    showTimer->start(showDelay);
+
+    taskbar = TaskbarProgress::create();
+    if (taskbar) {
+        taskbar->setState(topLevelWindow(), TaskbarProgress::Normal);
+        taskbar->setState(topLevelWindow(), TaskbarProgress::Indeterminate);
+    }
+}
+
+QWaitDialog::~QWaitDialog()
+{
+    if (taskbar) {
+        taskbar->setState(topLevelWindow(), TaskbarProgress::NoProgress);
+        delete taskbar;
+    }
+}
+
+// Nothing accepts the dialog: it ends only when its owner destroys it.
 void QWaitDialog::accept() { }
-void QWaitDialog::reject() { stopRequested = true; }
-void QWaitDialog::myDeleteLater() { deleteLater(); }
-void QWaitDialog::setTitle(QString) { }
-void QWaitDialog::setHTMLTitle(QString) { }
-void QWaitDialog::setRange(uint min, uint max) { rangeMin = min; rangeMax = max; }
-void QWaitDialog::setCurrentValue(uint) { }
-void QWaitDialog::forceShow() { }
-void QWaitDialog::closeDlg() { stopRequested = true; }
-void QWaitDialog::setClosable(bool) { }
+
+// Escape and a close request from the window system land here: they only ask the
+// running operation to stop, the dialog stays until its owner destroys it.
+void QWaitDialog::reject()
+{
+    stopRequested = true;
+}
+
+void QWaitDialog::myDeleteLater()
+{
+    deleteLater();
+}
+
+void QWaitDialog::setTitle(QString title)
+{
+    titleLabel->setText(title + QStringLiteral("..."));
+    centreOnScreen();
+}
+
+void QWaitDialog::setHTMLTitle(QString title)
+{
+    titleLabel->setText(title);
+    centreOnScreen();
+}
+
+void QWaitDialog::setRange(uint min, uint max)
+{
+    rangeMin = min;
+    rangeMax = max;
+}
+
+void QWaitDialog::setCurrentValue(uint val)
+{
+    percentLabel->setVisible(true);
+    // Unsigned arithmetic on purpose; an empty range would divide by zero.
+    const uint span = rangeMax - rangeMin;
+    const uint percent = span ? (val - rangeMin) * 100u / span : 0u;
+    percentLabel->setText(QStringLiteral("%1%").arg(percent));
+    if (taskbar)
+        taskbar->setValue(topLevelWindow(), percent, 100);
+}
+
+void QWaitDialog::forceShow()
+{
+    showTimer->stop();
+    show();
+}
+
+void QWaitDialog::closeDlg()
+{
+    stopRequested = true;
+}
+
+void QWaitDialog::setClosable(bool cl)
+{
+    stopButton->setVisible(cl);
+}
+
+QWidget *QWaitDialog::topLevelWindow()
+{
+    QWidget *w = this;
+    while (w->parentWidget())
+        w = w->parentWidget();
+    return w;
+}
+
+// Centred on the screen that holds the dialog, not on the parent window.
+void QWaitDialog::centreOnScreen()
+{
+    adjustSize();
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    // The client geometry, so that the window frame added on showing does not shift it.
+    QRect g = geometry();
+    g.moveCenter(s->availableGeometry().center());
+    setGeometry(g);
+}

@@ -38,4 +38,8 @@ public slots:
     void forceShow();
     void closeDlg();
     void setClosable(bool cl);
+
+private:
+    QWidget *topLevelWindow();
+    void centreOnScreen();
 };
