@@ -88,7 +88,7 @@ void BoxAnswerer::poll()
         m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString() });
         if (reply.accept && !reply.path.isEmpty()) {
             file->selectFile(reply.path);
-            file->accept();
+            static_cast<QDialog *>(file)->accept();
         } else {
             file->reject();
         }
