@@ -1,1 +1,0 @@
-// The program's built-in resources are compiled into this library.
