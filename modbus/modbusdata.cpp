@@ -46,7 +46,7 @@ QByteArray regsToByteArray(const QVector<quint16> &regs)
 
 namespace {
 
-// The two lookup tables of the serial line specification, generated from the
+// The two lookup tables of the MODBUS serial line standard, generated from the
 // reflected polynomial 0xA001: tableHi holds the low byte of the remainder of
 // i, tableLo its high byte.
 struct CrcTables {
