@@ -3,6 +3,8 @@
 #include "connectionparameters.h"
 #include "stackwidget.h"
 
+class Connection;
+
 namespace Ui {
 class ConnectionSetup;
 }
@@ -40,4 +42,10 @@ public slots:
     void on_searchControllersButton_clicked();
     void on_changeAddressButton_clicked();
     void on_checkBoxTCP_stateChanged(int arg1);
+
+private:
+    // The main window's link; null while the page has no main window.
+    Connection *link() const;
+    // Boxes about the link go on the main window (on the page without one).
+    QWidget *boxParent();
 };

@@ -28,10 +28,15 @@ public:
     Ui::ConnectWidget *ui = nullptr;
     Velkorn *mainWindow = nullptr;
 
+    // The text shown and the resource path of the status image shown.
     QString text() const;
+    QString imagePath() const { return m_imagePath; }
 
 public slots:
     void connected(bool en);
     void updateArrearance(bool useSN);
     void updateArrearance();
+
+private:
+    QString m_imagePath;
 };

@@ -1,57 +1,1007 @@
 #include "velkorn.h"
+#include "ui_velkorn.h"
 
+#include "connectionsetup.h"
+#include "connectwidget.h"
+#include "globals.h"
 #include "project.h"
+#include "projectkinds.h"
+#include "qfuncreadholdingreg.h"
+#include "qfuncwriteholdingreg.h"
+#include "qmbsyncport.h"
+#include "qwaitdialog.h"
 #include "stackwidget.h"
+#include "textdocument.h"
 
-Velkorn::Velkorn(QWidget *parent) : QWidget(parent), connection(this) { }
-Velkorn::~Velkorn() = default;
-QString Velkorn::projectKindTitle(int) { return QString(); }
-int Velkorn::projectKindOfDocument(const QString &) { return 0; }
-void Velkorn::switchToPage(StackWidget *) { }
-QPushButton *Velkorn::addTabButton(const QString &) { return nullptr; }
-QPushButton *Velkorn::addPage(StackWidget *) { return nullptr; }
-QPushButton *Velkorn::addPageWithCaption(StackWidget *, const QString &) { return nullptr; }
-void Velkorn::setCurrentPage(QWidget *) { }
-StackWidget *Velkorn::currentPage() const { return nullptr; }
-bool Velkorn::closeProject() { return true; }
-void Velkorn::openFile(const QString &) { }
-void Velkorn::saveProject() { }
-void Velkorn::updateRecentFiles(const QString &, bool) { }
-void Velkorn::updateRecentFileActions() { }
-bool Velkorn::newProject(int) { return false; }
-QDateTime Velkorn::dateTimeFromBcd(const QVector<quint8> &) { return QDateTime(); }
-QVector<quint8> Velkorn::dateTimeToBcd(const QDate &, const QTime &, qint16, bool) { return {}; }
-bool Velkorn::readDateTime(QDate &, QTime &, qint16 &, bool) { return false; }
-bool Velkorn::writeDateTime(const QDate &, const QTime &, qint16, bool) { return false; }
-void Velkorn::on_newBeeperProject() { }
-void Velkorn::on_newOstrelProject() { }
-void Velkorn::on_newOstrel2Project() { }
-void Velkorn::on_saveFile() { }
-void Velkorn::on_openFile() { }
-void Velkorn::on_saveAsFile() { }
-void Velkorn::on_Connect() { }
-void Velkorn::on_Disconnect() { }
-void Velkorn::on_WriteToDevice() { }
-void Velkorn::on_WriteToEEPROM() { }
-void Velkorn::on_ResetFromEEPROM() { }
-void Velkorn::on_ReadFromDevice() { }
-void Velkorn::on_print() { }
-void Velkorn::on_about() { }
-void Velkorn::enableEEPROM(bool) { }
-void Velkorn::updateAppearance() { }
-bool Velkorn::saveOnExit() { return true; }
-bool Velkorn::isVisiblePage(QWidget *) { return false; }
-void Velkorn::selectDirectionsTab() { }
-void Velkorn::selectProgramsTab() { }
-void Velkorn::selectDebugTab() { }
-void Velkorn::selectWeekTab() { }
-void Velkorn::selectSyncTab() { }
-void Velkorn::selectConnectionTab() { }
-void Velkorn::selectBeeperConfigTab() { }
-void Velkorn::selectBeeperScheduleTab() { }
-void Velkorn::on_pushButton_File_clicked() { }
-void Velkorn::setClockTime() { }
-void Velkorn::showWorkspace() { }
-void Velkorn::printSlot(QPrinter *) { }
-void Velkorn::openRecentFile() { }
-void Velkorn::closeEvent(QCloseEvent *event) { QWidget::closeEvent(event); }
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextCodec>
+
+#include <memory>
+
+#ifndef VELKORN_REVISION
+#define VELKORN_REVISION "0000000"
+#endif
+
+namespace {
+
+const QString lastPathKey = QStringLiteral("lastPath");
+const QString recentFilesKey = QStringLiteral("recentFileList");
+constexpr int maxRecentFiles = 5;
+
+// The main controller kinds keep their data in the model, so their visible
+// page has to be saved before the model is used and reloaded after it changed.
+bool isMainKind(int kind)
+{
+    return kind == 4 || kind == 5;
+}
+
+// The link's "not connected" warning, shown on the window that owns the link.
+void showLinkWarning(QObject *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(qobject_cast<QWidget *>(parent), title, text);
+}
+
+int bcdToInt(quint8 b)
+{
+    return (b >> 4) * 10 + (b & 0x0F);
+}
+
+quint8 intToBcd(int v)
+{
+    return static_cast<quint8>(((v / 10) << 4) | (v % 10));
+}
+
+} // namespace
+
+Velkorn::Velkorn(QWidget *parent)
+    : QWidget(parent)
+    , connection(this)
+{
+    ui = new Ui::Velkorn;
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::Window);
+    Connection::setWarningHook(&showLinkWarning);
+
+    connect(this, &Velkorn::appearanceChanged, this, &Velkorn::updateAppearance);
+    createActions();
+
+    tabButtons = new QButtonGroup(this);
+    tabButtons->setExclusive(true);
+    tabButtons->addButton(ui->pushButtonConnect);
+    ui->pushButtonConnect->setChecked(true);
+
+    showWorkspace();
+
+    connectWidget = new ConnectWidget(this);
+    connect(&connection, &Connection::connected, connectWidget, &ConnectWidget::connected);
+    ui->horizontalLayout->addWidget(connectWidget);
+
+    emit appearanceChanged();
+
+    connect(&clockTimer, &QTimer::timeout, this, &Velkorn::setClockTime);
+    clockTimer.start(1000);
+}
+
+Velkorn::~Velkorn()
+{
+    clockTimer.stop();
+    // The pages and the project go while the window and its link still exist:
+    // their destructors may reach both through mainWindow().
+    for (int i = ui->stackedWidget->count() - 1; i >= 0; --i)
+        delete ui->stackedWidget->widget(i);
+    connection.setParameters(nullptr);
+    connectionSetup = nullptr;
+    delete project;
+    project = nullptr;
+    delete ui;
+}
+
+void Velkorn::createActions()
+{
+    newOstrelAct = new QAction(ostrelTitle, this);
+    connect(newOstrelAct, &QAction::triggered, this, &Velkorn::on_newOstrelProject);
+    newOstrel2Act = new QAction(ostrel2Title, this);
+    connect(newOstrel2Act, &QAction::triggered, this, &Velkorn::on_newOstrel2Project);
+    newBeeperAct = new QAction(tr("УЗС"), this);
+    connect(newBeeperAct, &QAction::triggered, this, &Velkorn::on_newBeeperProject);
+    openAct = new QAction(tr("Открыть..."), this);
+    connect(openAct, &QAction::triggered, this, &Velkorn::on_openFile);
+    saveAct = new QAction(tr("Сохранить"), this);
+    connect(saveAct, &QAction::triggered, this, &Velkorn::on_saveFile);
+    saveAsAct = new QAction(tr("Сохранить как..."), this);
+    connect(saveAsAct, &QAction::triggered, this, &Velkorn::on_saveAsFile);
+    connectAct = new QAction(tr("Подключиться"), this);
+    connect(connectAct, &QAction::triggered, this, &Velkorn::on_Connect);
+    disconnectAct = new QAction(tr("Отключиться"), this);
+    disconnectAct->setEnabled(false);
+    connect(disconnectAct, &QAction::triggered, this, &Velkorn::on_Disconnect);
+    writeAct = new QAction(tr("Записать"), this);
+    writeAct->setEnabled(false);
+    connect(writeAct, &QAction::triggered, this, &Velkorn::on_WriteToDevice);
+    readAct = new QAction(tr("Считать"), this);
+    readAct->setEnabled(false);
+    connect(readAct, &QAction::triggered, this, &Velkorn::on_ReadFromDevice);
+    writeEEPROMAct = new QAction(tr("Записать в ПЗУ"), this);
+    writeEEPROMAct->setEnabled(false);
+    connect(writeEEPROMAct, &QAction::triggered, this, &Velkorn::on_WriteToEEPROM);
+    resetEEPROMAct = new QAction(tr("Сбросить из ПЗУ"), this);
+    resetEEPROMAct->setEnabled(false);
+    connect(resetEEPROMAct, &QAction::triggered, this, &Velkorn::on_ResetFromEEPROM);
+    printAct = new QAction(tr("Печать..."), this);
+    connect(printAct, &QAction::triggered, this, &Velkorn::on_print);
+    aboutAct = new QAction(tr("О программе..."), this);
+    connect(aboutAct, &QAction::triggered, this, &Velkorn::on_about);
+
+    for (QAction *&act : recentFileActs) {
+        act = new QAction(this);
+        act->setVisible(false);
+        connect(act, &QAction::triggered, this, &Velkorn::openRecentFile);
+    }
+
+    newMenu = mainMenu.addMenu(tr("Новый"));
+    newMenu->addAction(newOstrelAct);
+    newMenu->addAction(newOstrel2Act);
+    newMenu->addAction(newBeeperAct);
+    // Kinds may register after the window exists; look again whenever the menu opens.
+    connect(newMenu, &QMenu::aboutToShow, this, &Velkorn::updateNewMenu);
+    updateNewMenu();
+    mainMenu.addAction(openAct);
+    mainMenu.addAction(saveAct);
+    mainMenu.addAction(saveAsAct);
+    recentFilesMenu = mainMenu.addMenu(tr("Недавние файлы"));
+    recentFilesMenu->setToolTipsVisible(true);
+    for (QAction *act : recentFileActs)
+        recentFilesMenu->addAction(act);
+    mainMenu.addSeparator();
+    mainMenu.addAction(connectAct);
+    mainMenu.addAction(disconnectAct);
+    mainMenu.addSeparator();
+    mainMenu.addAction(writeAct);
+    mainMenu.addAction(readAct);
+    mainMenu.addAction(writeEEPROMAct);
+    mainMenu.addAction(resetEEPROMAct);
+    mainMenu.addSeparator();
+    mainMenu.addAction(printAct);
+    mainMenu.addSeparator();
+    mainMenu.addAction(aboutAct);
+
+    connect(&connection, &Connection::connected, writeAct, &QAction::setEnabled);
+    connect(&connection, &Connection::connected, readAct, &QAction::setEnabled);
+    connect(&connection, &Connection::connected, this, &Velkorn::enableEEPROM);
+    connect(&connection, &Connection::connected, connectAct, [this](bool on) { connectAct->setEnabled(!on); });
+    connect(&connection, &Connection::connected, disconnectAct, &QAction::setEnabled);
+
+    updateRecentFileActions();
+}
+
+void Velkorn::updateNewMenu()
+{
+    newOstrelAct->setVisible(ProjectKinds::has(4));
+    newOstrel2Act->setVisible(ProjectKinds::has(5));
+    newBeeperAct->setVisible(ProjectKinds::has(2));
+    newMenu->menuAction()->setEnabled(
+        newOstrelAct->isVisible() || newOstrel2Act->isVisible() || newBeeperAct->isVisible());
+}
+
+QString Velkorn::projectKindTitle(int kind)
+{
+    switch (kind) {
+    case 1:
+        return lightsTitle;
+    case 2:
+        return beeperTitle;
+    case 4:
+        return ostrelTitle;
+    case 5:
+        return ostrel2Title;
+    default:
+        return QString();
+    }
+}
+
+int Velkorn::projectKindOfDocument(const QString &text)
+{
+    QDomDocument doc;
+    doc.setContent(text);
+    const QString type = doc.documentElement().attribute(QStringLiteral("type"));
+    qDebug().noquote() << "Document type:" << type;
+    if (type.isEmpty() || type == QLatin1String("lights"))
+        return 1;
+    if (type == QLatin1String("beeper"))
+        return 2;
+    if (type == QLatin1String("ostrel"))
+        return 4;
+    if (type == QLatin1String("ostrel_zharv"))
+        return 5;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Page sets
+
+void Velkorn::showWorkspace()
+{
+    while (QLayoutItem *item = ui->optionalMenuBar->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+
+    if (!connectionSetup) {
+        connectionSetup = new ConnectionSetup(this);
+        connection.setParameters(connectionSetup);
+        connect(ui->pushButtonConnect, &QPushButton::clicked, this, &Velkorn::selectConnectionTab);
+        ui->stackedWidget->addWidget(connectionSetup);
+        connect(&connection, &Connection::connected, connectionSetup, &ConnectionSetup::connected);
+    }
+
+    for (int i = ui->stackedWidget->count() - 1; i >= 0; --i) {
+        QWidget *w = ui->stackedWidget->widget(i);
+        if (w == connectionSetup)
+            continue;
+        ui->stackedWidget->removeWidget(w);
+        delete w;
+    }
+    // The pointers of the old set would dangle.
+    directionPage = nullptr;
+    lightsProgramPage = nullptr;
+    debugerPage = nullptr;
+    lightsSchedulePage = nullptr;
+    synchronizationPage = nullptr;
+    beeperConfig = nullptr;
+    beeperSchedule = nullptr;
+
+    if (!project) {
+        ui->stackedWidget->setCurrentWidget(connectionSetup);
+        ui->pushButtonConnect->setChecked(true);
+        return;
+    }
+    const ProjectKind *kind = ProjectKinds::find(project->kind());
+    if (kind && kind->buildPages) {
+        const auto buildPages = kind->buildPages;
+        buildPages(this);
+    }
+}
+
+void Velkorn::switchToPage(StackWidget *page)
+{
+    if (!page)
+        return;
+    if (StackWidget *current = currentPage())
+        current->leavePage();
+    ui->stackedWidget->setCurrentWidget(page);
+    page->loadPage();
+}
+
+QPushButton *Velkorn::addTabButton(const QString &text)
+{
+    auto *button = new QPushButton(text, ui->mainMenuBar);
+    button->setCheckable(true);
+    tabButtons->addButton(button);
+    return button;
+}
+
+QPushButton *Velkorn::addPage(StackWidget *page)
+{
+    return addPageWithCaption(page, page->title());
+}
+
+QPushButton *Velkorn::addPageWithCaption(StackWidget *page, const QString &caption)
+{
+    QPushButton *button = addTabButton(caption);
+    // The button goes with the page set, so the page outlives every click.
+    connect(button, &QPushButton::clicked, this, [this, page] { switchToPage(page); });
+    ui->optionalMenuBar->addWidget(button);
+    ui->stackedWidget->addWidget(page);
+    return button;
+}
+
+void Velkorn::setCurrentPage(QWidget *page)
+{
+    ui->stackedWidget->setCurrentWidget(page);
+}
+
+StackWidget *Velkorn::currentPage() const
+{
+    return qobject_cast<StackWidget *>(ui->stackedWidget->currentWidget());
+}
+
+bool Velkorn::isVisiblePage(QWidget *w)
+{
+    return w && ui->stackedWidget->currentWidget() == w;
+}
+
+StackWidget *Velkorn::pageOfClass(const char *className) const
+{
+    for (int i = 0; i < ui->stackedWidget->count(); ++i) {
+        QWidget *w = ui->stackedWidget->widget(i);
+        if (w->inherits(className))
+            return qobject_cast<StackWidget *>(w);
+    }
+    return nullptr;
+}
+
+void Velkorn::selectDirectionsTab()
+{
+    switchToPage(pageOfClass("Direction"));
+}
+
+void Velkorn::selectProgramsTab()
+{
+    switchToPage(pageOfClass("Programm"));
+}
+
+void Velkorn::selectDebugTab()
+{
+    switchToPage(pageOfClass("Debuger"));
+}
+
+void Velkorn::selectWeekTab()
+{
+    switchToPage(pageOfClass("WeekPlane"));
+}
+
+void Velkorn::selectSyncTab()
+{
+    switchToPage(pageOfClass("Synchronization"));
+}
+
+void Velkorn::selectConnectionTab()
+{
+    switchToPage(connectionSetup);
+}
+
+void Velkorn::selectBeeperConfigTab()
+{
+    switchToPage(pageOfClass("BeeperConfig"));
+}
+
+void Velkorn::selectBeeperScheduleTab()
+{
+    switchToPage(pageOfClass("BeeperSchedule"));
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void Velkorn::enableEEPROM(bool en)
+{
+    const bool on = en && project && project->supportsEEPROM();
+    writeEEPROMAct->setEnabled(on);
+    resetEEPROMAct->setEnabled(on);
+}
+
+void Velkorn::updateAppearance()
+{
+    qDebug() << "Appearance changed";
+    QString title;
+    if (!fileName.isEmpty())
+        title = QFileInfo(fileName).fileName() + QStringLiteral(" - ");
+    title += QStringLiteral("Velkorn");
+    if (project)
+        title += QStringLiteral(" [") + project->title() + QStringLiteral("]");
+    setWindowTitle(title);
+    printAct->setEnabled(project != nullptr);
+}
+
+void Velkorn::setClockTime()
+{
+    ui->clock->setTime(QTime::currentTime());
+}
+
+void Velkorn::on_pushButton_File_clicked()
+{
+    mainMenu.exec(ui->pushButton_File->mapToGlobal(ui->pushButton_File->rect().bottomLeft()));
+}
+
+void Velkorn::closeEvent(QCloseEvent *event)
+{
+    if (saveOnExit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Velkorn::warn(const QString &title, const QString &text)
+{
+    // A box under the wait cursor of the open road would look busy.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    QMessageBox::warning(this, title, text);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void Velkorn::inform(const QString &text)
+{
+    QMessageBox::information(this, tr("Сообщение"), text);
+}
+
+// ---------------------------------------------------------------------------
+// Device roads
+
+void Velkorn::on_Connect()
+{
+    QPointer<StackWidget> page = currentPage();
+    if (page)
+        page->savePage();
+    const QString error = connection.connectToController();
+    if (!error.isEmpty()) {
+        warn(tr("Ошибка"), connection.connectErrorText(error));
+        return;
+    }
+    inform(tr("Успешное подключение к контроллеру."));
+    if (page)
+        page->loadPage();
+
+    const int deviceKind = connection.controllerKind();
+    if (project && project->kind() == deviceKind) {
+        project->onConnected();
+        return;
+    }
+    if (refuseUnservedDevice(deviceKind))
+        return;
+    if (!newProject(deviceKind)) {
+        // The old project stays; a link to a device of another kind would let
+        // it be written there.
+        connection.close();
+        return;
+    }
+    project->onConnected();
+    enableEEPROM(true);
+    if (!connection.isConnected(true))
+        return;
+    readConfiguration();
+}
+
+bool Velkorn::refuseUnservedDevice(int deviceKind)
+{
+    if (deviceKind == 6) {
+        inform(tr("Обнаружен неподдерживаемый тип контроллера. Для работы с ним необходимо использовать старую "
+                  "версию программы."));
+    } else if (!ProjectKinds::has(deviceKind)) {
+        inform(tr("Обнаружен контроллер неизвестного типа."));
+    } else {
+        return false;
+    }
+    connection.close();
+    return true;
+}
+
+void Velkorn::checkConnectedKind()
+{
+    if (!connection.isConnected(false))
+        return;
+    const int deviceKind = connection.controllerKind();
+    if (refuseUnservedDevice(deviceKind))
+        return;
+    if (project && !projectMatchesDevice())
+        connection.close();
+}
+
+bool Velkorn::projectMatchesDevice()
+{
+    const int deviceKind = connection.controllerKind();
+    if (project->kind() == deviceKind)
+        return true;
+    QString device = projectKindTitle(deviceKind);
+    if (device.isEmpty())
+        device = tr("неизвестного типа");
+    warn(tr("Ошибка"), tr("Проект %1 не соответствует подключенному контроллеру %2.").arg(project->title(), device));
+    return false;
+}
+
+void Velkorn::readConfiguration()
+{
+    QPointer<Project> reading(project);
+    QWaitDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Чтение конфигурации"));
+    dialog.setTitle(tr("Подождите, идет чтение конфигурации"));
+    dialog.forceShow();
+    project->readFromDevice();
+    // The read lets the event loop run; the project must still be the one read.
+    if (project && project == reading && isMainKind(project->kind())) {
+        if (StackWidget *page = currentPage())
+            page->loadPage();
+    }
+}
+
+void Velkorn::on_Disconnect()
+{
+    connection.close();
+}
+
+void Velkorn::on_ReadFromDevice()
+{
+    if (!project)
+        return;
+    if (!connection.isConnected(true))
+        return;
+    if (!projectMatchesDevice())
+        return;
+    readConfiguration();
+}
+
+void Velkorn::on_WriteToDevice()
+{
+    if (!project)
+        return;
+    if (!connection.isConnected(true))
+        return;
+    if (!projectMatchesDevice())
+        return;
+    if (!project->checkBeforeWrite())
+        return;
+    if (isMainKind(project->kind())) {
+        if (StackWidget *page = currentPage())
+            page->savePage();
+    }
+    QWaitDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Запись конфигурации"));
+    dialog.setTitle(tr("Подождите, идет запись конфигурации"));
+    dialog.forceShow();
+    project->writeToDevice();
+}
+
+void Velkorn::on_WriteToEEPROM()
+{
+    if (!project)
+        return;
+    if (!project->checkBeforeWrite())
+        return;
+    if (!connection.isConnected(true))
+        return;
+    if (!projectMatchesDevice())
+        return;
+    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Сохранение в ПЗУ"),
+        tr("Сейчас будет производится запись конфигурации в ПЗУ контроллера. Все предыдущие настройки будут "
+           "утеряны. Продолжать?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes || !project)
+        return;
+    project->writeToEEPROM();
+}
+
+void Velkorn::on_ResetFromEEPROM()
+{
+    if (!project || !connection.isConnected(true))
+        return;
+    if (!projectMatchesDevice())
+        return;
+    project->restoreFromEEPROM();
+}
+
+// ---------------------------------------------------------------------------
+// Device clock
+
+QDateTime Velkorn::dateTimeFromBcd(const QVector<quint8> &bytes)
+{
+    if (bytes.size() < 6)
+        return QDateTime();
+    const int second = bcdToInt(bytes.at(0));
+    const int minute = bcdToInt(bytes.at(1));
+    // Bits 6 and 7 of the hours byte carry no digit.
+    const int hour = (bytes.at(2) & 0x0F) + ((bytes.at(2) >> 4) & 0x03) * 10;
+    // Journal entries carry no weekday: their date starts at byte 3.
+    const int at = bytes.size() > 6 ? 4 : 3;
+    const int day = bcdToInt(bytes.at(at));
+    const int month = bcdToInt(bytes.at(at + 1) & 0x7F);
+    const int year = bcdToInt(bytes.at(at + 2)) + 2000;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    // QDateTime would turn an invalid time into midnight.
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+QVector<quint8> Velkorn::dateTimeToBcd(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm)
+{
+    // Two BCD digits hold the years 2000 to 2099 only.
+    if (!date.isValid() || !time.isValid() || date.year() < 2000 || date.year() > 2099)
+        return {};
+    QVector<quint8> bytes { intToBcd(time.second()), intToBcd(time.minute()), intToBcd(time.hour()),
+        static_cast<quint8>(date.dayOfWeek()), intToBcd(date.day()), intToBcd(date.month()),
+        intToBcd(date.year() - 2000), 0 };
+    if (!shortForm) {
+        const auto zone = static_cast<quint16>(timeZone);
+        bytes << static_cast<quint8>(zone >> 8) << static_cast<quint8>(zone & 0xFF);
+    }
+    return bytes;
+}
+
+bool Velkorn::readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shortForm)
+{
+    if (!connection.isConnected(true))
+        return false;
+    std::unique_ptr<QFuncReadHoldingReg> func(
+        QFuncReadHoldingReg::create(connection.m_address, shortForm ? 182 : 256, shortForm ? 4 : 5, connection.m_port));
+    if (func->exec() > 5) {
+        qDebug().noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(func->errorText());
+        return false;
+    }
+    const QVector<quint8> bytes = func->result();
+    const QDateTime dateTime = dateTimeFromBcd(bytes);
+    date = dateTime.date();
+    time = dateTime.time();
+    if (bytes.size() > 8)
+        timeZone = static_cast<qint16>(static_cast<quint16>(bytes.at(8) << 8 | bytes.at(9)));
+    return true;
+}
+
+bool Velkorn::writeDateTime(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm)
+{
+    if (!connection.isConnected(true))
+        return false;
+    const QVector<quint8> bytes = dateTimeToBcd(date, time, timeZone, shortForm);
+    if (bytes.isEmpty()) {
+        warn(tr("Ошибка"),
+            tr("Ошибка записи даты/времени. %1").arg(tr("Часы контроллера принимают даты с 2000 по 2099 год.")));
+        return false;
+    }
+    QByteArray data;
+    for (quint8 b : bytes)
+        data.append(static_cast<char>(b));
+    std::unique_ptr<QFuncWriteHoldingReg> func(
+        QFuncWriteHoldingReg::create(connection.m_address, shortForm ? 182 : 256, data, false, connection.m_port));
+    if (func->exec() > 5) {
+        warn(tr("Ошибка"), tr("Ошибка записи даты/времени. %1").arg(func->errorText()));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Document roads
+
+bool Velkorn::saveOnExit()
+{
+    if (!project || !project->isModified())
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Velkorns"),
+        tr("Сохранить изменения в проекте перед закрытием?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        qDebug() << "Yes was clicked";
+        // A save that was cancelled or failed must not let the changes go.
+        return storeProject();
+    }
+    if (answer == QMessageBox::No) {
+        qDebug() << "No was clicked";
+        return true;
+    }
+    qDebug() << "Cancel was clicked";
+    return false;
+}
+
+bool Velkorn::closeProject()
+{
+    if (project) {
+        if (!saveOnExit())
+            return false;
+        delete project;
+        project = nullptr;
+    }
+    fileName.clear();
+    return true;
+}
+
+bool Velkorn::newProject(int kind)
+{
+    const ProjectKind *registered = ProjectKinds::find(kind);
+    if (!registered || !registered->create)
+        return false;
+    const auto create = registered->create;
+    if (!closeProject())
+        return false;
+    project = create(this);
+    showWorkspace();
+    enableEEPROM(connection.isConnected(false));
+    emit appearanceChanged();
+    return true;
+}
+
+void Velkorn::on_newOstrelProject()
+{
+    newProject(4);
+}
+
+void Velkorn::on_newOstrel2Project()
+{
+    newProject(5);
+}
+
+void Velkorn::on_newBeeperProject()
+{
+    newProject(2);
+}
+
+void Velkorn::on_openFile()
+{
+    if (project && !saveOnExit())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("Выберите имя файла"),
+        appSettings().value(lastPathKey).toString(), QStringLiteral("*.") + projectExtension);
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    openFile(path);
+    QApplication::restoreOverrideCursor();
+}
+
+void Velkorn::openRecentFile()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const QString path = action->data().toString();
+    // The entry replaces the project like "Открыть..." does: only after the question.
+    if (project && !saveOnExit())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    openFile(path);
+    QApplication::restoreOverrideCursor();
+}
+
+QString Velkorn::decodeDocument(const QByteArray &bytes)
+{
+    QString text;
+    if (QTextCodec *unicode = QTextCodec::codecForUtfText(bytes, nullptr)) {
+        text = unicode->toUnicode(bytes);
+    } else {
+        // Documents written by older versions are in the Windows Cyrillic code
+        // page; anything that is not valid UTF-8 is read as such.
+        QTextCodec::ConverterState state;
+        text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0)
+            text = QTextCodec::codecForName("CP1251")->toUnicode(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+void Velkorn::openFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        updateRecentFiles(path, true);
+        warn(tr("Ошибка"), tr("Ошибка открытия файла %1.\n %2").arg(path, file.errorString()));
+        return;
+    }
+    appSettings().setValue(lastPathKey, QFileInfo(path).absolutePath());
+    const QString text = decodeDocument(file.readAll());
+    file.close();
+
+    // Refuse what no project class can take before anything is replaced.
+    QDomDocument doc;
+    QString parseError;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(text, &parseError, &line, &column)) {
+        updateRecentFiles(path, true);
+        warn(tr("Ошибка"),
+            tr("Файл %1 не является документом проекта: %2 (строка %3, столбец %4).")
+                .arg(path, parseError)
+                .arg(line)
+                .arg(column));
+        return;
+    }
+    const int kind = projectKindOfDocument(text);
+    const ProjectKind *registered = ProjectKinds::find(kind);
+    if (!registered || !registered->create) {
+        updateRecentFiles(path, true);
+        const QString title = projectKindTitle(kind);
+        warn(tr("Ошибка"),
+            title.isEmpty()
+                ? tr("Файл %1 содержит проект неизвестного типа.").arg(path)
+                : tr("Файл %1 содержит проект %2, который эта версия программы не поддерживает.").arg(path, title));
+        return;
+    }
+    if (connection.isConnected(false) && connection.controllerKind() != kind) {
+        warn(tr("Ошибка"),
+            tr("Программа подключена к контроллеру %1, а в открываевом файле содержится контроллер %2.")
+                .arg(projectKindTitle(connection.controllerKind()), projectKindTitle(kind)));
+        return;
+    }
+    const ProjectKind entry = *registered;
+
+    updateRecentFiles(path, false);
+    delete project;
+    project = nullptr;
+    fileName = path;
+
+    project = entry.create(this);
+    showWorkspace();
+    project->loadXml(text);
+    if (entry.afterLoad)
+        entry.afterLoad(this);
+    // The beeper documents carry no meaningful version.
+    if ((kind == 1 || isMainKind(kind)) && project->fileVersion() < programVersion) {
+        warn(tr("Внимание!!!"),
+            tr("Файл был создан в версии программы %1.%2. Текущая версия %3.%4. В проекте могут "
+               "быть некорректные данные.")
+                .arg(project->fileVersion())
+                .arg(project->fileBuild())
+                .arg(programVersion)
+                .arg(programBuild));
+    }
+    if (isMainKind(kind)) {
+        if (StackWidget *page = currentPage())
+            page->loadPage();
+    }
+    project->markSaved();
+    enableEEPROM(connection.isConnected(false));
+    emit appearanceChanged();
+}
+
+void Velkorn::on_saveFile()
+{
+    if (!project)
+        return;
+    storeProject();
+    emit appearanceChanged();
+}
+
+void Velkorn::on_saveAsFile()
+{
+    if (!project)
+        return;
+    saveAsRoad();
+}
+
+void Velkorn::saveProject()
+{
+    storeProject();
+}
+
+bool Velkorn::storeProject()
+{
+    if (!project)
+        return false;
+    if (isMainKind(project->kind())) {
+        if (StackWidget *page = currentPage())
+            page->savePage();
+    }
+    if (const ProjectKind *registered = ProjectKinds::find(project->kind())) {
+        if (registered->beforeSave) {
+            const auto beforeSave = registered->beforeSave;
+            beforeSave(this);
+        }
+    }
+    if (fileName.isEmpty())
+        return saveAsRoad();
+    return writeDocument(fileName);
+}
+
+bool Velkorn::saveAsRoad()
+{
+    if (!project)
+        return false;
+    QFileDialog dialog(this, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(),
+        tr("Velkorn document (*.%1)").arg(projectExtension));
+    dialog.setDefaultSuffix(projectExtension);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    bool saved = false;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString previous = fileName;
+        fileName = dialog.selectedFiles().constFirst();
+        saved = storeProject();
+        // A name the project could not be written under is not its name.
+        if (!saved)
+            fileName = previous;
+    }
+    if (!fileName.isEmpty())
+        appSettings().setValue(lastPathKey, QFileInfo(fileName).absolutePath());
+    emit appearanceChanged();
+    return saved;
+}
+
+bool Velkorn::writeDocument(const QString &path)
+{
+    // The saved state is taken only once the file is complete on disk.
+    const QByteArray data = project->toXml().toUtf8();
+    QSaveFile file(path);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        error = file.errorString();
+    else if (file.write(data) != data.size())
+        error = file.errorString();
+    else if (!file.commit())
+        error = file.errorString();
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        warn(tr("Ошибка"), tr("Не удалось сохранить проект в файл %1. %2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    project->markSaved();
+    updateRecentFiles(path, false);
+    return true;
+}
+
+void Velkorn::updateRecentFiles(const QString &path, bool remove)
+{
+    QStringList files = appSettings().value(recentFilesKey).toStringList();
+    files.removeAll(path);
+    if (!remove) {
+        files.prepend(path);
+        while (files.size() > maxRecentFiles)
+            files.removeLast();
+    }
+    appSettings().setValue(recentFilesKey, files);
+    updateRecentFileActions();
+}
+
+void Velkorn::updateRecentFileActions()
+{
+    const QStringList files = appSettings().value(recentFilesKey).toStringList();
+    const int shown = qMin(files.size(), maxRecentFiles);
+    for (int i = 0; i < shown; ++i) {
+        const QString &path = files.at(i);
+        recentFileActs[i]->setText(tr("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        recentFileActs[i]->setToolTip(path);
+        recentFileActs[i]->setData(path);
+        recentFileActs[i]->setVisible(true);
+    }
+    for (int i = shown; i < maxRecentFiles; ++i)
+        recentFileActs[i]->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------
+// Print and About
+
+void Velkorn::on_print()
+{
+    if (!project)
+        return;
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    auto *preview = new QPrintPreviewDialog(&printer, this,
+        Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    connect(preview, &QPrintPreviewDialog::paintRequested, this, &Velkorn::printSlot);
+    preview->exec();
+    delete preview;
+}
+
+void Velkorn::printSlot(QPrinter *printer)
+{
+    if (!project || !printer)
+        return;
+    printer->setFullPage(true);
+    printer->setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Millimeter);
+    const QRect rect = printer->pageLayout().paintRectPoints();
+    const double width = rect.right() - rect.left() + 1;
+    const double height = rect.bottom() - rect.top() + 1;
+    TextDocument document;
+    document.setDocumentMargin(0);
+    document.setHtml(project->htmlReport(width, height));
+    document.print(printer);
+}
+
+void Velkorn::on_about()
+{
+    QMessageBox::information(this, tr("О программе"),
+        QStringLiteral("Velkorn\nВерсия: %1.%2\nДата сборки: %3 Комит: %4 \nQt version: %5")
+            .arg(programVersion)
+            .arg(programBuild)
+            .arg(QStringLiteral(__DATE__), QStringLiteral(VELKORN_REVISION), QStringLiteral(QT_VERSION_STR)));
+}

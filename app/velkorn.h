@@ -88,6 +88,11 @@ public:
 
     QMenu *mainMenuForTest() { return &mainMenu; }
 
+    // Called by the connection page after it has reconnected the link (address
+    // change): a device of a kind that differs from the project's, or of a kind
+    // the program cannot serve, is refused and the link closed.
+    void checkConnectedKind();
+
 signals:
     void appearanceChanged();
 
@@ -149,4 +154,24 @@ public:
     QTimer clockTimer;
     QMenu *recentFilesMenu = nullptr;
     QAction *recentFileActs[5] = {};
+
+private:
+    void createActions();
+    // Shows the "Новый" entries of the kinds that are built.
+    void updateNewMenu();
+    // The save road with its outcome: false when nothing was written.
+    bool storeProject();
+    bool saveAsRoad();
+    bool writeDocument(const QString &path);
+    void readConfiguration();
+    // Refuses a device operation when the project is not of the connected device's kind.
+    bool projectMatchesDevice();
+    // Closes the link to a device whose kind the program cannot serve; true when it did.
+    bool refuseUnservedDevice(int deviceKind);
+    void warn(const QString &title, const QString &text);
+    void inform(const QString &text);
+    static QString decodeDocument(const QByteArray &bytes);
+    // The page of the current set whose class has the given name; the shell
+    // knows the kinds' page classes by name only.
+    StackWidget *pageOfClass(const char *className) const;
 };

@@ -1,0 +1,179 @@
+#include "beepercodec.h"
+
+namespace BeeperCodec {
+
+quint8 toBcd(int value)
+{
+    if (value < 0)
+        value = 0;
+    return static_cast<quint8>((value / 10) * 16 + value % 10);
+}
+
+QTime timeFromBcd(quint8 hourByte, quint8 minuteByte)
+{
+    const int hour = 10 * ((hourByte >> 4) & 0x03) + (hourByte & 0x0F);
+    const int minute = 10 * (minuteByte >> 4) + (minuteByte & 0x0F);
+    if (hour > 23 || minute > 59)
+        return QTime();
+    return QTime(hour, minute, 0);
+}
+
+quint8 weekFromDays(const QVector<bool> &days)
+{
+    quint8 week = 0;
+    for (int day = 0; day < 7 && day < days.size(); ++day) {
+        if (days.at(day))
+            week |= static_cast<quint8>(1u << day);
+    }
+    return week;
+}
+
+QVector<bool> daysFromWeek(quint8 week)
+{
+    QVector<bool> days(7);
+    for (int day = 0; day < 7; ++day)
+        days[day] = (week >> day) & 1u;
+    return days;
+}
+
+namespace {
+
+int hourOf(const QTime &t)
+{
+    return t.isValid() ? t.hour() : 0;
+}
+
+int minuteOf(const QTime &t)
+{
+    return t.isValid() ? t.minute() : 0;
+}
+
+// Every invalid time the same null time, so records compare by what they mean.
+QTime timeFromMSecs(int msecs)
+{
+    const QTime t = QTime::fromMSecsSinceStartOfDay(msecs);
+    return t.isValid() ? t : QTime();
+}
+
+} // namespace
+
+QVector<quint8> encodeRow(const BeeperScheduleRecord &record)
+{
+    QVector<quint8> bytes(rowBytes, 0);
+    if (record.activated) {
+        bytes[0] = toBcd(hourOf(record.start));
+        bytes[1] = toBcd(minuteOf(record.start));
+        bytes[2] = toBcd(hourOf(record.end));
+        bytes[3] = toBcd(minuteOf(record.end));
+        bytes[4] = record.week;
+    }
+    bytes[5] = static_cast<quint8>(record.volume & 0xFF);
+    return bytes;
+}
+
+BeeperScheduleRecord decodeRow(const QVector<quint8> &bytes, int number)
+{
+    BeeperScheduleRecord record;
+    record.number = number;
+    if (bytes.size() < rowBytes)
+        return record;
+    record.volume = bytes.at(5);
+    record.activated = bytes.at(0) || bytes.at(1) || bytes.at(2) || bytes.at(3) || bytes.at(4);
+    if (record.activated) {
+        record.week = bytes.at(4);
+        record.start = timeFromBcd(bytes.at(0), bytes.at(1));
+        record.end = timeFromBcd(bytes.at(2), bytes.at(3));
+    }
+    return record;
+}
+
+QVector<quint16> encodeSchedule(const QVector<BeeperScheduleRecord> &records)
+{
+    QVector<quint16> registers;
+    registers.reserve(records.size() * rowBytes / 2);
+    for (const BeeperScheduleRecord &record : records) {
+        const QVector<quint8> bytes = encodeRow(record);
+        for (int i = 0; i < rowBytes; i += 2)
+            registers.append(static_cast<quint16>(bytes.at(i) << 8 | bytes.at(i + 1)));
+    }
+    return registers;
+}
+
+QVector<BeeperScheduleRecord> decodeSchedule(const QVector<quint16> &registers)
+{
+    QVector<BeeperScheduleRecord> records;
+    const int regsPerRow = rowBytes / 2;
+    for (int r = 0; r < scheduleRows && (r + 1) * regsPerRow <= registers.size(); ++r) {
+        QVector<quint8> bytes;
+        for (int i = 0; i < regsPerRow; ++i) {
+            const quint16 reg = registers.at(r * regsPerRow + i);
+            bytes << static_cast<quint8>(reg >> 8) << static_cast<quint8>(reg & 0xFF);
+        }
+        records.append(decodeRow(bytes, r + 1));
+    }
+    return records;
+}
+
+QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone)
+{
+    return { static_cast<quint16>(volume), static_cast<quint16>(beepTime), static_cast<quint16>(ringtone) };
+}
+
+int timeZoneFromRegister(quint16 value)
+{
+    return static_cast<qint16>(value);
+}
+
+int mainVolumeOrDefault(int value)
+{
+    return value < 0 || value > 100 ? 50 : value;
+}
+
+int beepTimeOrDefault(int value)
+{
+    return value < 0 || value > 100 ? 8 : value;
+}
+
+int ringtoneOrDefault(int value)
+{
+    return value < 1 || value > 3 ? 1 : value;
+}
+
+int timeZoneOrDefault(int value)
+{
+    return value < -12 || value > 12 ? 0 : value;
+}
+
+int roundVolumeDown(int value)
+{
+    return value % 5 != 0 ? (value / 5) * 5 : value;
+}
+
+BeeperScheduleRecord recordFromElement(const QDomElement &element)
+{
+    auto number = [&element](const char *name, const char *defaultValue) {
+        return element.attribute(QLatin1String(name), QLatin1String(defaultValue)).toInt();
+    };
+    BeeperScheduleRecord record;
+    record.activated = number("activated", "0") != 0;
+    record.number = number("number", "0");
+    record.volume = number("volume", "50");
+    record.week = static_cast<quint8>(number("week", "0") & 0xFF);
+    // Out of the day (negative, a day or more) gives an invalid time, which the editor ignores.
+    record.start = timeFromMSecs(number("start", "0"));
+    record.end = timeFromMSecs(number("end", "0"));
+    return record;
+}
+
+QVector<QPair<QString, QString>> recordAttributes(const BeeperScheduleRecord &record)
+{
+    const int start = record.start.isValid() ? record.start.msecsSinceStartOfDay() : 0;
+    const int end = record.end.isValid() ? record.end.msecsSinceStartOfDay() : 0;
+    return { { QStringLiteral("activated"), QString::number(record.activated ? 1 : 0) },
+        { QStringLiteral("number"), QString::number(record.number) },
+        { QStringLiteral("start"), QString::number(start) }, { QStringLiteral("end"), QString::number(end) },
+        { QStringLiteral("volume"), QString::number(record.volume) },
+        { QStringLiteral("week"), QString::number(record.week) } };
+}
+
+} // namespace BeeperCodec

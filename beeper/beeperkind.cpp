@@ -1,0 +1,33 @@
+#include "beeperkind.h"
+
+#include "beeperconfig.h"
+#include "beeperschedule.h"
+#include "project.h"
+#include "projectbeeper.h"
+#include "projectkinds.h"
+#include "velkorn.h"
+
+#include <QPushButton>
+
+void registerBeeperKind()
+{
+    ProjectKind kind;
+    kind.kind = 2;
+    kind.create = [](Velkorn *window) -> Project * { return new ProjectBeeper(window); };
+    kind.buildPages = [](Velkorn *window) {
+        window->beeperConfig = new BeeperConfig(window);
+        window->beeperSchedule = new BeeperSchedule(window);
+        QPushButton *configButton = window->addPageWithCaption(window->beeperConfig, QStringLiteral("Конфигурация"));
+        window->addPageWithCaption(window->beeperSchedule, QStringLiteral("Расписание"));
+        // The first page is made current without loadPage: its widgets are the data.
+        window->setCurrentPage(window->beeperConfig);
+        if (configButton)
+            configButton->setChecked(true);
+        if (window->project)
+            window->project->setDefaults();
+    };
+    // The pages hold the data: nothing to refresh after a load or before a save.
+    kind.afterLoad = [](Velkorn *) {};
+    kind.beforeSave = [](Velkorn *) {};
+    ProjectKinds::add(kind);
+}

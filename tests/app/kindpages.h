@@ -1,0 +1,91 @@
+#pragma once
+
+#include "recordingpage.h"
+
+// Stand-ins under the class names of the lights and beeper pages, so that the
+// window's page pointers and its page selection by class name work on them.
+// Like the real pages they carry no title; the object name names them in the log.
+
+class Direction : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit Direction(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("Direction"));
+    }
+};
+
+class Programm : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit Programm(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("Programm"));
+    }
+};
+
+class Debuger : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit Debuger(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("Debuger"));
+    }
+};
+
+class WeekPlane : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit WeekPlane(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("WeekPlane"));
+    }
+};
+
+class Synchronization : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit Synchronization(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("Synchronization"));
+    }
+};
+
+class BeeperConfig : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit BeeperConfig(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("BeeperConfig"));
+    }
+};
+
+class BeeperSchedule : public RecordingPage
+{
+    Q_OBJECT
+
+public:
+    explicit BeeperSchedule(QWidget *parent)
+        : RecordingPage(QString(), parent)
+    {
+        setObjectName(QStringLiteral("BeeperSchedule"));
+    }
+};

@@ -1,0 +1,94 @@
+#include "testkinds.h"
+
+#include "kindpages.h"
+#include "projectkinds.h"
+#include "recordingproject.h"
+#include "testlog.h"
+#include "velkorn.h"
+
+#include <QPushButton>
+
+namespace {
+
+void buildMainKindPages(Velkorn *window)
+{
+    QList<RecordingPage *> pages;
+    for (const char *title : { "Общие настройки", "Программы", "Отладка", "Оборудование" })
+        pages << new RecordingPage(QString::fromUtf8(title), window);
+    QPushButton *first = nullptr;
+    for (RecordingPage *page : pages) {
+        QPushButton *button = window->addPage(page);
+        if (!first)
+            first = button;
+    }
+    window->switchToPage(pages.first());
+    window->project->setDefaults();
+    first->setChecked(true);
+}
+
+void buildLightsPages(Velkorn *window)
+{
+    window->directionPage = new Direction(window);
+    window->lightsProgramPage = new Programm(window);
+    window->debugerPage = new Debuger(window);
+    window->lightsSchedulePage = new WeekPlane(window);
+    window->synchronizationPage = new Synchronization(window);
+    QPushButton *first = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"));
+    window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"));
+    window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"));
+    window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"));
+    window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"));
+    window->switchToPage(window->directionPage);
+    first->setChecked(true);
+    testLog() << QStringLiteral("1:selectProgram(1)");
+    window->project->setDefaults();
+    testLog() << QStringLiteral("1:updateHeader");
+}
+
+void buildBeeperPages(Velkorn *window)
+{
+    window->beeperConfig = new BeeperConfig(window);
+    window->beeperSchedule = new BeeperSchedule(window);
+    QPushButton *first = window->addPageWithCaption(window->beeperConfig, QStringLiteral("Конфигурация"));
+    window->addPageWithCaption(window->beeperSchedule, QStringLiteral("Расписание"));
+    window->setCurrentPage(window->beeperConfig);
+    first->setChecked(true);
+    window->project->setDefaults();
+}
+
+QList<int> &registered()
+{
+    static QList<int> kinds;
+    return kinds;
+}
+
+} // namespace
+
+void registerTestKinds(const QList<int> &kinds)
+{
+    for (int k : kinds) {
+        ProjectKind kind;
+        kind.kind = k;
+        kind.create = [k](Velkorn *window) -> Project * { return new RecordingProject(k, window); };
+        if (k == 1) {
+            kind.buildPages = buildLightsPages;
+            kind.afterLoad = [](Velkorn *) {
+                testLog() << QStringLiteral("1:selectProgram(1)") << QStringLiteral("1:updateHeader");
+            };
+            kind.beforeSave = [](Velkorn *) { testLog() << QStringLiteral("1:updateStages"); };
+        } else if (k == 2) {
+            kind.buildPages = buildBeeperPages;
+        } else {
+            kind.buildPages = buildMainKindPages;
+        }
+        ProjectKinds::add(kind);
+        registered() << k;
+    }
+}
+
+void unregisterTestKinds()
+{
+    for (int k : registered())
+        ProjectKinds::remove(k);
+    registered().clear();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QList>
+
+// Registers project and page doubles for the device kinds 1, 2, 4 and 5 with
+// the shell's kind registry, built as each kind's page set is specified:
+//   4, 5: four titled pages through addPage, the first shown with the page
+//         protocol, then the project's defaults, its button checked;
+//   1:    five pages captioned by the kind, the first shown with the protocol,
+//         then selectProgram(1), the defaults and updateHeader (logged as
+//         "1:selectProgram(1)" and "1:updateHeader"); afterLoad logs the same
+//         two, beforeSave logs "1:updateStages";
+//   2:    two captioned pages, the first made current without the protocol,
+//         then the defaults.
+void registerTestKinds(const QList<int> &kinds = { 1, 2, 4, 5 });
+void unregisterTestKinds();

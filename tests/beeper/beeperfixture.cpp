@@ -1,0 +1,70 @@
+#include "beeperfixture.h"
+
+#include "beeperconfig.h"
+#include "connectionsetup.h"
+#include "simdevice.h"
+#include "velkorn.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace BeeperFixture {
+
+BeeperScheduleRecord record(int number, bool active, QTime start, QTime end, quint8 week, int volume)
+{
+    BeeperScheduleRecord r;
+    r.number = number;
+    r.activated = active;
+    r.start = start;
+    r.end = end;
+    r.week = week;
+    r.volume = volume;
+    return r;
+}
+
+void connectWindow(Velkorn *window, quint16 port, int address)
+{
+    ConnectionSetup *page = window->connectionSetup;
+    Q_ASSERT(page);
+    page->findChild<QCheckBox *>(QStringLiteral("checkBoxTCP"))->setChecked(true);
+    page->findChild<QLineEdit *>(QStringLiteral("lineEdit_IP"))->setText(QStringLiteral("127.0.0.1"));
+    page->findChild<QLineEdit *>(QStringLiteral("lineEdit_port"))->setText(QString::number(port));
+    page->findChild<QSpinBox *>(QStringLiteral("addressSpinBox"))->setValue(address);
+    window->on_Connect();
+}
+
+QStringList pageCaptions(Velkorn *window)
+{
+    QStringList captions;
+    const QList<QAbstractButton *> buttons = window->tabButtons->buttons();
+    for (int i = 1; i < buttons.size(); ++i)
+        captions << buttons.at(i)->text();
+    return captions;
+}
+
+QString checkedCaption(Velkorn *window)
+{
+    QAbstractButton *button = window->tabButtons->checkedButton();
+    return button ? button->text() : QString();
+}
+
+QStringList requestLines(const testsupport::SimDevice &device)
+{
+    QStringList lines;
+    for (const testsupport::SimRequest &r : device.requestLog())
+        lines << QStringLiteral("fc%1 %2+%3").arg(r.function).arg(r.start).arg(r.count);
+    return lines;
+}
+
+QString configLine(Velkorn *window)
+{
+    BeeperConfig *c = window->beeperConfig;
+    if (!c)
+        return QStringLiteral("no page");
+    return QStringLiteral("%1/%2/%3/%4").arg(c->mainVolume()).arg(c->beepTime()).arg(c->ringtone()).arg(c->timeZone());
+}
+
+} // namespace BeeperFixture

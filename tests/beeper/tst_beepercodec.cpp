@@ -1,0 +1,397 @@
+#include "beepercodec.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+using namespace BeeperCodec;
+
+Q_DECLARE_METATYPE(BeeperScheduleRecord)
+
+namespace {
+
+BeeperScheduleRecord row(bool active, QTime start, QTime end, quint8 week, int volume, int number = 1)
+{
+    BeeperScheduleRecord r;
+    r.activated = active;
+    r.number = number;
+    r.start = start;
+    r.end = end;
+    r.week = week;
+    r.volume = volume;
+    return r;
+}
+
+QVector<quint8> bytes(std::initializer_list<int> list)
+{
+    QVector<quint8> v;
+    for (int b : list)
+        v.append(static_cast<quint8>(b));
+    return v;
+}
+
+QDomElement parseElement(const QString &xml)
+{
+    QDomDocument doc;
+    doc.setContent(xml);
+    return doc.documentElement();
+}
+
+} // namespace
+
+// The register and document codecs of the schedule rows.
+class TestScheduleCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toBcd_givesTensInHighNibble_data();
+    void toBcd_givesTensInHighNibble();
+    void timeFromBcd_masksHourTensAndRefusesOutOfDay_data();
+    void timeFromBcd_masksHourTensAndRefusesOutOfDay();
+    void weekBits_mondayIsBitZero_data();
+    void weekBits_mondayIsBitZero();
+    void weekBits_bitSevenIsIgnored();
+    void encodeRow_givesSixDeviceBytes_data();
+    void encodeRow_givesSixDeviceBytes();
+    void decodeRow_activeWhenAnyOfFirstFiveBytesSet_data();
+    void decodeRow_activeWhenAnyOfFirstFiveBytesSet();
+    void schedule_roundTripsThroughRegisters();
+    void schedule_shortBlockGivesFewerRecords();
+    void settings_areThreeRegistersInOrder();
+    void documentRecord_readerDefaults_data();
+    void documentRecord_readerDefaults();
+    void documentRecord_writerAndReaderAgree();
+    void documentRecord_invalidTimeIsWrittenAsZero();
+};
+
+void TestScheduleCodec::toBcd_givesTensInHighNibble_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("bcd");
+    QTest::newRow("0") << 0 << 0x00;
+    QTest::newRow("9") << 9 << 0x09;
+    QTest::newRow("10") << 10 << 0x10;
+    QTest::newRow("23") << 23 << 0x23;
+    QTest::newRow("45") << 45 << 0x45;
+    QTest::newRow("59") << 59 << 0x59;
+}
+
+void TestScheduleCodec::toBcd_givesTensInHighNibble()
+{
+    QFETCH(int, value);
+    QFETCH(int, bcd);
+    QCOMPARE(int(toBcd(value)), bcd);
+}
+
+void TestScheduleCodec::timeFromBcd_masksHourTensAndRefusesOutOfDay_data()
+{
+    QTest::addColumn<int>("hourByte");
+    QTest::addColumn<int>("minuteByte");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("08:30") << 0x08 << 0x30 << QTime(8, 30);
+    QTest::newRow("17:05") << 0x17 << 0x05 << QTime(17, 5);
+    QTest::newRow("23:59") << 0x23 << 0x59 << QTime(23, 59);
+    QTest::newRow("00:00") << 0x00 << 0x00 << QTime(0, 0);
+    QTest::newRow("hour bits 6-7 ignored") << 0xC8 << 0x30 << QTime(8, 30);
+    QTest::newRow("hour 24") << 0x24 << 0x00 << QTime();
+    QTest::newRow("hour 25") << 0x25 << 0x00 << QTime();
+    QTest::newRow("minute 60") << 0x00 << 0x60 << QTime();
+    QTest::newRow("minute 0x5A is 60") << 0x00 << 0x5A << QTime();
+}
+
+void TestScheduleCodec::timeFromBcd_masksHourTensAndRefusesOutOfDay()
+{
+    QFETCH(int, hourByte);
+    QFETCH(int, minuteByte);
+    QFETCH(QTime, time);
+    const QTime got = timeFromBcd(quint8(hourByte), quint8(minuteByte));
+    QCOMPARE(got.isValid(), time.isValid());
+    if (time.isValid())
+        QCOMPARE(got, time);
+}
+
+void TestScheduleCodec::weekBits_mondayIsBitZero_data()
+{
+    QTest::addColumn<QVector<bool>>("days");
+    QTest::addColumn<int>("week");
+    QTest::newRow("none") << QVector<bool>(7, false) << 0x00;
+    QTest::newRow("monday") << QVector<bool> { true, false, false, false, false, false, false } << 0x01;
+    QTest::newRow("wednesday") << QVector<bool> { false, false, true, false, false, false, false } << 0x04;
+    QTest::newRow("monday and friday") << QVector<bool> { true, false, false, false, true, false, false } << 0x11;
+    QTest::newRow("weekend") << QVector<bool> { false, false, false, false, false, true, true } << 0x60;
+    QTest::newRow("sunday") << QVector<bool> { false, false, false, false, false, false, true } << 0x40;
+    QTest::newRow("all") << QVector<bool>(7, true) << 0x7F;
+}
+
+void TestScheduleCodec::weekBits_mondayIsBitZero()
+{
+    QFETCH(QVector<bool>, days);
+    QFETCH(int, week);
+    QCOMPARE(int(weekFromDays(days)), week);
+    QCOMPARE(daysFromWeek(quint8(week)), days);
+}
+
+void TestScheduleCodec::weekBits_bitSevenIsIgnored()
+{
+    QCOMPARE(daysFromWeek(0x80), QVector<bool>(7, false));
+    QCOMPARE(int(weekFromDays(daysFromWeek(0xFF))), 0x7F);
+}
+
+void TestScheduleCodec::encodeRow_givesSixDeviceBytes_data()
+{
+    QTest::addColumn<BeeperScheduleRecord>("record");
+    QTest::addColumn<QVector<quint8>>("expected");
+    QTest::newRow("08:30-17:05 mon fri 45")
+        << row(true, QTime(8, 30), QTime(17, 5), 0x11, 45) << bytes({ 0x08, 0x30, 0x17, 0x05, 0x11, 0x2D });
+    QTest::newRow("23:59-00:01 all 100") << row(true, QTime(23, 59), QTime(0, 1), 0x7F, 100)
+                                         << bytes({ 0x23, 0x59, 0x00, 0x01, 0x7F, 0x64 });
+    QTest::newRow("active, all zero") << row(true, QTime(0, 0), QTime(0, 0), 0, 50) << bytes({ 0, 0, 0, 0, 0, 0x32 });
+    QTest::newRow("inactive keeps only volume")
+        << row(false, QTime(8, 30), QTime(17, 5), 0x11, 45) << bytes({ 0, 0, 0, 0, 0, 0x2D });
+    QTest::newRow("volume low 8 bits") << row(false, QTime(0, 0), QTime(0, 0), 0, 300)
+                                       << bytes({ 0, 0, 0, 0, 0, 0x2C });
+    QTest::newRow("seconds dropped") << row(true, QTime(6, 7, 59), QTime(18, 9, 1), 0x01, 5)
+                                     << bytes({ 0x06, 0x07, 0x18, 0x09, 0x01, 0x05 });
+}
+
+void TestScheduleCodec::encodeRow_givesSixDeviceBytes()
+{
+    QFETCH(BeeperScheduleRecord, record);
+    QFETCH(QVector<quint8>, expected);
+    QCOMPARE(encodeRow(record), expected);
+}
+
+void TestScheduleCodec::decodeRow_activeWhenAnyOfFirstFiveBytesSet_data()
+{
+    QTest::addColumn<QVector<quint8>>("input");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QTime>("end");
+    QTest::addColumn<int>("week");
+    QTest::addColumn<int>("volume");
+    QTest::newRow("the example row") << bytes({ 0x08, 0x30, 0x17, 0x05, 0x11, 0x2D }) << true << QTime(8, 30)
+                                     << QTime(17, 5) << 0x11 << 45;
+    QTest::newRow("five zero bytes") << bytes({ 0, 0, 0, 0, 0, 0x32 }) << false << QTime() << QTime() << 0 << 50;
+    QTest::newRow("only days") << bytes({ 0, 0, 0, 0, 0x40, 0x0A }) << true << QTime(0, 0) << QTime(0, 0) << 0x40 << 10;
+    QTest::newRow("only end minute") << bytes({ 0, 0, 0, 0x01, 0, 0 }) << true << QTime(0, 0) << QTime(0, 1) << 0 << 0;
+    QTest::newRow("hour 0x25") << bytes({ 0x25, 0x00, 0x10, 0x00, 0x01, 0x32 }) << true << QTime() << QTime(10, 0)
+                               << 0x01 << 50;
+    QTest::newRow("minute 0x60") << bytes({ 0x10, 0x00, 0x11, 0x60, 0x01, 0x32 }) << true << QTime(10, 0) << QTime()
+                                 << 0x01 << 50;
+    QTest::newRow("week bit 7 kept") << bytes({ 0, 0, 0, 0, 0x81, 0xFF }) << true << QTime(0, 0) << QTime(0, 0) << 0x81
+                                     << 255;
+}
+
+void TestScheduleCodec::decodeRow_activeWhenAnyOfFirstFiveBytesSet()
+{
+    QFETCH(QVector<quint8>, input);
+    QFETCH(bool, active);
+    QFETCH(QTime, start);
+    QFETCH(QTime, end);
+    QFETCH(int, week);
+    QFETCH(int, volume);
+    const BeeperScheduleRecord r = decodeRow(input, 7);
+    QCOMPARE(r.number, 7);
+    QCOMPARE(r.activated, active);
+    QCOMPARE(r.start.isValid(), start.isValid());
+    QCOMPARE(r.end.isValid(), end.isValid());
+    if (start.isValid())
+        QCOMPARE(r.start, start);
+    if (end.isValid())
+        QCOMPARE(r.end, end);
+    QCOMPARE(int(r.week), week);
+    QCOMPARE(r.volume, volume);
+}
+
+void TestScheduleCodec::schedule_roundTripsThroughRegisters()
+{
+    QVector<BeeperScheduleRecord> records;
+    for (int i = 1; i <= scheduleRows; ++i)
+        records.append(row(true, QTime(i, i * 2), QTime(i + 10, 59 - i), quint8(1u << (i % 7)), i * 5, i));
+    const QVector<quint16> regs = encodeSchedule(records);
+    QCOMPARE(regs.size(), scheduleCount);
+    // Row 3 (r = 2) lives in registers 6-8 of the block: 02:06, 12:57, Thursday, volume 15.
+    QCOMPARE(regs.mid(6, 3), (QVector<quint16> { 0x0306, 0x1356, 0x080F }));
+    QCOMPARE(decodeSchedule(regs), records);
+}
+
+void TestScheduleCodec::schedule_shortBlockGivesFewerRecords()
+{
+    QCOMPARE(decodeSchedule(QVector<quint16>(35, 0)).size(), 11);
+    QCOMPARE(decodeSchedule(QVector<quint16>(40, 0)).size(), 12);
+    QVERIFY(decodeSchedule({}).isEmpty());
+}
+
+void TestScheduleCodec::settings_areThreeRegistersInOrder()
+{
+    QCOMPARE(encodeSettings(45, 8, 3), (QVector<quint16> { 45, 8, 3 }));
+    QCOMPARE(timeZoneFromRegister(0xFFFD), -3);
+    QCOMPARE(timeZoneFromRegister(0x000C), 12);
+    QCOMPARE(timeZoneFromRegister(0x00C8), 200);
+}
+
+void TestScheduleCodec::documentRecord_readerDefaults_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<BeeperScheduleRecord>("expected");
+    const BeeperScheduleRecord defaults = row(false, QTime(0, 0), QTime(0, 0), 0, 50, 0);
+    auto with = [&defaults](std::function<void(BeeperScheduleRecord &)> change) {
+        BeeperScheduleRecord r = defaults;
+        change(r);
+        return r;
+    };
+    QTest::newRow("no attributes") << "<element/>" << defaults;
+    QTest::newRow("any tag") << "<row/>" << defaults;
+    QTest::newRow("activated 2") << "<element activated=\"2\"/>" << with([](auto &r) { r.activated = true; });
+    QTest::newRow("activated -1") << "<element activated=\"-1\"/>" << with([](auto &r) { r.activated = true; });
+    QTest::newRow("activated yes") << "<element activated=\"yes\"/>" << defaults;
+    QTest::newRow("number") << "<element number=\"7\"/>" << with([](auto &r) { r.number = 7; });
+    QTest::newRow("start in ms") << "<element start=\"30600000\"/>" << with([](auto &r) { r.start = QTime(8, 30); });
+    QTest::newRow("start negative") << "<element start=\"-1\"/>" << with([](auto &r) { r.start = QTime(); });
+    QTest::newRow("end a whole day") << "<element end=\"86400000\"/>" << with([](auto &r) { r.end = QTime(); });
+    QTest::newRow("end last ms") << "<element end=\"86399999\"/>"
+                                 << with([](auto &r) { r.end = QTime(23, 59, 59, 999); });
+    QTest::newRow("week low 8 bits") << "<element week=\"511\"/>" << with([](auto &r) { r.week = 0xFF; });
+    QTest::newRow("volume not a number") << "<element volume=\"abc\"/>" << with([](auto &r) { r.volume = 0; });
+    QTest::newRow("volume empty") << "<element volume=\"\"/>" << with([](auto &r) { r.volume = 0; });
+}
+
+void TestScheduleCodec::documentRecord_readerDefaults()
+{
+    QFETCH(QString, xml);
+    QFETCH(BeeperScheduleRecord, expected);
+    const BeeperScheduleRecord got = recordFromElement(parseElement(xml));
+    QCOMPARE(got.activated, expected.activated);
+    QCOMPARE(got.number, expected.number);
+    QCOMPARE(got.start.isValid(), expected.start.isValid());
+    QCOMPARE(got.start, expected.start);
+    QCOMPARE(got.end.isValid(), expected.end.isValid());
+    QCOMPARE(got.end, expected.end);
+    QCOMPARE(int(got.week), int(expected.week));
+    QCOMPARE(got.volume, expected.volume);
+}
+
+void TestScheduleCodec::documentRecord_writerAndReaderAgree()
+{
+    const BeeperScheduleRecord r = row(true, QTime(8, 30), QTime(17, 5), 0x11, 45, 3);
+    const QVector<QPair<QString, QString>> attributes = recordAttributes(r);
+    const QVector<QPair<QString, QString>> expected { { "activated", "1" }, { "number", "3" }, { "start", "30600000" },
+        { "end", "61500000" }, { "volume", "45" }, { "week", "17" } };
+    QCOMPARE(attributes, expected);
+    QDomDocument doc;
+    QDomElement e = doc.createElement(QStringLiteral("element"));
+    for (const auto &a : attributes)
+        e.setAttribute(a.first, a.second);
+    QCOMPARE(recordFromElement(e), r);
+}
+
+void TestScheduleCodec::documentRecord_invalidTimeIsWrittenAsZero()
+{
+    const QVector<QPair<QString, QString>> attributes = recordAttributes(row(false, QTime(), QTime(), 0, 50, 1));
+    QCOMPARE(attributes.at(0).second, QStringLiteral("0"));
+    QCOMPARE(attributes.at(2), qMakePair(QStringLiteral("start"), QStringLiteral("0")));
+    QCOMPARE(attributes.at(3), qMakePair(QStringLiteral("end"), QStringLiteral("0")));
+}
+
+// What the configuration page makes of the values it is given.
+class TestSettingRanges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fallBack_data();
+    void fallBack();
+    void volumeRounding_stepsDownToFive_data();
+    void volumeRounding_stepsDownToFive();
+};
+
+void TestSettingRanges::fallBack_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("expected");
+    const struct
+    {
+        const char *setting;
+        int value;
+        int expected;
+    } rows[] = {
+        { "mainVolume", -1, 50 },
+        { "mainVolume", 0, 0 },
+        { "mainVolume", 47, 47 },
+        { "mainVolume", 100, 100 },
+        { "mainVolume", 101, 50 },
+        { "beepTime", -1, 8 },
+        { "beepTime", 0, 0 },
+        { "beepTime", 99, 99 },
+        { "beepTime", 100, 100 },
+        { "beepTime", 101, 8 },
+        { "ringtone", 0, 1 },
+        { "ringtone", 1, 1 },
+        { "ringtone", 2, 2 },
+        { "ringtone", 3, 3 },
+        { "ringtone", 4, 1 },
+        { "ringtone", -5, 1 },
+        { "timeZone", -13, 0 },
+        { "timeZone", -12, -12 },
+        { "timeZone", -3, -3 },
+        { "timeZone", 12, 12 },
+        { "timeZone", 13, 0 },
+        { "timeZone", 200, 0 },
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s %d", r.setting, r.value) << QString::fromLatin1(r.setting) << r.value << r.expected;
+}
+
+void TestSettingRanges::fallBack()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, value);
+    QFETCH(int, expected);
+    int got = 0;
+    if (setting == QLatin1String("mainVolume"))
+        got = mainVolumeOrDefault(value);
+    else if (setting == QLatin1String("beepTime"))
+        got = beepTimeOrDefault(value);
+    else if (setting == QLatin1String("ringtone"))
+        got = ringtoneOrDefault(value);
+    else
+        got = timeZoneOrDefault(value);
+    QCOMPARE(got, expected);
+}
+
+void TestSettingRanges::volumeRounding_stepsDownToFive_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("47") << 47 << 45;
+    QTest::newRow("3") << 3 << 0;
+    QTest::newRow("99") << 99 << 95;
+    QTest::newRow("100") << 100 << 100;
+    QTest::newRow("45") << 45 << 45;
+    QTest::newRow("0") << 0 << 0;
+}
+
+void TestSettingRanges::volumeRounding_stepsDownToFive()
+{
+    QFETCH(int, value);
+    QFETCH(int, expected);
+    QCOMPARE(roundVolumeDown(value), expected);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TestScheduleCodec t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestSettingRanges t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_beepercodec.moc"

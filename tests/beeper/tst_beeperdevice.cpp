@@ -1,0 +1,412 @@
+#include "beeperconfig.h"
+#include "beeperfixture.h"
+#include "beeperkind.h"
+#include "beeperschedule.h"
+#include "boxanswerer.h"
+#include "connection.h"
+#include "project.h"
+#include "sim_beeper.h"
+#include "velkorn.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace BeeperFixture;
+using testsupport::SimBeeper;
+
+namespace {
+
+QVector<quint8> bytes(std::initializer_list<int> list)
+{
+    QVector<quint8> v;
+    for (int b : list)
+        v.append(static_cast<quint8>(b));
+    return v;
+}
+
+const QString readFailure = QStringLiteral("Ошибка чтения параметров из контроллера. ");
+const QString writeFailure = QStringLiteral("Ошибка записи параметров в контроллер. ");
+const QString connectedText = QStringLiteral("Успешное подключение к контроллеру.");
+
+// The whole read of a configuration, in its order.
+const QStringList readRequests { "fc3 192+4", "fc3 256+5", "fc3 768+36" };
+
+// The device's configuration that the tests start from: Sunday 2 March 2025
+// 23:59:58 in time zone -3, and a schedule with every kind of row.
+void loadKnownConfiguration(SimBeeper &sim)
+{
+    sim.setSettings(45, 12, 3, 0x1234);
+    sim.setClockBytes(bytes({ 0x58, 0x59, 0x23, 0x07, 0x02, 0x03, 0x25, 0x00, 0xFF, 0xFD }));
+    sim.setRow(0, bytes({ 0x08, 0x30, 0x17, 0x05, 0x11, 0x2D }));
+    sim.setRow(1, bytes({ 0, 0, 0, 0, 0, 0x50 }));
+    sim.setRow(2, bytes({ 0x23, 0x59, 0x00, 0x01, 0x7F, 0x64 }));
+    sim.setRow(3, bytes({ 0x25, 0x00, 0x10, 0x00, 0x01, 0x32 }));
+    for (int r = 4; r < 12; ++r)
+        sim.setRow(r, bytes({ 0x06, 0x00, 0x06, 0x30, 0x40, r * 5 }));
+}
+
+// What the pages show after reading the known configuration into a new project.
+QVector<BeeperScheduleRecord> knownSchedule()
+{
+    QVector<BeeperScheduleRecord> rows;
+    rows << record(1, true, QTime(8, 30), QTime(17, 5), 0x11, 45);
+    // An inactive row keeps the times it showed: the new project's 00:00.
+    rows << record(2, false, QTime(0, 0), QTime(0, 0), 0, 80);
+    rows << record(3, true, QTime(23, 59), QTime(0, 1), 0x7F, 100);
+    // Hour 25 is no time: the editor keeps 00:00.
+    rows << record(4, true, QTime(0, 0), QTime(10, 0), 0x01, 50);
+    for (int r = 4; r < 12; ++r)
+        rows << record(r + 1, true, QTime(6, 0), QTime(6, 30), 0x40, r * 5);
+    return rows;
+}
+
+} // namespace
+
+// The beeper over the real window and the simulated device: connect, read,
+// write, their failures and the clock panel.
+class TestBeeperDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connect_createsBeeperProjectAndReadsTheDevice();
+    void read_passesDeviceValuesThroughTheSetters_data();
+    void read_passesDeviceValuesThroughTheSetters();
+    void write_sendsSettingsThenScheduleAndNeverTheClock();
+    void write_thenRead_givesTheSamePages();
+    void failedRead_leavesPagesAndClosesTheLink_data();
+    void failedRead_leavesPagesAndClosesTheLink();
+    void failedReadOnConnect_leavesTheNewProjectsDefaults();
+    void failedWrite_stopsAndClosesTheLink_data();
+    void failedWrite_stopsAndClosesTheLink();
+    void refresh_showsTheDeviceClock_data();
+    void refresh_showsTheDeviceClock();
+    void failedRefresh_changesNothingSilently();
+    void writeClock_sendsTheLongFormWithTheTimeZone();
+    void clockButtons_withoutLink_warnAndChangeNothing();
+
+private:
+    void connectAndRead();
+    QPushButton *configButton(const char *name);
+
+    std::unique_ptr<SimBeeper> sim;
+    std::unique_ptr<Velkorn> window;
+    std::unique_ptr<BoxAnswerer> boxes;
+    quint16 port = 0;
+};
+
+void TestBeeperDevice::initTestCase()
+{
+    registerBeeperKind();
+}
+
+void TestBeeperDevice::init()
+{
+    sim = std::make_unique<SimBeeper>();
+    port = sim->startTcp();
+    QVERIFY(port != 0);
+    loadKnownConfiguration(*sim);
+    window = std::make_unique<Velkorn>();
+    boxes = std::make_unique<BoxAnswerer>();
+}
+
+void TestBeeperDevice::cleanup()
+{
+    boxes.reset();
+    window.reset();
+    sim.reset();
+}
+
+void TestBeeperDevice::connectAndRead()
+{
+    connectWindow(window.get(), port);
+    QVERIFY(window->connection.isConnected(false));
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), 2);
+    QCOMPARE(boxes->texts(), QStringList { connectedText });
+    boxes->clear();
+    sim->device().clearLog();
+}
+
+QPushButton *TestBeeperDevice::configButton(const char *name)
+{
+    return window->beeperConfig->findChild<QPushButton *>(QLatin1String(name));
+}
+
+void TestBeeperDevice::connect_createsBeeperProjectAndReadsTheDevice()
+{
+    connectWindow(window.get(), port);
+
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), 2);
+    QCOMPARE(window->project->title(), QStringLiteral("УЗС"));
+    QVERIFY(window->beeperConfig);
+    QVERIFY(window->beeperSchedule);
+    QCOMPARE(pageCaptions(window.get()), (QStringList { "Конфигурация", "Расписание" }));
+    QCOMPARE(checkedCaption(window.get()), QStringLiteral("Конфигурация"));
+    QCOMPARE(window->currentPage(), static_cast<StackWidget *>(window->beeperConfig));
+
+    QCOMPARE(configLine(window.get()), QStringLiteral("45/12/3/-3"));
+    QCOMPARE(window->beeperSchedule->schedule(), knownSchedule());
+    QCOMPARE(requestLines(sim->device()), QStringList { "fc17 -1+0" } + readRequests);
+    QCOMPARE(boxes->texts(), QStringList { connectedText });
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Сообщение"));
+    QVERIFY(window->connection.isConnected(false));
+    // The read changed what a new project showed.
+    QVERIFY(window->project->isModified());
+}
+
+void TestBeeperDevice::read_passesDeviceValuesThroughTheSetters_data()
+{
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("config");
+    QTest::newRow("ringtone 0") << 194 << 0 << "45/12/1/-3";
+    QTest::newRow("ringtone 4") << 194 << 4 << "45/12/1/-3";
+    QTest::newRow("volume 101") << 192 << 101 << "50/12/3/-3";
+    QTest::newRow("volume 0xFFFF") << 192 << 0xFFFF << "50/12/3/-3";
+    QTest::newRow("repetition 100") << 193 << 100 << "45/99/3/-3";
+    QTest::newRow("repetition 101") << 193 << 101 << "45/8/3/-3";
+    QTest::newRow("time zone 12") << 260 << 12 << "45/12/3/12";
+    QTest::newRow("time zone -12") << 260 << 0xFFF4 << "45/12/3/-12";
+    QTest::newRow("time zone 200") << 260 << 200 << "45/12/3/0";
+    QTest::newRow("time zone -13") << 260 << 0xFFF3 << "45/12/3/0";
+}
+
+void TestBeeperDevice::read_passesDeviceValuesThroughTheSetters()
+{
+    QFETCH(int, reg);
+    QFETCH(int, value);
+    QFETCH(QString, config);
+    sim->device().setHolding(reg, quint16(value));
+    connectWindow(window.get(), port);
+    QCOMPARE(configLine(window.get()), config);
+}
+
+void TestBeeperDevice::write_sendsSettingsThenScheduleAndNeverTheClock()
+{
+    connectAndRead();
+    BeeperConfig *config = window->beeperConfig;
+    config->setMainVolume(35);
+    config->setBeepTime(20);
+    config->setRingtone(2);
+    config->setTimeZone(5);
+    QVector<BeeperScheduleRecord> rows = window->beeperSchedule->schedule();
+    rows[0] = record(1, true, QTime(8, 30), QTime(17, 5), 0x11, 45);
+    rows[1] = record(2, true, QTime(0, 0), QTime(0, 0), 0, 60);
+    rows[2] = record(3, false, QTime(12, 0), QTime(13, 0), 0x7F, 70);
+    window->beeperSchedule->setSchedule(rows);
+    const QVector<quint16> clockBefore = sim->device().holdings(256, 5);
+
+    window->on_WriteToDevice();
+
+    QCOMPARE(requestLines(sim->device()), (QStringList { "fc16 192+3", "fc16 768+36" }));
+    QCOMPARE(sim->settings(), (QVector<quint16> { 35, 20, 2, 0x1234 }));
+    QCOMPARE(sim->device().holdings(256, 5), clockBefore);
+    QCOMPARE(sim->row(0), bytes({ 0x08, 0x30, 0x17, 0x05, 0x11, 0x2D }));
+    QCOMPARE(sim->row(1), bytes({ 0, 0, 0, 0, 0, 60 }));
+    QCOMPARE(sim->row(2), bytes({ 0, 0, 0, 0, 0, 70 }));
+    QCOMPARE(sim->row(3), bytes({ 0x00, 0x00, 0x10, 0x00, 0x01, 0x32 }));
+    QCOMPARE(sim->row(11), bytes({ 0x06, 0x00, 0x06, 0x30, 0x40, 55 }));
+    QVERIFY(boxes->seen().isEmpty());
+    QVERIFY(window->connection.isConnected(false));
+}
+
+void TestBeeperDevice::write_thenRead_givesTheSamePages()
+{
+    connectAndRead();
+    window->beeperConfig->setMainVolume(95);
+    window->beeperConfig->setBeepTime(0);
+    window->beeperConfig->setRingtone(1);
+    QVector<BeeperScheduleRecord> rows;
+    for (int i = 0; i < 12; ++i)
+        rows << record(i + 1, true, QTime(i * 2, 59 - i), QTime(23 - i, i * 5), quint8(0x7F >> (i % 7)), 100 - i);
+    window->beeperSchedule->setSchedule(rows);
+    window->on_WriteToDevice();
+
+    window->beeperConfig->setMainVolume(10);
+    window->beeperSchedule->clear();
+    window->on_ReadFromDevice();
+
+    QCOMPARE(configLine(window.get()), QStringLiteral("95/0/1/-3"));
+    QCOMPARE(window->beeperSchedule->schedule(), rows);
+    QCOMPARE(requestLines(sim->device()), (QStringList { "fc16 192+3", "fc16 768+36" } + readRequests));
+    QVERIFY(boxes->seen().isEmpty());
+}
+
+void TestBeeperDevice::failedRead_leavesPagesAndClosesTheLink_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<int>("requestsSent");
+    QTest::newRow("settings") << 192 << 1;
+    QTest::newRow("clock") << 260 << 2;
+    QTest::newRow("schedule") << 803 << 3;
+}
+
+void TestBeeperDevice::failedRead_leavesPagesAndClosesTheLink()
+{
+    QFETCH(int, failAt);
+    QFETCH(int, requestsSent);
+    connectAndRead();
+    // The device now holds other values, which must not reach the pages.
+    sim->setSettings(10, 20, 1);
+    sim->setTimeZone(7);
+    sim->fillMap(0x0101);
+    sim->failReads(failAt, 1);
+
+    window->on_ReadFromDevice();
+
+    QCOMPARE(requestLines(sim->device()), readRequests.mid(0, requestsSent));
+    QCOMPARE(configLine(window.get()), QStringLiteral("45/12/3/-3"));
+    QCOMPARE(window->beeperSchedule->schedule(), knownSchedule());
+    QCOMPARE(boxes->seen().size(), 1);
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes->seen().first().icon, QMessageBox::Warning);
+    QVERIFY2(boxes->seen().first().text.startsWith(readFailure), qPrintable(boxes->seen().first().text));
+    QVERIFY(boxes->seen().first().text.size() > readFailure.size());
+    QVERIFY(!window->connection.isConnected(false));
+    QVERIFY(!window->connection.m_port);
+}
+
+void TestBeeperDevice::failedReadOnConnect_leavesTheNewProjectsDefaults()
+{
+    sim->failReads(768, 36);
+    connectWindow(window.get(), port);
+
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), 2);
+    QCOMPARE(configLine(window.get()), QStringLiteral("50/8/1/0"));
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(window->beeperSchedule->schedule().at(i), BeeperScheduleRecord::initial(i + 1));
+    QCOMPARE(boxes->seen().size(), 2);
+    QCOMPARE(boxes->seen().at(0).text, connectedText);
+    QVERIFY(boxes->seen().at(1).text.startsWith(readFailure));
+    QVERIFY(!window->connection.isConnected(false));
+    QVERIFY(!window->project->isModified());
+}
+
+void TestBeeperDevice::failedWrite_stopsAndClosesTheLink_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("settingsStored");
+    QTest::newRow("settings") << 192 << QStringList { "fc16 192+3" } << false;
+    QTest::newRow("schedule") << 768 << QStringList { "fc16 192+3", "fc16 768+36" } << true;
+}
+
+void TestBeeperDevice::failedWrite_stopsAndClosesTheLink()
+{
+    QFETCH(int, failAt);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, settingsStored);
+    connectAndRead();
+    window->beeperConfig->setMainVolume(5);
+    window->beeperSchedule->clear();
+    const QVector<quint16> scheduleBefore = sim->device().holdings(768, 36);
+    sim->failWrites(failAt, 1);
+
+    window->on_WriteToDevice();
+
+    QCOMPARE(requestLines(sim->device()), requests);
+    QCOMPARE(sim->settings().first(), quint16(settingsStored ? 5 : 45));
+    QCOMPARE(sim->device().holdings(768, 36), scheduleBefore);
+    QCOMPARE(boxes->seen().size(), 1);
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    QVERIFY2(boxes->seen().first().text.startsWith(writeFailure), qPrintable(boxes->seen().first().text));
+    QVERIFY(!window->connection.isConnected(false));
+    // The pages keep what the engineer set.
+    QCOMPARE(window->beeperConfig->mainVolume(), 5);
+}
+
+void TestBeeperDevice::refresh_showsTheDeviceClock_data()
+{
+    QTest::addColumn<int>("zoneRegister");
+    QTest::addColumn<int>("zone");
+    QTest::newRow("-3") << 0xFFFD << -3;
+    QTest::newRow("12") << 12 << 12;
+    QTest::newRow("-12") << 0xFFF4 << -12;
+    QTest::newRow("200") << 200 << 0;
+    QTest::newRow("-13") << 0xFFF3 << 0;
+}
+
+void TestBeeperDevice::refresh_showsTheDeviceClock()
+{
+    QFETCH(int, zoneRegister);
+    QFETCH(int, zone);
+    connectAndRead();
+    window->beeperConfig->setTimeZone(9);
+    sim->setTimeZone(quint16(zoneRegister));
+
+    QTest::mouseClick(configButton("pushButton_Refresh"), Qt::LeftButton);
+
+    QCOMPARE(requestLines(sim->device()), QStringList { "fc3 256+5" });
+    QCOMPARE(window->beeperConfig->findChild<QTimeEdit *>("timeEdit_Device")->time(), QTime(23, 59, 58));
+    QCOMPARE(window->beeperConfig->findChild<QDateEdit *>("dateEdit_Device")->date(), QDate(2025, 3, 2));
+    QCOMPARE(window->beeperConfig->timeZone(), zone);
+    QVERIFY(boxes->seen().isEmpty());
+}
+
+void TestBeeperDevice::failedRefresh_changesNothingSilently()
+{
+    connectAndRead();
+    auto *time = window->beeperConfig->findChild<QTimeEdit *>("timeEdit_Device");
+    time->setTime(QTime(1, 2, 3));
+    window->beeperConfig->setTimeZone(4);
+    sim->failReads(256, 5);
+
+    QTest::mouseClick(configButton("pushButton_Refresh"), Qt::LeftButton);
+
+    QCOMPARE(requestLines(sim->device()), QStringList { "fc3 256+5" });
+    QCOMPARE(time->time(), QTime(1, 2, 3));
+    QCOMPARE(window->beeperConfig->timeZone(), 4);
+    QVERIFY(boxes->seen().isEmpty());
+    QVERIFY(window->connection.isConnected(false));
+}
+
+void TestBeeperDevice::writeClock_sendsTheLongFormWithTheTimeZone()
+{
+    connectAndRead();
+    BeeperConfig *config = window->beeperConfig;
+    config->findChild<QTimeEdit *>("timeEdit_Device")->setTime(QTime(23, 59, 58));
+    config->findChild<QDateEdit *>("dateEdit_Device")->setDate(QDate(2025, 3, 2));
+    config->setTimeZone(-3);
+    sim->fillMap(0);
+
+    QTest::mouseClick(configButton("pushButton_WriteToDevice"), Qt::LeftButton);
+
+    QCOMPARE(requestLines(sim->device()), QStringList { "fc16 256+5" });
+    QCOMPARE(sim->device().holdings(256, 5), (QVector<quint16> { 0x5859, 0x2307, 0x0203, 0x2500, 0xFFFD }));
+    QCOMPARE(sim->settings(), QVector<quint16>(4, 0));
+    QVERIFY(boxes->seen().isEmpty());
+}
+
+void TestBeeperDevice::clockButtons_withoutLink_warnAndChangeNothing()
+{
+    window->on_newBeeperProject();
+    QVERIFY(window->beeperConfig);
+    auto *time = window->beeperConfig->findChild<QTimeEdit *>("timeEdit_Device");
+    time->setTime(QTime(1, 2, 3));
+
+    QTest::mouseClick(configButton("pushButton_Refresh"), Qt::LeftButton);
+    QTest::mouseClick(configButton("pushButton_WriteToDevice"), Qt::LeftButton);
+
+    const QString notConnected = QStringLiteral("Необходимо подключиться к контроллеру.");
+    QCOMPARE(boxes->texts(), (QStringList { notConnected, notConnected }));
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(time->time(), QTime(1, 2, 3));
+    QCOMPARE(window->beeperConfig->timeZone(), 0);
+    QCOMPARE(sim->device().requestCount(), 0);
+}
+
+QTEST_MAIN(TestBeeperDevice)
+
+#include "tst_beeperdevice.moc"

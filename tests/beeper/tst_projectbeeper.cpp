@@ -1,0 +1,375 @@
+#include "beeperconfig.h"
+#include "beeperfixture.h"
+#include "beeperkind.h"
+#include "beeperschedule.h"
+#include "boxanswerer.h"
+#include "project.h"
+#include "velkorn.h"
+
+#include <QDateEdit>
+#include <QDomDocument>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include <memory>
+
+using namespace BeeperFixture;
+
+Q_DECLARE_METATYPE(BeeperScheduleRecord)
+
+namespace {
+
+QVector<BeeperScheduleRecord> initialSchedule()
+{
+    QVector<BeeperScheduleRecord> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows << BeeperScheduleRecord::initial(i);
+    return rows;
+}
+
+QString document(const QString &body)
+{
+    return QStringLiteral("<!DOCTYPE xml>\n<project name=\"beeper\" version=\"4\" build=\"15\" type=\"beeper\">") + body
+        + QStringLiteral("</project>\n");
+}
+
+QString elements(int count, int firstNumber = 1)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(
+            "<element activated=\"1\" number=\"%1\" start=\"%2\" end=\"%3\" volume=\"%4\" week=\"%5\"/>")
+                    .arg(firstNumber + i)
+                    .arg((i + 1) * 3600000)
+                    .arg((i + 1) * 3600000 + 1800000)
+                    .arg(i * 5)
+                    .arg(1 << (i % 7));
+    return text;
+}
+
+QVector<BeeperScheduleRecord> elementRecords(int count, int firstNumber = 1)
+{
+    QVector<BeeperScheduleRecord> rows;
+    for (int i = 0; i < count; ++i)
+        rows << record(firstNumber + i, true, QTime(i + 1, 0), QTime(i + 1, 30), quint8(1 << (i % 7)), i * 5);
+    return rows;
+}
+
+} // namespace
+
+// A beeper project in the real window, without a device: the page set, the
+// defaults, the modified state and the document.
+class TestProjectBeeper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newProject_buildsConfigurationThenSchedule();
+    void newProject_answersAsKindTwo();
+    void newProject_appliesDefaultsAndIsNotModified();
+    void isModified_followsTheDocumentValues_data();
+    void isModified_followsTheDocumentValues();
+    void toXml_writesTheFrameAndBody();
+    void saveAndReopen_givesTheSamePages();
+    void open_configReaderDefaults_data();
+    void open_configReaderDefaults();
+    void open_scheduleNeedsExactlyTwelveRows_data();
+    void open_scheduleNeedsExactlyTwelveRows();
+    void loadXml_ofNoXml_changesNothing();
+
+private:
+    Velkorn *openDocument(const QString &text);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Velkorn> window;
+    std::unique_ptr<BoxAnswerer> boxes;
+};
+
+void TestProjectBeeper::initTestCase()
+{
+    registerBeeperKind();
+}
+
+void TestProjectBeeper::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    window = std::make_unique<Velkorn>();
+    boxes = std::make_unique<BoxAnswerer>();
+}
+
+void TestProjectBeeper::cleanup()
+{
+    // No road of these tests asks anything.
+    QVERIFY2(boxes->seen().isEmpty(), qPrintable(boxes->texts().join(" | ")));
+    boxes.reset();
+    window.reset();
+    dir.reset();
+}
+
+Velkorn *TestProjectBeeper::openDocument(const QString &text)
+{
+    const QString path = dir->filePath(QStringLiteral("doc.vlk"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write(text.toUtf8());
+    file.close();
+    window->openFile(path);
+    return window.get();
+}
+
+void TestProjectBeeper::newProject_buildsConfigurationThenSchedule()
+{
+    window->on_newBeeperProject();
+    QVERIFY(window->beeperConfig);
+    QVERIFY(window->beeperSchedule);
+    QCOMPARE(pageCaptions(window.get()), (QStringList { "Конфигурация", "Расписание" }));
+    QCOMPARE(checkedCaption(window.get()), QStringLiteral("Конфигурация"));
+    QCOMPARE(window->currentPage(), static_cast<StackWidget *>(window->beeperConfig));
+    QCOMPARE(window->beeperConfig->mainWindow(), window.get());
+    QCOMPARE(window->beeperSchedule->mainWindow(), window.get());
+    QVERIFY(window->beeperConfig->title().isEmpty());
+}
+
+void TestProjectBeeper::newProject_answersAsKindTwo()
+{
+    window->on_newBeeperProject();
+    Project *project = window->project;
+    QVERIFY(project);
+    QCOMPARE(project->kind(), 2);
+    QCOMPARE(project->title(), QStringLiteral("УЗС"));
+    QCOMPARE(project->fileVersion(), 1);
+    QCOMPARE(project->fileBuild(), 1);
+    QVERIFY(!project->supportsEEPROM());
+    QVERIFY(project->supportsAddressChange());
+    QVERIFY(project->onConnected());
+    QVERIFY(project->checkBeforeWrite());
+    QVERIFY(project->htmlReport(500, 700).isEmpty());
+    QVERIFY(!window->writeEEPROMAct->isEnabled());
+}
+
+void TestProjectBeeper::newProject_appliesDefaultsAndIsNotModified()
+{
+    const QDate today = QDate::currentDate();
+    window->on_newBeeperProject();
+    QCOMPARE(configLine(window.get()), QStringLiteral("50/8/1/0"));
+    QCOMPARE(window->beeperSchedule->schedule(), initialSchedule());
+    const QDate shown = window->beeperConfig->findChild<QDateEdit *>("dateEdit_PC")->date();
+    QVERIFY(shown == today || shown == QDate::currentDate());
+    QVERIFY(!window->project->isModified());
+}
+
+void TestProjectBeeper::isModified_followsTheDocumentValues_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("modifies");
+    QTest::newRow("volume") << "volume" << true;
+    QTest::newRow("repetition time") << "beepTime" << true;
+    QTest::newRow("ringtone") << "ringtone" << true;
+    QTest::newRow("time zone") << "timeZone" << true;
+    QTest::newRow("schedule row") << "row" << true;
+    QTest::newRow("device clock panel") << "clock" << false;
+}
+
+void TestProjectBeeper::isModified_followsTheDocumentValues()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, modifies);
+    window->on_newBeeperProject();
+    BeeperConfig *config = window->beeperConfig;
+    BeeperSchedule *schedule = window->beeperSchedule;
+    auto *clock = config->findChild<QTimeEdit *>("timeEdit_Device");
+    const QVector<BeeperScheduleRecord> rows = schedule->schedule();
+
+    auto apply = [&](bool forward) {
+        if (change == QLatin1String("volume"))
+            config->setMainVolume(forward ? 55 : 50);
+        else if (change == QLatin1String("beepTime"))
+            config->setBeepTime(forward ? 9 : 8);
+        else if (change == QLatin1String("ringtone"))
+            config->setRingtone(forward ? 2 : 1);
+        else if (change == QLatin1String("timeZone"))
+            config->setTimeZone(forward ? -1 : 0);
+        else if (change == QLatin1String("clock"))
+            clock->setTime(forward ? QTime(5, 6, 7) : QTime(0, 0));
+        else {
+            QVector<BeeperScheduleRecord> changed = rows;
+            changed[11].activated = forward;
+            schedule->setSchedule(changed);
+        }
+    };
+    apply(true);
+    QCOMPARE(window->project->isModified(), modifies);
+    apply(false);
+    QVERIFY(!window->project->isModified());
+}
+
+void TestProjectBeeper::toXml_writesTheFrameAndBody()
+{
+    window->on_newBeeperProject();
+    window->beeperConfig->setMainVolume(65);
+    window->beeperConfig->setBeepTime(15);
+    window->beeperConfig->setRingtone(3);
+    window->beeperConfig->setTimeZone(-7);
+    QVector<BeeperScheduleRecord> rows = initialSchedule();
+    rows[0] = record(1, true, QTime(8, 30), QTime(17, 5), 0x11, 45);
+    window->beeperSchedule->setSchedule(rows);
+
+    const QString text = window->project->toXml();
+    // The frame and the attribute order are fixed, whatever the run.
+    QVERIFY2(text.startsWith(QStringLiteral(
+                 "<!DOCTYPE xml>\n<project name=\"beeper\" version=\"4\" build=\"15\" type=\"beeper\">\n"
+                 " <config beepTime=\"15\" timezone=\"-7\" ringtone=\"3\" mainVolume=\"65\"/>\n <schedule>\n"
+                 "  <element activated=\"1\" number=\"1\" start=\"30600000\" end=\"61500000\" volume=\"45\" "
+                 "week=\"17\"/>\n")),
+        qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral(" </schedule>\n</project>\n")));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(text));
+    QCOMPARE(doc.doctype().name(), QStringLiteral("xml"));
+    const QDomElement root = doc.documentElement();
+    QCOMPARE(root.tagName(), QStringLiteral("project"));
+    QCOMPARE(root.attribute("name"), QStringLiteral("beeper"));
+    QCOMPARE(root.attribute("version"), QStringLiteral("4"));
+    QCOMPARE(root.attribute("build"), QStringLiteral("15"));
+    QCOMPARE(root.attribute("type"), QStringLiteral("beeper"));
+    QCOMPARE(Velkorn::projectKindOfDocument(text), 2);
+
+    const QDomElement config = root.firstChildElement();
+    QCOMPARE(config.tagName(), QStringLiteral("config"));
+    QCOMPARE(config.attribute("beepTime"), QStringLiteral("15"));
+    QCOMPARE(config.attribute("timezone"), QStringLiteral("-7"));
+    QCOMPARE(config.attribute("ringtone"), QStringLiteral("3"));
+    QCOMPARE(config.attribute("mainVolume"), QStringLiteral("65"));
+    const QDomElement schedule = config.nextSiblingElement();
+    QCOMPARE(schedule.tagName(), QStringLiteral("schedule"));
+    QVERIFY(schedule.nextSiblingElement().isNull());
+    const QDomNodeList items = schedule.childNodes();
+    QCOMPARE(items.count(), 12);
+    const QDomElement first = items.at(0).toElement();
+    QCOMPARE(first.tagName(), QStringLiteral("element"));
+    QCOMPARE(first.attribute("activated"), QStringLiteral("1"));
+    QCOMPARE(first.attribute("number"), QStringLiteral("1"));
+    QCOMPARE(first.attribute("start"), QStringLiteral("30600000"));
+    QCOMPARE(first.attribute("end"), QStringLiteral("61500000"));
+    QCOMPARE(first.attribute("volume"), QStringLiteral("45"));
+    QCOMPARE(first.attribute("week"), QStringLiteral("17"));
+    QCOMPARE(items.at(11).toElement().attribute("number"), QStringLiteral("12"));
+    QCOMPARE(items.at(11).toElement().attribute("activated"), QStringLiteral("0"));
+}
+
+void TestProjectBeeper::saveAndReopen_givesTheSamePages()
+{
+    window->on_newBeeperProject();
+    window->beeperConfig->setMainVolume(35);
+    window->beeperConfig->setBeepTime(99);
+    window->beeperConfig->setRingtone(2);
+    window->beeperConfig->setTimeZone(12);
+    QVector<BeeperScheduleRecord> rows;
+    for (int i = 0; i < 12; ++i)
+        rows << record(12 - i, i % 3 != 0, QTime(i, 59 - i), QTime(23 - i, i), quint8(0x7F >> (i % 7)), 100 - 5 * i);
+    window->beeperSchedule->setSchedule(rows);
+    const QString path = dir->filePath(QStringLiteral("plan.vlk"));
+    window->fileName = path;
+    window->saveProject();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!window->project->isModified());
+
+    Velkorn other;
+    other.openFile(path);
+    QVERIFY(other.project);
+    QCOMPARE(other.project->kind(), 2);
+    QCOMPARE(configLine(&other), QStringLiteral("35/99/2/12"));
+    QCOMPARE(other.beeperSchedule->schedule(), rows);
+    QVERIFY(!other.project->isModified());
+    QCOMPARE(other.project->toXml(), window->project->toXml());
+}
+
+void TestProjectBeeper::open_configReaderDefaults_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("config");
+    QTest::newRow("no config: a new project's") << ""
+                                                << "50/8/1/0";
+    QTest::newRow("empty config") << "<config/>"
+                                  << "80/0/1/0";
+    QTest::newRow("no mainVolume, no ringtone") << "<config beepTime=\"20\" timezone=\"-5\"/>"
+                                                << "80/20/1/-5";
+    QTest::newRow("complete") << "<config beepTime=\"15\" timezone=\"7\" ringtone=\"3\" mainVolume=\"65\"/>"
+                              << "65/15/3/7";
+    QTest::newRow("not numbers") << "<config beepTime=\"x\" timezone=\"\" ringtone=\"2a\" mainVolume=\"-\"/>"
+                                 << "0/0/1/0";
+    QTest::newRow("out of range") << "<config beepTime=\"101\" timezone=\"13\" ringtone=\"4\" mainVolume=\"101\"/>"
+                                  << "50/8/1/0";
+    QTest::newRow("repetition 100 held at 99") << "<config beepTime=\"100\" mainVolume=\"47\"/>"
+                                               << "47/99/1/0";
+    QTest::newRow("each config applied in turn")
+        << "<config mainVolume=\"10\" beepTime=\"30\"/><config beepTime=\"40\"/>"
+        << "80/40/1/0";
+    QTest::newRow("other elements skipped") << "<settings mainVolume=\"10\"/><config mainVolume=\"20\"/>"
+                                            << "20/0/1/0";
+}
+
+void TestProjectBeeper::open_configReaderDefaults()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, config);
+    QVERIFY(openDocument(document(body)));
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), 2);
+    QCOMPARE(configLine(window.get()), config);
+    QVERIFY(!window->project->isModified());
+}
+
+void TestProjectBeeper::open_scheduleNeedsExactlyTwelveRows_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QVector<BeeperScheduleRecord>>("rows");
+    QTest::newRow("eleven") << "<schedule>" + elements(11) + "</schedule>" << initialSchedule();
+    QTest::newRow("thirteen") << "<schedule>" + elements(13) + "</schedule>" << initialSchedule();
+    QTest::newRow("none") << "<schedule/>" << initialSchedule();
+    QTest::newRow("twelve") << "<schedule>" + elements(12) + "</schedule>" << elementRecords(12);
+    QTest::newRow("numbers as written") << "<schedule>" + elements(12, 40) + "</schedule>" << elementRecords(12, 40);
+
+    QVector<BeeperScheduleRecord> bare = elementRecords(11);
+    bare << record(0, false, QTime(0, 0), QTime(0, 0), 0, 50);
+    QTest::newRow("any tag, no attributes") << "<schedule>" + elements(11) + "<row/></schedule>" << bare;
+
+    QVector<BeeperScheduleRecord> kept = elementRecords(11);
+    kept << record(12, true, QTime(0, 0), QTime(0, 0), 0xFF & 0x7F, 50);
+    QTest::newRow("times out of the day kept") << "<schedule>" + elements(11)
+            + "<element activated=\"1\" number=\"12\" start=\"-1\" end=\"86400000\" week=\"255\"/></schedule>"
+                                               << kept;
+    QTest::newRow("each schedule applied in turn") << "<schedule>" + elements(12) + "</schedule><schedule>"
+            + elements(11, 50) + "</schedule>" << elementRecords(12);
+}
+
+void TestProjectBeeper::open_scheduleNeedsExactlyTwelveRows()
+{
+    QFETCH(QString, body);
+    QFETCH(QVector<BeeperScheduleRecord>, rows);
+    QVERIFY(openDocument(document(body)));
+    QVERIFY(window->beeperSchedule);
+    QCOMPARE(window->beeperSchedule->schedule(), rows);
+}
+
+void TestProjectBeeper::loadXml_ofNoXml_changesNothing()
+{
+    window->on_newBeeperProject();
+    window->beeperConfig->setMainVolume(20);
+    const QString before = window->project->toXml();
+    QVERIFY(window->project->loadXml(QStringLiteral("this is <not xml")));
+    QVERIFY(window->project->loadXml(QString()));
+    QCOMPARE(window->project->toXml(), before);
+}
+
+QTEST_MAIN(TestProjectBeeper)
+
+#include "tst_projectbeeper.moc"
