@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QtGlobal>
+
+// The records of the main controller's configuration. Plain values, copied
+// freely; the pages edit them in place inside ProjectOstrel.
+
+// One power output.
+struct PowerOutEntry
+{
+    int direction = 0; // 1-based direction number, 0 none
+    int colorID = 0; // 0 none, 1 red, 2 yellow, 3 green, 4 K1, 5 K2
+    bool faultControl = false;
+    int current = 0; // hundredths of an ampere
+
+    QDomElement toXml(QDomDocument &doc) const;
+    void fromXml(const QDomElement &element);
+};
+
+// One direction (signal group).
+struct DirectionEntry
+{
+    int type = 0; // 0 not in use, 1 "Тр", 2 "П", 3 "Ст"
+    int greenBlinkTime = 0;
+    int yellowTime = 0;
+    int redTime = 0;
+    int yellowRedTime = 0;
+    quint64 outputMask = 0; // bit i: output i + 1; derived, never saved
+    int mode = 0; // countdown display mode
+
+    QDomElement toXml(QDomDocument &doc) const;
+    void fromXml(const QDomElement &element);
+};
+
+// One phase.
+struct PhaseEntry
+{
+    quint32 directionMask = 0; // bit j: direction j + 1
+    quint16 minTime = 0;
+
+    QDomElement toXml(QDomDocument &doc) const;
+    void fromXml(const QDomElement &element);
+};
+
+// One stage row of a coordination plan.
+struct CoordinationStage
+{
+    quint8 number = 0; // phase number
+    int type = 0;
+    quint16 startTime = 0;
+    quint16 finishTime = 0;
+
+    QDomElement toXml(QDomDocument &doc) const;
+    void fromXml(const QDomElement &element);
+};
+
+// A coordination plan, also the local plan.
+struct CoordinationPlan
+{
+    static constexpr int StageCount = 24;
+
+    int type = 0; // 0 local, 1 coordinated
+    quint16 cicleTime = 0;
+    quint16 shiftCicle = 0;
+    CoordinationStage stages[StageCount];
+
+    QDomElement toXml(QDomDocument &doc) const;
+    void fromXml(const QDomElement &element);
+};
+
+// One row of a day plan; times are hours << 8 | minutes, 24:00 is 6144.
+struct DayPlanEntry
+{
+    quint16 startTime = 0;
+    quint16 finishTime = 0;
+    quint8 number = 0; // 0 the local plan, 1..24 a coordination plan
+
+    QDomElement toXml(QDomDocument &doc) const;
+    void fromXml(const QDomElement &element);
+};
+
+// One entry of the controller's board list (read from it, never saved).
+struct BoardEntry
+{
+    int type = 0; // 0 ends the list; -1 the controller's own row (equipment page)
+    int address = 0;
+    int slot = 0;
+    int versionMajor = 0;
+    int versionMinor = 0;
+};
+
+// Attribute readers of the main controller's document: a missing attribute
+// gives the default text, a value that is not a number gives 0.
+namespace OstrelXml {
+int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
+quint32 uintAttribute(
+    const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
+} // namespace OstrelXml

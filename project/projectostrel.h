@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ostrelrecords.h"
+#include "project.h"
+
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Connection;
+
+// The project of the main traffic controller (kind 4): the whole configuration
+// in plain members and fixed-size record vectors, which the pages read and edit
+// in place. It saves and loads the configuration as a document and exchanges it
+// with the controller inside the controller's configuration session.
+//
+// No meta-object of its own: its texts are translated in the context "Project".
+class ProjectOstrel : public Project
+{
+public:
+    static constexpr int OutputCount = 48;
+    static constexpr int DirectionCount = 32;
+    static constexpr int ConflictCount = 31;
+    static constexpr int PhaseCount = 32;
+    static constexpr int CoordinationPlanCount = 24;
+    static constexpr int PlanCount = 12;
+    static constexpr int DayPlanRows = 12;
+    static constexpr int BoardCount = 12;
+
+    explicit ProjectOstrel(QObject *parent);
+    ~ProjectOstrel() override;
+
+    int kind() override;
+    QString title() override;
+    void setDefaults() override;
+    QString toXml() override;
+    bool loadXml(const QString &text) override;
+    QString markSaved() override;
+    bool isModified() override;
+    int fileVersion() override;
+    int fileBuild() override;
+    quint64 deviceSerialNumber() override;
+    bool hasSerialNumber() override;
+    bool onConnected() override;
+    void readFromDevice() override;
+    bool checkBeforeWrite() override;
+    void writeToDevice() override;
+    bool supportsEEPROM() override;
+    bool supportsAddressChange() override;
+
+    virtual QString typeName();
+    virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
+    virtual void writeExtraAttributes(QDomElement &root);
+    virtual void readBoardList();
+    virtual QString boardName(int type);
+    // The colour code an output tile shows after a click, from its current code
+    // and its place (both indexes 0-based).
+    virtual int nextColorCode(int code, int boardIndex, int outputIndex);
+
+    // The sentence for a configuration that the controller refused.
+    static QString configErrorText(int code, quint16 param1, quint16 param2);
+
+    int usedDirectionCount() const;
+    QStringList directionNames() const;
+    // phaseCount limited to the phase records: a document may carry any number.
+    int boundedPhaseCount() const;
+
+    // Configuration session (each shows its own failure and returns false).
+    bool setConfigurationMode(int command);
+    bool requestPrivileges();
+    void readSerialNumber(bool showError);
+    bool readMainParameters();
+
+    // Single requests for the pages: the error text, empty on success and when
+    // no link is open (the link has then shown its warning).
+    QString readCoils(int start, int count, QVector<quint8> *out);
+    QString readHoldingRegisters(int start, int count, QVector<quint16> *out);
+    QString writeCoil(int coil, int value);
+    QString writeHoldingRegisters(int start, const QVector<quint16> &values);
+    void writeWorkMode(int mode);
+    bool beginPrivilegedWrite();
+
+    QString programDescription;
+    quint32 controllerSerialNumber = 0;
+    quint32 serialNumber = 0;
+    quint16 mbAddress = 1;
+    qint16 timezone = 3;
+    QVector<PowerOutEntry> powerOuts;
+    int boardCount = 0;
+    QVector<DirectionEntry> directions;
+    QVector<quint32> conflicts;
+    QVector<PhaseEntry> phases;
+    int phaseCount = 1;
+    CoordinationPlan localPlan;
+    QVector<CoordinationPlan> coordinationPlans;
+    quint16 yearPlan[PlanCount][31];
+    quint16 weekPlans[PlanCount][7];
+    DayPlanEntry dayPlans[PlanCount][DayPlanRows];
+    BoardEntry boards[BoardCount];
+    int maxStageTime = 0;
+    int timeRU = 0;
+    int toovType = 0;
+    int toovSource = 0;
+    int toovLight = 100;
+    int timeoutKZ = 0;
+    int workMode = 1;
+    QString savedXml;
+    int loadedVersion = 0;
+    int loadedBuild = 0;
+
+protected:
+    // Rebuilds every direction's output mask from the outputs' direction numbers.
+    void rebuildOutputMasks();
+    // Reads the controller's board list; the 32-output controller reports
+    // nothing but the types.
+    void fillBoardList(bool typeOnly);
+    Connection *link() const;
+    void showWarning(const QString &text);
+
+private:
+    // One request on the link's port as it is now; a closed link or a failed
+    // request raises the error text.
+    void writeBlock(int start, const QVector<quint16> &values);
+    QVector<quint16> readBlock(int start, int count);
+    void readConfigurationBlocks();
+    void writeConfigurationBlocks();
+    void closeLink();
+};

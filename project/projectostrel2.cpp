@@ -1,0 +1,101 @@
+#include "projectostrel2.h"
+
+#include "controllermessages.h"
+#include "globals.h"
+
+#include <QDomDocument>
+
+const QString ostrel2TypeName = QStringLiteral("ostrel_zharv");
+
+ProjectOstrel2::ProjectOstrel2(QObject *parent)
+    : ProjectOstrel(parent)
+{
+    powerOuts.resize(OutputCount32);
+    mbAddress = 247;
+}
+
+ProjectOstrel2::~ProjectOstrel2() = default;
+
+int ProjectOstrel2::kind()
+{
+    return 5;
+}
+
+QString ProjectOstrel2::title()
+{
+    return ostrel2Title;
+}
+
+QString ProjectOstrel2::typeName()
+{
+    return ostrel2TypeName;
+}
+
+void ProjectOstrel2::setDefaults()
+{
+    ProjectOstrel::setDefaults();
+    for (int i = 0; i < powerOuts.size(); ++i) {
+        // Outputs 1-8 red, 9-16 yellow, 17-28 green, 29-32 red.
+        const int output = i + 1;
+        powerOuts[i].colorID = output <= 8 ? 1 : output <= 16 ? 2 : output <= 28 ? 3 : 1;
+        if (output >= 29)
+            powerOuts[i].current = 30;
+    }
+}
+
+void ProjectOstrel2::writeExtraAttributes(QDomElement &root)
+{
+    root.setAttribute(QStringLiteral("use32"), QString::number(m_use32 ? 1 : 0));
+}
+
+bool ProjectOstrel2::loadXml(const QString &text)
+{
+    const bool result = ProjectOstrel::loadXml(text);
+    QDomDocument doc;
+    doc.setContent(text);
+    m_use32 = OstrelXml::intAttribute(doc.documentElement(), QStringLiteral("use32")) == 1;
+    return result;
+}
+
+void ProjectOstrel2::readFromDevice()
+{
+    ProjectOstrel::readFromDevice();
+    // Outputs 25 to 32 sit on the extension board: any of them in use means it is there.
+    for (int i = 24; i < 32 && i < powerOuts.size(); ++i) {
+        if (powerOuts.at(i).direction > 0)
+            m_use32 = true;
+    }
+}
+
+QString ProjectOstrel2::warningText(int code, quint16 param1, quint16 param2, quint16)
+{
+    return ControllerMessages::warningText32(code, param1, param2);
+}
+
+void ProjectOstrel2::readBoardList()
+{
+    fillBoardList(true);
+}
+
+QString ProjectOstrel2::boardName(int type)
+{
+    switch (type) {
+    case 1:
+        return tr("Плата расширения на 8 ключей");
+    case -1:
+        return tr("Основная плата");
+    default:
+        return QString();
+    }
+}
+
+int ProjectOstrel2::nextColorCode(int code, int, int outputIndex)
+{
+    if (code < 3)
+        return code + 1;
+    if (code == 3 && outputIndex == 14)
+        return 4;
+    if (code == 3 && outputIndex == 15)
+        return 5;
+    return 1;
+}

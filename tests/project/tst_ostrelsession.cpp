@@ -1,0 +1,834 @@
+#include "boxanswerer.h"
+#include "connectionparameters.h"
+#include "connectwidget.h"
+#include "globals.h"
+#include "projectostrel.h"
+#include "projectostrel2.h"
+#include "qfuncreadholdingreg.h"
+#include "qmbsyncport.h"
+#include "sim_ostrel.h"
+#include "simdevice.h"
+#include "velkorn.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+// The privilege code of these tests: not the default, so a literal in the
+// code would show; and a value that no configuration block of the tests holds.
+constexpr quint16 TestPrivilegeCode = 0xB7D4;
+
+// The connection page's entries: the simulated controller's TCP gateway.
+class TestParameters : public ConnectionParameters
+{
+public:
+    quint16 port = 0;
+    int address() const override { return 1; }
+    bool useTcpGateway() const override { return true; }
+    QString gatewayIp() const override { return QStringLiteral("127.0.0.1"); }
+    int gatewayPort() const override { return port; }
+    QString portName() const override { return QString(); }
+    int timeout() const override { return 300; }
+};
+
+// One line a request: "w186=1" for a session command, "w10002x4" for a write,
+// "r73x2" for a read; any other function shows as itself.
+QStringList trace(const QVector<SimRequest> &log)
+{
+    QStringList lines;
+    for (const SimRequest &r : log) {
+        if (r.function == 16 && r.start == 186 && r.values.size() == 1)
+            lines << QStringLiteral("w186=%1").arg(r.values.first());
+        else if (r.function == 16)
+            lines << QStringLiteral("w%1x%2").arg(r.start).arg(r.count);
+        else if (r.function == 3)
+            lines << QStringLiteral("r%1x%2").arg(r.start).arg(r.count);
+        else
+            lines << QStringLiteral("f%1@%2x%3").arg(r.function).arg(r.start).arg(r.count);
+    }
+    return lines;
+}
+
+QStringList blocks(const QString &op, int first, int step, int count, int size)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("%1%2x%3").arg(op).arg(first + i * step).arg(size);
+    return lines;
+}
+
+// A whole write in its fixed order, with the description's register count.
+QStringList writeTrace(int descriptionRegisters = 1)
+{
+    QStringList t { QStringLiteral("w186=1"), QStringLiteral("w10000x2"), QStringLiteral("w59148x1"),
+        QStringLiteral("w10002x4"), QStringLiteral("w14039x%1").arg(descriptionRegisters), QStringLiteral("w14103x4") };
+    t << blocks(QStringLiteral("w"), 10006, 48, 3, 48) << QStringLiteral("w10198x62")
+      << blocks(QStringLiteral("w"), 10260, 10, 32, 10) << QStringLiteral("w10580x96")
+      << blocks(QStringLiteral("w"), 13151, 31, 12, 31) << blocks(QStringLiteral("w"), 13523, 7, 12, 7)
+      << blocks(QStringLiteral("w"), 13607, 36, 12, 36) << blocks(QStringLiteral("w"), 10775, 99, 24, 99)
+      << QStringLiteral("w10676x99") << QStringLiteral("w186=2") << QStringLiteral("r187x3");
+    return t;
+}
+
+QStringList readTrace()
+{
+    QStringList t { QStringLiteral("w186=1"), QStringLiteral("w10000x2"), QStringLiteral("w59148x1"),
+        QStringLiteral("r73x2"), QStringLiteral("r10000x6"), QStringLiteral("r14039x64"), QStringLiteral("r14103x4") };
+    t << blocks(QStringLiteral("r"), 10006, 48, 3, 48) << QStringLiteral("r10198x62")
+      << blocks(QStringLiteral("r"), 10260, 10, 32, 10) << blocks(QStringLiteral("r"), 10775, 99, 24, 99)
+      << QStringLiteral("r10676x99") << QStringLiteral("r10580x96") << blocks(QStringLiteral("r"), 13151, 31, 12, 31)
+      << blocks(QStringLiteral("r"), 13523, 7, 12, 7) << blocks(QStringLiteral("r"), 13607, 36, 12, 36)
+      << QStringLiteral("w186=0");
+    return t;
+}
+
+// A configuration with something in every part, consistent with what a read
+// derives (board count from the coloured outputs, phase count from the masks,
+// output directions from the direction masks).
+void fill(ProjectOstrel *p)
+{
+    p->setDefaults();
+    p->programDescription = QStringLiteral("Перекрёсток Ленина - Мира");
+    p->serialNumber = 3000000000u;
+    p->mbAddress = 17;
+    p->timezone = -3;
+    p->timeRU = 40;
+    p->maxStageTime = 120;
+    p->toovType = 2;
+    p->toovSource = 1;
+    p->toovLight = 80;
+    p->timeoutKZ = 6;
+    const int outputs = p->powerOuts.size();
+    for (int i = 0; i < outputs; ++i)
+        p->powerOuts[i] = { i < 20 ? i % 5 + 1 : 0, i < 20 ? i % 5 + 1 : 0, i % 3 == 0, 20 + i };
+    p->powerOuts[outputs - 1] = { 32, 3, true, 200 }; // bit 31 or bit 47 of direction 32's mask
+    p->powerOuts[29].direction = 30; // on the extension board of kind 5
+    p->boardCount = 3;
+    for (int k = 0; k < 32; ++k)
+        p->directions[k] = { k % 3 + 1, 2 + k % 4, 3, k + 1, 2, 0, k % 3 };
+    p->conflicts[0] = 0x80000001u;
+    p->conflicts[30] = 0xFFFFFFFFu;
+    p->phases[0] = { 0x80000003u, 10 };
+    p->phases[4] = { 0x00000010u, 65535 };
+    p->phaseCount = 5;
+    for (int j = 0; j < 24; ++j) {
+        CoordinationPlan &plan = p->coordinationPlans[j];
+        plan.type = j % 2;
+        plan.cicleTime = static_cast<quint16>(60 + j);
+        plan.shiftCicle = static_cast<quint16>(j);
+        plan.stages[j] = { static_cast<quint8>(j + 1), 2, static_cast<quint16>(j), 59 };
+    }
+    p->localPlan.cicleTime = 90;
+    p->localPlan.stages[23] = { 3, 1, 80, 90 };
+    for (int m = 0; m < 12; ++m)
+        for (int d = 0; d < 31; ++d)
+            p->yearPlan[m][d] = static_cast<quint16>((m + d) % 12 + 1);
+    for (int w = 0; w < 12; ++w)
+        for (int d = 0; d < 7; ++d)
+            p->weekPlans[w][d] = static_cast<quint16>((w * 7 + d) % 12 + 1);
+    for (int d = 0; d < 12; ++d) {
+        p->dayPlans[d][0] = { 0, 1822, 0 };
+        p->dayPlans[d][1] = { 1822, 6144, static_cast<quint8>(d + 1) };
+    }
+    if (auto *p2 = dynamic_cast<ProjectOstrel2 *>(p))
+        p2->setUse32(true);
+}
+
+// Debug output, collected while a test runs.
+QMutex g_logMutex;
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_log << message;
+    }
+    if (g_previousHandler && type != QtDebugMsg)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
+class TestOstrelSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void write_sendsSessionEveryBlockAndApply_data();
+    void write_sendsSessionEveryBlockAndApply();
+    void writeThenRead_givesTheSameProject_data();
+    void writeThenRead_givesTheSameProject();
+    void read_derivesOutputsBoardsAndPhases();
+    void read_kind5_ignoresSlotsPastItsOutputs();
+    void read_phaseCount_data();
+    void read_phaseCount();
+    void failures_data();
+    void failures();
+    void refusedApply_showsTheConfigurationSentence();
+    void description_limit_data();
+    void description_limit();
+    void failedReadBlock_keepsWhatWasRead();
+    void linkClosedBetweenBlocks_endsTheTransfer_data();
+    void linkClosedBetweenBlocks_endsTheTransfer();
+    void write_rebuildsMasksAfterThePageSaved();
+    void privilegeCode_neverInTheClear();
+    void pageAccess_singleRequests();
+    void pageAccess_withoutLink();
+    void workMode_data();
+    void workMode();
+    void boardList_data();
+    void boardList();
+
+private:
+    ProjectOstrel *rig(int kind = 4);
+    QString exceptionText();
+    QStringList sent() const { return trace(m_sim->requestLog()); }
+    bool linkOpen() const { return m_window && m_window->connection.m_port; }
+
+    std::unique_ptr<SimDevice> m_sim;
+    std::unique_ptr<SimOstrel> m_ostrel;
+    TestParameters m_parameters;
+    Velkorn *m_window = nullptr;
+    BoxAnswerer *m_boxes = nullptr;
+    ProjectOstrel *m_project = nullptr;
+};
+
+void TestOstrelSession::initTestCase()
+{
+    appSettings().setValue(QStringLiteral("privilegeCode"), TestPrivilegeCode);
+    appSettings().sync();
+    QCOMPARE(privilegeCode(), TestPrivilegeCode);
+}
+
+void TestOstrelSession::cleanupTestCase()
+{
+    appSettings().remove(QStringLiteral("privilegeCode"));
+    appSettings().sync();
+}
+
+// A main window with a project of the kind, linked over TCP to a simulated
+// controller of that kind; the request log starts empty.
+ProjectOstrel *TestOstrelSession::rig(int kind)
+{
+    m_sim.reset(new SimDevice);
+    m_ostrel.reset(new SimOstrel(m_sim.get(), kind));
+    m_ostrel->setAcceptedPrivilegeCode(TestPrivilegeCode);
+    m_ostrel->setSerialNumber(0x00BC614Eu);
+    m_parameters.port = m_sim->startTcp();
+    if (m_parameters.port == 0)
+        return nullptr;
+    m_window = new Velkorn;
+    m_window->connection.setParameters(&m_parameters);
+    m_project = kind == 5 ? new ProjectOstrel2(m_window) : new ProjectOstrel(m_window);
+    m_window->project = m_project;
+    m_project->setDefaults();
+    m_project->serialNumber = 3000000000u;
+    if (!m_window->connection.connectToController().isEmpty())
+        return nullptr;
+    m_boxes = new BoxAnswerer(m_window);
+    m_sim->clearLog();
+    return m_project;
+}
+
+// The error text of a request that the controller answers with exception 4.
+QString TestOstrelSession::exceptionText()
+{
+    m_sim->inject(SimFault::exception(4).onFunction(3).onAddresses(1, 1).times(1));
+    std::unique_ptr<QFuncReadHoldingReg> func(QFuncReadHoldingReg::create(1, 1, 1, m_window->connection.m_port));
+    const int status = func->exec();
+    const QString text = func->errorText();
+    m_sim->clearLog();
+    return status > 5 ? text : QString();
+}
+
+void TestOstrelSession::cleanup()
+{
+    if (g_previousHandler) {
+        qInstallMessageHandler(g_previousHandler);
+        g_previousHandler = nullptr;
+    }
+    delete m_window; // closes the link and deletes the project
+    m_window = nullptr;
+    m_boxes = nullptr;
+    m_project = nullptr;
+    m_ostrel.reset();
+    m_sim.reset();
+}
+
+void TestOstrelSession::write_sendsSessionEveryBlockAndApply_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+void TestOstrelSession::write_sendsSessionEveryBlockAndApply()
+{
+    QFETCH(int, kind);
+    ProjectOstrel *p = rig(kind);
+    QVERIFY(p);
+    m_ostrel->setRequireSession(true);
+    m_sim->setHoldings(10102, QVector<quint16>(48, 0xEEEE)); // slots 33-48
+    fill(p);
+    const int timeout = m_window->connection.m_port->timeout();
+    QVERIFY(p->checkBeforeWrite());
+    p->writeToDevice();
+
+    QCOMPARE(sent(), writeTrace(13));
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(linkOpen());
+    QCOMPARE(m_ostrel->sessionCommands(), (QVector<quint16> { 1, 2 }));
+    QVERIFY(m_sim->holding(59148) == TestPrivilegeCode); // not printed on failure
+    QCOMPARE(m_sim->holdings(10000, 2), (QVector<quint16> { 0xB2D0, 0x5E00 }));
+    QCOMPARE(m_sim->holdings(10002, 4), (QVector<quint16> { 17, 0xFFFD, 40, 120 }));
+    QCOMPARE(m_sim->holdings(14103, 4), (QVector<quint16> { 2, 1, 80, 6 }));
+    // Output 1: colour 1, monitored, 0.20 A.
+    QCOMPARE(m_sim->holdings(10006, 3), (QVector<quint16> { 1, 1, 20 }));
+    // Direction 32 holds the last output: output 48 on kind 4, output 32 on kind 5.
+    const QVector<quint16> mask32
+        = kind == 5 ? QVector<quint16> { 0, 0, 0x8000, 0 } : QVector<quint16> { 0, 0x8000, 0, 0 };
+    QCOMPARE(m_sim->holdings(10260 + 310 + 5, 4), mask32);
+    // Direction 30 has output 30 (bit 29), direction 3 the outputs 3, 8, 13 and 18.
+    QCOMPARE(m_sim->holdings(10260 + 290 + 5, 4), (QVector<quint16> { 0, 0, 0x2000, 0 }));
+    QCOMPARE(m_sim->holdings(10260 + 20 + 5, 4), (QVector<quint16> { 0, 0, 0x0002, 0x1084 }));
+    QCOMPARE(m_sim->holdings(10198, 2), (QVector<quint16> { 0x8000, 0x0001 }));
+    QCOMPARE(m_sim->holdings(10580, 3), (QVector<quint16> { 10, 0x8000, 0x0003 }));
+    QCOMPARE(m_sim->holdings(13607, 6), (QVector<quint16> { 0x0000, 0x0730, 0, 0x0730, 0x2400, 1 }));
+    if (kind == 5)
+        QCOMPARE(m_sim->holdings(10102, 48), QVector<quint16>(48, 0));
+    // The answer time-out of the apply step is given back.
+    QCOMPARE(m_window->connection.m_port->timeout(), timeout);
+}
+
+void TestOstrelSession::writeThenRead_givesTheSameProject_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+void TestOstrelSession::writeThenRead_givesTheSameProject()
+{
+    QFETCH(int, kind);
+    ProjectOstrel *a = rig(kind);
+    QVERIFY(a);
+    fill(a);
+    a->checkBeforeWrite();
+    a->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+
+    ProjectOstrel *b = kind == 5 ? new ProjectOstrel2(m_window) : new ProjectOstrel(m_window);
+    m_window->project = b;
+    b->serialNumber = a->serialNumber;
+    m_sim->clearLog();
+    b->readFromDevice();
+
+    QCOMPARE(sent(), readTrace());
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(linkOpen());
+    QCOMPARE(b->toXml(), a->toXml());
+    for (int k = 0; k < 32; ++k)
+        QCOMPARE(b->directions.at(k).outputMask, a->directions.at(k).outputMask);
+    QCOMPARE(b->controllerSerialNumber, 0x00BC614Eu);
+    QCOMPARE(b->deviceSerialNumber(), quint64(0x00BC614Eu));
+    if (m_window->connectWidget)
+        QCOMPARE(m_window->connectWidget->serialNumber, qint64(0x00BC614E));
+    m_window->project = a;
+    delete b;
+}
+
+void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    m_sim->setHoldings(10002, { 5, 0xFFFD, 30, 120 });
+    m_sim->setHoldings(14039, { 0xD2E5, 0xF1F2, 0x0000, 0x4142 });
+    m_sim->setHoldings(14103, { 1, 2, 80, 3 });
+    for (int i = 0; i < 9; ++i)
+        m_sim->setHoldings(10006 + 3 * i, { 1, 0, 30 });
+    m_sim->setHoldings(10006 + 3 * 10, { 2, 5, 40 }); // after a gap: no board of its own
+    m_sim->setHoldings(10260 + 5, { 0, 0, 0, 0x0001 }); // direction 1: output 1
+    m_sim->setHoldings(10270 + 5, { 0, 0, 0, 0x0001 }); // direction 2 takes output 1 over
+    m_sim->setHoldings(10300 + 5, { 0, 0, 0x8000, 0x0000 }); // direction 5: output 32
+    m_sim->setHoldings(10310 + 5, { 0, 0x8000, 0, 0 }); // direction 6: output 48
+    m_sim->setHoldings(13607, { 0x0730, 0x2400, 0x0103 });
+    m_sim->setHolding(13151 + 31, 7); // February 1st
+    m_sim->setHolding(13523 + 7 * 11 + 6, 9); // week plan 12, Sunday
+
+    p->readFromDevice();
+
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(linkOpen());
+    QCOMPARE(p->mbAddress, quint16(5));
+    QCOMPARE(p->timezone, qint16(-3));
+    QCOMPARE(p->timeRU, 30);
+    QCOMPARE(p->maxStageTime, 120);
+    QCOMPARE(p->programDescription, QStringLiteral("Тест"));
+    QCOMPARE(p->toovLight, 80);
+    QCOMPARE(p->timeoutKZ, 3);
+    QCOMPARE(p->boardCount, 2);
+    QVERIFY(p->powerOuts.at(10).faultControl);
+    QCOMPARE(p->powerOuts.at(10).current, 40);
+    QCOMPARE(p->powerOuts.at(0).direction, 2);
+    QCOMPARE(p->powerOuts.at(31).direction, 5);
+    QCOMPARE(p->powerOuts.at(47).direction, 6);
+    for (int i = 1; i < 47; ++i) {
+        if (i != 31)
+            QCOMPARE(p->powerOuts.at(i).direction, 0);
+    }
+    QCOMPARE(p->dayPlans[0][0].startTime, quint16(1822));
+    QCOMPARE(p->dayPlans[0][0].finishTime, quint16(6144));
+    QCOMPARE(p->dayPlans[0][0].number, quint8(3));
+    QCOMPARE(p->dayPlans[0][1].finishTime, quint16(0)); // not the default 24:00: read
+    QCOMPARE(p->yearPlan[1][0], quint16(7));
+    QCOMPARE(p->yearPlan[0][0], quint16(0));
+    QCOMPARE(p->weekPlans[11][6], quint16(9));
+    QCOMPARE(p->localPlan.cicleTime, quint16(0));
+}
+
+void TestOstrelSession::read_kind5_ignoresSlotsPastItsOutputs()
+{
+    auto *p = static_cast<ProjectOstrel2 *>(rig(5));
+    QVERIFY(p);
+    for (int i = 0; i < 48; ++i)
+        m_sim->setHoldings(10006 + 3 * i, { 3, 1, quint16(i) });
+    m_sim->setHoldings(10260 + 5, { 0xFFFF, 0xFFFF, 0, 0 }); // direction 1: outputs 33-64 only
+    m_sim->setHoldings(10270 + 5, { 0, 0, 0x0200, 0 }); // direction 2: output 26
+
+    p->readFromDevice();
+
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(p->powerOuts.size(), 32);
+    QCOMPARE(p->powerOuts.at(31).current, 31);
+    QCOMPARE(p->boardCount, 4);
+    QCOMPARE(p->powerOuts.at(25).direction, 2);
+    for (int i = 0; i < 32; ++i) {
+        if (i != 25)
+            QCOMPARE(p->powerOuts.at(i).direction, 0);
+    }
+    QVERIFY(p->use32());
+}
+
+void TestOstrelSession::read_phaseCount_data()
+{
+    QTest::addColumn<QVector<int>>("withMask");
+    QTest::addColumn<int>("phaseCount");
+    QTest::newRow("phases 1 and 3") << QVector<int> { 0, 2 } << 3;
+    QTest::newRow("no masks") << QVector<int>() << 1;
+    QTest::newRow("phase 32") << QVector<int> { 31 } << 32;
+}
+
+void TestOstrelSession::read_phaseCount()
+{
+    QFETCH(QVector<int>, withMask);
+    QFETCH(int, phaseCount);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    p->phases[10] = { 5, 5 };
+    for (int j : withMask)
+        m_sim->setHoldings(10580 + 3 * j, { 7, 0x8000, 0 });
+    p->readFromDevice();
+    QCOMPARE(p->phaseCount, phaseCount);
+    QCOMPARE(p->phases.at(10).directionMask, 0u);
+    for (int j : withMask)
+        QCOMPARE(p->phases.at(j).directionMask, 0x80000000u);
+}
+
+void TestOstrelSession::failures_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("function"); // of the failing request, 0 for a refused privilege code
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("failed"); // the failing request in the trace
+    QTest::addColumn<QStringList>("after"); // what is sent after it; "..." the whole rest
+    QTest::addColumn<QString>("message"); // %1 the request's error text; empty: no box
+    QTest::addColumn<bool>("linkOpen");
+
+    const QString session = QStringLiteral("Ошибка записи конфигурации. %1");
+    const QString privilege = QStringLiteral("Ошибка запароса повышенных привелегий. %1");
+    const QString writeBlock = QStringLiteral("Ошибка записи параметров в контроллера. %1");
+    const QString readBlock = QStringLiteral("Ошибка чтения параметров из контроллера. %1");
+    const QString mainParameters = QStringLiteral("Ошибка чтения основных параметров контроллера. %1");
+    const QStringList nothing;
+    const QStringList end { QStringLiteral("w186=0") };
+    const QStringList rest { QStringLiteral("...") };
+
+    QTest::newRow("write: session begin") << "write" << 16 << 186 << "w186=1" << nothing << session << true;
+    QTest::newRow("write: target serial") << "write" << 16 << 10000 << "w10000x2" << nothing << session << true;
+    QTest::newRow("write: privilege") << "write" << 0 << 59148 << "w59148x1" << nothing << privilege << true;
+    QTest::newRow("write: main parameters") << "write" << 16 << 10002 << "w10002x4" << end << writeBlock << false;
+    QTest::newRow("write: display block") << "write" << 16 << 14103 << "w14103x4" << end << writeBlock << false;
+    QTest::newRow("write: direction 17") << "write" << 16 << 10420 << "w10420x10" << end << writeBlock << false;
+    QTest::newRow("write: local plan") << "write" << 16 << 10676 << "w10676x99" << end << writeBlock << false;
+    QTest::newRow("write: apply result") << "write" << 3 << 187 << "r187x3" << nothing << session << true;
+    QTest::newRow("read: session begin") << "read" << 16 << 186 << "w186=1" << nothing << session << true;
+    QTest::newRow("read: privilege") << "read" << 0 << 59148 << "w59148x1" << nothing << privilege << true;
+    QTest::newRow("read: serial number") << "read" << 3 << 73 << "r73x2" << rest
+                                         << QStringLiteral("Ошибка чтения серийного номера контроллера. %1") << true;
+    QTest::newRow("read: main parameters") << "read" << 3 << 10000 << "r10000x6" << nothing << mainParameters << false;
+    QTest::newRow("read: display") << "read" << 3 << 14103 << "r14103x4" << nothing << mainParameters << false;
+    QTest::newRow("read: description") << "read" << 3 << 14039 << "r14039x64" << rest << QString() << true;
+    QTest::newRow("read: conflicts") << "read" << 3 << 10198 << "r10198x62" << nothing << readBlock << false;
+    QTest::newRow("read: last day plan") << "read" << 3 << 14003 << "r14003x36" << nothing << readBlock << false;
+}
+
+void TestOstrelSession::failures()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, function);
+    QFETCH(int, start);
+    QFETCH(QString, failed);
+    QFETCH(QStringList, after);
+    QFETCH(QString, message);
+    QFETCH(bool, linkOpen);
+
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    const QString reason = exceptionText();
+    QVERIFY(!reason.isEmpty());
+    if (function == 0) {
+        m_ostrel->setAcceptedPrivilegeCode(quint16(TestPrivilegeCode ^ 0x0101));
+        m_ostrel->setRefusalException(4);
+    } else {
+        m_sim->inject(SimFault::exception(4).onFunction(function).onAddresses(start, 1).times(1));
+    }
+    const bool write = operation == QLatin1String("write");
+    if (write)
+        p->writeToDevice();
+    else
+        p->readFromDevice();
+
+    const QStringList full = write ? writeTrace() : readTrace();
+    const int at = full.indexOf(failed);
+    QVERIFY(at >= 0);
+    const QStringList expected = after == QStringList { QStringLiteral("...") } ? full : full.mid(0, at + 1) + after;
+    QCOMPARE(sent(), expected);
+    QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList() : QStringList { message.arg(reason) });
+    for (const BoxAnswerer::Seen &box : m_boxes->seen()) {
+        QCOMPARE(box.title, QStringLiteral("Ошибка"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+    }
+    QCOMPARE(this->linkOpen(), linkOpen);
+}
+
+void TestOstrelSession::refusedApply_showsTheConfigurationSentence()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    m_ostrel->setApplyResult(4, 2, 5);
+    p->writeToDevice();
+    QCOMPARE(sent(), writeTrace());
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Ошибка записи конфигурации. Ошибка в расписании суточного плана, первая "
+                                     "запись в строке всегда должна содержать время начала 0\u04450000, СП2 "
+                                     "номер записи 5") });
+    QVERIFY(linkOpen());
+    QCOMPARE(m_ostrel->sessionCommands(), (QVector<quint16> { 1, 2 }));
+}
+
+void TestOstrelSession::description_limit_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("127 bytes") << 127;
+    QTest::newRow("128 bytes") << 128;
+}
+
+void TestOstrelSession::description_limit()
+{
+    QFETCH(int, bytes);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    p->programDescription = QString(bytes, QChar(0x0416)); // one CP1251 byte each
+    p->writeToDevice();
+    if (bytes == 127) {
+        QCOMPARE(sent(), writeTrace(64));
+        QCOMPARE(m_sim->holding(14039 + 63), quint16(0xC600));
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QVERIFY(linkOpen());
+    } else {
+        QCOMPARE(sent(), writeTrace().mid(0, 4) << QStringLiteral("w186=0"));
+        QCOMPARE(m_boxes->texts(),
+            QStringList { QStringLiteral("Ошибка записи параметров в контроллера. Слишком "
+                                         "большая длина текста описания программы.") });
+        QVERIFY(!linkOpen());
+    }
+}
+
+void TestOstrelSession::failedReadBlock_keepsWhatWasRead()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    fill(p);
+    p->checkBeforeWrite();
+    p->writeToDevice();
+    QVERIFY(linkOpen());
+    p->timezone = 3;
+    p->powerOuts[0].current = 0;
+    m_sim->inject(SimFault::exception(4).onFunction(3).onAddresses(10198, 1).times(1));
+    m_boxes->clear();
+
+    p->readFromDevice();
+
+    QVERIFY(!linkOpen());
+    QCOMPARE(m_boxes->texts().size(), 1);
+    // Read before the failure:
+    QCOMPARE(p->controllerSerialNumber, 0x00BC614Eu);
+    QCOMPARE(p->timezone, qint16(-3));
+    QCOMPARE(p->programDescription, QStringLiteral("Перекрёсток Ленина - Мира"));
+    QCOMPARE(p->powerOuts.at(0).colorID, 1);
+    QCOMPARE(p->powerOuts.at(0).current, 20);
+    QCOMPARE(p->boardCount, 3);
+    // The rest has the defaults:
+    QCOMPARE(p->powerOuts.at(29).direction, 0);
+    QCOMPARE(p->conflicts.at(0), 0u);
+    QCOMPARE(p->directions.at(5).type, 0);
+    QCOMPARE(p->phases.at(0).directionMask, 0u);
+    QCOMPARE(p->phaseCount, 1);
+    QCOMPARE(p->yearPlan[3][3], quint16(1));
+    QCOMPARE(p->dayPlans[5][1].number, quint8(0));
+    QCOMPARE(p->localPlan.cicleTime, quint16(1));
+}
+
+void TestOstrelSession::linkClosedBetweenBlocks_endsTheTransfer_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("write") << true;
+    QTest::newRow("read") << false;
+}
+
+// A visible live page's poll may close the link while the events run after a
+// block: the next block must find the link closed, not use the deleted port.
+void TestOstrelSession::linkClosedBetweenBlocks_endsTheTransfer()
+{
+    QFETCH(bool, write);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    int disconnects = 0;
+    connect(&m_window->connection, &Connection::connected, this, [&disconnects](bool on) {
+        if (!on)
+            ++disconnects;
+    });
+    // Fires at the first event processing, that is after the first output block.
+    QTimer::singleShot(0, m_window, [this] { m_window->connection.close(); });
+    if (write)
+        p->writeToDevice();
+    else
+        p->readFromDevice();
+
+    const QStringList full = write ? writeTrace() : readTrace();
+    QCOMPARE(sent(), full.mid(0, full.indexOf(write ? QStringLiteral("w10006x48") : QStringLiteral("r10006x48")) + 1));
+    const QString sentence = write ? QStringLiteral("Ошибка записи параметров в контроллера. %1")
+                                   : QStringLiteral("Ошибка чтения параметров из контроллера. %1");
+    QCOMPARE(m_boxes->texts(), QStringList { sentence.arg(QStringLiteral("Необходимо подключиться к контроллеру.")) });
+    QVERIFY(!linkOpen());
+    QVERIFY(disconnects >= 1);
+}
+
+void TestOstrelSession::write_rebuildsMasksAfterThePageSaved()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    p->powerOuts[0].direction = 1;
+    QVERIFY(p->checkBeforeWrite());
+    // The visible page saves its edits after checkBeforeWrite.
+    p->powerOuts[0].direction = 2;
+    p->powerOuts[46].direction = 2;
+    p->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(m_sim->holdings(10260 + 5, 4), (QVector<quint16> { 0, 0, 0, 0 }));
+    QCOMPARE(m_sim->holdings(10270 + 5, 4), (QVector<quint16> { 0, 0x4000, 0, 0x0001 }));
+}
+
+void TestOstrelSession::privilegeCode_neverInTheClear()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_log.clear();
+    }
+    g_previousHandler = qInstallMessageHandler(collect);
+
+    p->writeToDevice();
+    p->readFromDevice();
+    QVERIFY(p->beginPrivilegedWrite());
+    m_ostrel->setAcceptedPrivilegeCode(quint16(TestPrivilegeCode ^ 0x0101));
+    p->writeToDevice();
+    QVERIFY(!p->beginPrivilegedWrite());
+
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    QStringList everything;
+    {
+        QMutexLocker lock(&g_logMutex);
+        everything = g_log;
+    }
+    QVERIFY(!everything.isEmpty()); // the traffic log and the document writer did speak
+    everything << m_boxes->texts();
+    QCOMPARE(m_boxes->texts().size(), 2);
+    const QStringList forms { QStringLiteral("b7d4"), QStringLiteral("b7 d4"), QString::number(TestPrivilegeCode),
+        QStringLiteral("b7:d4") };
+    for (const QString &line : qAsConst(everything)) {
+        for (const QString &form : forms)
+            QVERIFY2(!line.contains(form, Qt::CaseInsensitive), "the privilege code reached the output");
+    }
+    // It did go to the controller each time.
+    int sentCodes = 0;
+    for (const SimRequest &r : m_sim->requestLog()) {
+        if (r.function == 16 && r.start == 59148)
+            ++sentCodes;
+    }
+    QCOMPARE(sentCodes, 5);
+}
+
+void TestOstrelSession::pageAccess_singleRequests()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    m_sim->setHoldings(300, { 0x1234, 0xFFFF, 7 });
+    m_sim->setCoils(20, { true, false, true });
+
+    QVector<quint16> regs;
+    QCOMPARE(p->readHoldingRegisters(300, 3, &regs), QString());
+    QCOMPARE(regs, (QVector<quint16> { 0x1234, 0xFFFF, 7 }));
+    QVector<quint8> coils;
+    QCOMPARE(p->readCoils(20, 3, &coils), QString());
+    QCOMPARE(coils.size(), 3);
+    QVERIFY(coils.at(0) != 0 && coils.at(1) == 0 && coils.at(2) != 0);
+    QCOMPARE(p->writeCoil(21, 1), QString());
+    QVERIFY(m_sim->coil(21));
+    QCOMPARE(p->writeCoil(21, 2), QString());
+    QVERIFY(!m_sim->coil(21));
+    QCOMPARE(p->writeHoldingRegisters(400, { 9 }), QString());
+    QCOMPARE(m_sim->holding(400), quint16(9));
+    QVERIFY(p->beginPrivilegedWrite());
+    QCOMPARE(sent(), (QStringList { "r300x3", "f1@20x3", "f5@21x1", "f5@21x1", "w400x1", "w186=1", "w59148x1" }));
+
+    const QString reason = exceptionText();
+    m_sim->inject(SimFault::exception(4).onAddresses(300, 1).times(1));
+    regs = { 1 };
+    QCOMPARE(p->readHoldingRegisters(300, 3, &regs), reason);
+    QCOMPARE(regs, QVector<quint16> { 1 });
+    m_sim->inject(SimFault::exception(4).onFunction(16).onAddresses(186, 1).times(1));
+    QVERIFY(!p->beginPrivilegedWrite());
+    QCOMPARE(sent().last(), QStringLiteral("w186=1")); // silent, and no privilege code after it
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(linkOpen());
+}
+
+void TestOstrelSession::pageAccess_withoutLink()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    m_window->connection.close();
+    QVector<quint16> regs { 5 };
+    QVector<quint8> coils { 6 };
+    QCOMPARE(p->readHoldingRegisters(0, 4, &regs), QString());
+    QCOMPARE(p->readCoils(0, 4, &coils), QString());
+    QCOMPARE(p->writeCoil(1, 1), QString());
+    QCOMPARE(p->writeHoldingRegisters(1, { 1 }), QString());
+    QCOMPARE(regs, QVector<quint16> { 5 });
+    QCOMPARE(coils, QVector<quint8> { 6 });
+    p->boards[0] = { 1, 2, 3, 4, 5 };
+    p->readBoardList();
+    QCOMPARE(p->boards[0].address, 2);
+    QVERIFY(!p->beginPrivilegedWrite());
+    QCOMPARE(p->readTextRegisters(14039, 64), QString());
+    p->onConnected();
+    QCOMPARE(sent(), QStringList());
+}
+
+void TestOstrelSession::workMode_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("workMode");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("manual") << true << false << 0 << 0 << false;
+    QTest::newRow("refused") << true << true << 0 << 1 << true;
+    QTest::newRow("no link") << false << false << 0 << 0 << false;
+}
+
+void TestOstrelSession::workMode()
+{
+    QFETCH(bool, linked);
+    QFETCH(bool, refused);
+    QFETCH(int, mode);
+    QFETCH(int, workMode);
+    QFETCH(bool, warned);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    const QString reason = exceptionText();
+    if (!linked)
+        m_window->connection.close();
+    if (refused)
+        m_sim->inject(SimFault::exception(4).onAddresses(6, 1).times(1));
+    p->writeWorkMode(mode);
+    QCOMPARE(p->workMode, workMode);
+    // Without a link the window's own warning may show; only the work mode's matters here.
+    const QStringList expected = warned
+        ? QStringList { QStringLiteral("Ошибка записи режима работы контроллера. %1").arg(reason) }
+        : QStringList();
+    QCOMPARE(m_boxes->texts().filter(QStringLiteral("режима")), expected);
+    if (linked)
+        QCOMPARE(sent(), QStringList { QStringLiteral("w6x1") });
+    if (linked && !refused)
+        QCOMPARE(m_sim->holding(6), quint16(mode));
+}
+
+void TestOstrelSession::boardList_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("kind 4") << 4 << false;
+    QTest::newRow("kind 5: types only") << 5 << false;
+    QTest::newRow("refused") << 4 << true;
+}
+
+void TestOstrelSession::boardList()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, refused);
+    ProjectOstrel *p = rig(kind);
+    QVERIFY(p);
+    const QString reason = exceptionText();
+    m_ostrel->setBoard(0, 1, 5, 2, 4, 11);
+    m_ostrel->setBoard(1, 2, 6, 3, 1, 2);
+    for (BoardEntry &b : p->boards)
+        b = { 9, 9, 9, 9, 9 };
+    if (refused)
+        m_sim->inject(SimFault::exception(4).onAddresses(75, 1).times(1));
+    p->readBoardList();
+    QCOMPARE(sent(), QStringList { QStringLiteral("r75x84") });
+    if (refused) {
+        QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Ошибка чтения данных. %1").arg(reason) });
+        QCOMPARE(p->boards[0].type, 9);
+        return;
+    }
+    QCOMPARE(m_boxes->texts(), QStringList());
+    const bool full = kind == 4;
+    QCOMPARE(p->boards[0].type, 1);
+    QCOMPARE(p->boards[0].address, full ? 5 : 0);
+    QCOMPARE(p->boards[0].versionMinor, full ? 11 : 0);
+    QCOMPARE(p->boards[1].type, 2);
+    QCOMPARE(p->boards[1].slot, full ? 3 : 0);
+    QCOMPARE(p->boards[2].type, 0);
+    QCOMPARE(p->boards[11].type, 0);
+}
+
+QTEST_MAIN(TestOstrelSession)
+#include "tst_ostrelsession.moc"

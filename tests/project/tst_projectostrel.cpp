@@ -1,0 +1,558 @@
+#include "projectostrel.h"
+#include "projectostrel2.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ProjectOstrel> newProject(int kind)
+{
+    std::unique_ptr<ProjectOstrel> p(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
+    p->setDefaults();
+    return p;
+}
+
+QString document(const QString &rootAttributes, const QString &body)
+{
+    return QStringLiteral("<!DOCTYPE xml>\n<project type=\"ostrel\" %1>%2</project>\n").arg(rootAttributes, body);
+}
+
+} // namespace
+
+class TestProjectOstrel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction_kind4();
+    void construction_kind5();
+    void setDefaults_kind4_givesOneBoardAndOneDirection();
+    void setDefaults_kind5_colours32Outputs();
+    void setDefaults_keepsGeneralParameters();
+    void checkBeforeWrite_buildsMasksFromOutputDirections();
+    void directionNames_coverLeadingUsedDirections_data();
+    void directionNames_coverLeadingUsedDirections();
+    void boundedPhaseCount_staysWithinPhaseRecords_data();
+    void boundedPhaseCount_staysWithinPhaseRecords();
+    void isModified_followsTheDocumentOnly();
+    void document_roundTrip_data();
+    void document_roundTrip();
+    void document_missingAttributes_takeReaderDefaults();
+    void document_notXml_setsRootDefaultsOnly();
+    void document_joinedValues_fillAsManyCellsAsGiven_data();
+    void document_joinedValues_fillAsManyCellsAsGiven();
+    void document_dayPlanesTakenByPosition();
+    void document_extraRecords_areIgnored_data();
+    void document_extraRecords_areIgnored();
+    void document_numbersTooLarge_keepLowBits();
+    void document_use32_onlyOneCounts_data();
+    void document_use32_onlyOneCounts();
+    void nextColorCode_cyclesByKindAndPlace_data();
+    void nextColorCode_cyclesByKindAndPlace();
+    void boardName_byKind_data();
+    void boardName_byKind();
+};
+
+void TestProjectOstrel::construction_kind4()
+{
+    ProjectOstrel p(nullptr);
+    QCOMPARE(p.kind(), 4);
+    QCOMPARE(p.title(), QStringLiteral("Острель ЛОРВ"));
+    QCOMPARE(p.typeName(), QStringLiteral("ostrel"));
+    QCOMPARE(p.powerOuts.size(), 48);
+    QCOMPARE(p.powerOuts.at(47).current, 30);
+    QCOMPARE(p.directions.size(), 32);
+    QCOMPARE(p.directions.at(0).type, 1);
+    QCOMPARE(p.directions.at(1).greenBlinkTime, 3);
+    QCOMPARE(p.directions.at(1).yellowRedTime, 2);
+    QCOMPARE(p.conflicts.size(), 31);
+    QCOMPARE(p.phases.size(), 32);
+    QCOMPARE(p.coordinationPlans.size(), 24);
+    QCOMPARE(p.phaseCount, 1);
+    QCOMPARE(p.mbAddress, quint16(1));
+    QCOMPARE(p.timezone, qint16(3));
+    QCOMPARE(p.toovLight, 100);
+    QCOMPARE(p.workMode, 1);
+    QCOMPARE(p.yearPlan[11][30], quint16(1));
+    QCOMPARE(p.weekPlans[11][6], quint16(1));
+    QCOMPARE(p.boards[0].type, 0);
+    QVERIFY(!p.supportsEEPROM());
+    QVERIFY(!p.supportsAddressChange());
+    QVERIFY(p.hasSerialNumber());
+}
+
+void TestProjectOstrel::construction_kind5()
+{
+    ProjectOstrel2 p(nullptr);
+    QCOMPARE(p.kind(), 5);
+    QCOMPARE(p.title(), QStringLiteral("ЖАРВ ЛОРВ"));
+    QCOMPARE(p.typeName(), QStringLiteral("ostrel_zharv"));
+    QCOMPARE(p.powerOuts.size(), 32);
+    QCOMPARE(p.mbAddress, quint16(247));
+    QCOMPARE(p.timezone, qint16(3));
+    QVERIFY(!p.use32());
+}
+
+void TestProjectOstrel::setDefaults_kind4_givesOneBoardAndOneDirection()
+{
+    auto p = newProject(4);
+    const int colours[8] = { 1, 2, 3, 3, 1, 2, 3, 3 };
+    for (int i = 0; i < 48; ++i) {
+        QCOMPARE(p->powerOuts.at(i).colorID, i < 8 ? colours[i] : 0);
+        QCOMPARE(p->powerOuts.at(i).current, i < 8 ? 30 : 0);
+        QCOMPARE(p->powerOuts.at(i).direction, 0);
+    }
+    QCOMPARE(p->boardCount, 1);
+    QCOMPARE(p->usedDirectionCount(), 1);
+    QCOMPARE(p->directionNames(), QStringList { QStringLiteral("1Тр") });
+    QCOMPARE(p->phaseCount, 1);
+    for (int d = 0; d < 12; ++d) {
+        QCOMPARE(p->dayPlans[d][0].startTime, quint16(0));
+        QCOMPARE(p->dayPlans[d][0].finishTime, quint16(6144));
+        QCOMPARE(p->dayPlans[d][0].number, quint8(0));
+        QCOMPARE(p->dayPlans[d][1].finishTime, quint16(0));
+    }
+    QCOMPARE(p->localPlan.cicleTime, quint16(1));
+    QCOMPARE(p->coordinationPlans.at(0).cicleTime, quint16(0));
+    QCOMPARE(p->yearPlan[1][30], quint16(1));
+    QCOMPARE(p->mbAddress, quint16(1));
+    QCOMPARE(p->timezone, qint16(3));
+    QCOMPARE(p->toovLight, 100);
+}
+
+void TestProjectOstrel::setDefaults_kind5_colours32Outputs()
+{
+    auto p = newProject(5);
+    QCOMPARE(p->powerOuts.size(), 32);
+    for (int i = 0; i < 32; ++i) {
+        const int output = i + 1;
+        const int colour = output <= 8 ? 1 : output <= 16 ? 2 : output <= 28 ? 3 : 1;
+        QCOMPARE(p->powerOuts.at(i).colorID, colour);
+        QCOMPARE(p->powerOuts.at(i).current, output <= 8 || output >= 29 ? 30 : 0);
+    }
+    QCOMPARE(p->mbAddress, quint16(247));
+    QVERIFY(!static_cast<ProjectOstrel2 *>(p.get())->use32());
+}
+
+void TestProjectOstrel::setDefaults_keepsGeneralParameters()
+{
+    ProjectOstrel p(nullptr);
+    p.programDescription = QStringLiteral("Перекрёсток");
+    p.serialNumber = 77;
+    p.controllerSerialNumber = 78;
+    p.mbAddress = 12;
+    p.timezone = -5;
+    p.toovType = 2;
+    p.timeoutKZ = 9;
+    p.boards[0].type = 1;
+    p.maxStageTime = 120;
+    p.phaseCount = 7;
+    p.setDefaults();
+    QCOMPARE(p.programDescription, QStringLiteral("Перекрёсток"));
+    QCOMPARE(p.serialNumber, 77u);
+    QCOMPARE(p.controllerSerialNumber, 78u);
+    QCOMPARE(p.mbAddress, quint16(12));
+    QCOMPARE(p.timezone, qint16(-5));
+    QCOMPARE(p.toovType, 2);
+    QCOMPARE(p.timeoutKZ, 9);
+    QCOMPARE(p.boards[0].type, 1);
+    QCOMPARE(p.maxStageTime, 0);
+    QCOMPARE(p.phaseCount, 1);
+}
+
+void TestProjectOstrel::checkBeforeWrite_buildsMasksFromOutputDirections()
+{
+    auto p = newProject(4);
+    p->directions[2].outputMask = 0xFF; // stale
+    p->powerOuts[0].direction = 2;
+    p->powerOuts[47].direction = 2;
+    p->powerOuts[31].direction = 32;
+    p->powerOuts[5].direction = 33;
+    p->powerOuts[6].direction = -1;
+    QVERIFY(p->checkBeforeWrite());
+    QCOMPARE(p->directions.at(1).outputMask, quint64(1) | (quint64(1) << 47));
+    QCOMPARE(p->directions.at(31).outputMask, quint64(1) << 31);
+    QCOMPARE(p->directions.at(2).outputMask, quint64(0));
+    quint64 all = 0;
+    for (const DirectionEntry &d : p->directions)
+        all |= d.outputMask;
+    QCOMPARE(all, quint64(1) | (quint64(1) << 31) | (quint64(1) << 47));
+}
+
+void TestProjectOstrel::directionNames_coverLeadingUsedDirections_data()
+{
+    QTest::addColumn<QVector<int>>("types");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("gap stops the run") << QVector<int> { 1, 0, 2 } << QStringList { QStringLiteral("1Тр") };
+    QTest::newRow("all three types") << QVector<int> { 1, 2, 3,
+        2 } << QStringList { QStringLiteral("1Тр"), QStringLiteral("2П"), QStringLiteral("3Ст"), QStringLiteral("4П") };
+    QTest::newRow("none used") << QVector<int> { 0, 1 } << QStringList();
+    // Types outside 1..3 come only from a hand-edited document or the controller.
+    QTest::newRow("types out of range") << QVector<int> { 1, 7, -1,
+        4 } << QStringList { QStringLiteral("1Тр"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4") };
+}
+
+void TestProjectOstrel::directionNames_coverLeadingUsedDirections()
+{
+    QFETCH(QVector<int>, types);
+    QFETCH(QStringList, names);
+    auto p = newProject(4);
+    for (int i = 0; i < types.size(); ++i)
+        p->directions[i].type = types.at(i);
+    QCOMPARE(p->directionNames(), names);
+    QCOMPARE(p->usedDirectionCount(), names.size());
+}
+
+void TestProjectOstrel::boundedPhaseCount_staysWithinPhaseRecords_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<int>("bounded");
+    QTest::newRow("normal") << QStringLiteral("5") << 5 << 5;
+    QTest::newRow("all") << QStringLiteral("32") << 32 << 32;
+    QTest::newRow("above 32") << QStringLiteral("40") << 40 << 32;
+    QTest::newRow("negative") << QStringLiteral("-5") << -5 << 0;
+    QTest::newRow("missing") << QString() << 0 << 0;
+}
+
+void TestProjectOstrel::boundedPhaseCount_staysWithinPhaseRecords()
+{
+    QFETCH(QString, size);
+    QFETCH(int, loaded);
+    QFETCH(int, bounded);
+    auto p = newProject(4);
+    const QString attribute = size.isNull() ? QString() : QStringLiteral("size=\"%1\"").arg(size);
+    p->loadXml(document(QString(), QStringLiteral("<phases %1><phase direction=\"1\"/></phases>").arg(attribute)));
+    QCOMPARE(p->phaseCount, loaded);
+    QCOMPARE(p->boundedPhaseCount(), bounded);
+    // Saving such a document must not read past the records either.
+    QVERIFY(p->toXml().contains(QStringLiteral("<phases size=\"%1\"").arg(loaded)));
+}
+
+void TestProjectOstrel::isModified_followsTheDocumentOnly()
+{
+    auto p = newProject(4);
+    QVERIFY(p->isModified()); // never saved
+    const QString saved = p->markSaved();
+    QCOMPARE(saved, p->toXml());
+    QVERIFY(!p->isModified());
+
+    p->boards[0].type = 1;
+    p->directions[0].outputMask = 5;
+    p->workMode = 0;
+    p->controllerSerialNumber = 1234;
+    QVERIFY(!p->isModified());
+
+    p->powerOuts[3].colorID = 1;
+    QVERIFY(p->isModified());
+    p->powerOuts[3].colorID = 3;
+    QVERIFY(!p->isModified());
+    p->directions[4].redTime = 9;
+    QVERIFY(p->isModified());
+}
+
+void TestProjectOstrel::document_roundTrip_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+void TestProjectOstrel::document_roundTrip()
+{
+    QFETCH(int, kind);
+    auto a = newProject(kind);
+    a->programDescription = QStringLiteral("Перекрёсток <Ленина & Мира>");
+    a->serialNumber = 3000000000u;
+    a->mbAddress = 65535;
+    a->timezone = -3;
+    a->maxStageTime = 90;
+    a->timeRU = 45;
+    a->toovType = 2;
+    a->toovSource = 1;
+    a->toovLight = 55;
+    a->timeoutKZ = 7;
+    a->boardCount = 3;
+    for (int i = 0; i < a->powerOuts.size(); ++i)
+        a->powerOuts[i] = { i % 33, i % 6, i % 2 == 0, 10 + i };
+    for (int k = 0; k < 32; ++k)
+        a->directions[k] = { k % 4, k, k + 1, k + 2, k + 3, 0, k % 3 };
+    a->conflicts[5] = 0xFFFFFFFFu;
+    a->conflicts[30] = 0x80000000u;
+    a->phases[0] = { 0x80000001u, 12 };
+    a->phases[31] = { 0x7FFFFFFFu, 65535 };
+    a->phaseCount = 32;
+    a->coordinationPlans[23].type = 1;
+    a->coordinationPlans[23].cicleTime = 120;
+    a->coordinationPlans[23].stages[23] = { 255, 2, 100, 120 };
+    a->localPlan.shiftCicle = 3;
+    a->localPlan.stages[0] = { 1, 1, 0, 30 };
+    a->dayPlans[11][11] = { 1822, 6144, 24 };
+    a->weekPlans[11][6] = 12;
+    a->yearPlan[11][30] = 12;
+    a->yearPlan[1][29] = 4;
+    if (kind == 5)
+        static_cast<ProjectOstrel2 *>(a.get())->setUse32(true);
+    const QString text = a->toXml();
+
+    QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE xml>")));
+    QDomDocument dom;
+    QVERIFY(dom.setContent(text));
+    const QDomElement root = dom.documentElement();
+    QCOMPARE(root.tagName(), QStringLiteral("project"));
+    QCOMPARE(root.attribute(QStringLiteral("version")), QStringLiteral("4"));
+    QCOMPARE(root.attribute(QStringLiteral("build")), QStringLiteral("15"));
+    QCOMPARE(
+        root.attribute(QStringLiteral("type")), kind == 5 ? QStringLiteral("ostrel_zharv") : QStringLiteral("ostrel"));
+    QCOMPARE(root.hasAttribute(QStringLiteral("use32")), kind == 5);
+
+    auto b = newProject(kind);
+    QVERIFY(b->loadXml(text));
+    QCOMPARE(b->toXml(), text);
+    QCOMPARE(b->savedXml, text);
+    QVERIFY(!b->isModified());
+    QCOMPARE(b->serialNumber, 3000000000u);
+    QCOMPARE(b->timezone, qint16(-3));
+    QCOMPARE(b->conflicts.at(5), 0xFFFFFFFFu);
+    QCOMPARE(b->phases.at(0).directionMask, 0x80000001u);
+    QCOMPARE(b->fileVersion(), 4);
+    QCOMPARE(b->fileBuild(), 15);
+    QCOMPARE(b->programDescription, a->programDescription);
+    if (kind == 5)
+        QVERIFY(static_cast<ProjectOstrel2 *>(b.get())->use32());
+}
+
+void TestProjectOstrel::document_missingAttributes_takeReaderDefaults()
+{
+    auto p = newProject(4);
+    p->programDescription = QStringLiteral("x");
+    p->toovLight = 100;
+    p->loadXml(document(QString(),
+        QStringLiteral("<powerOuts><powerOut/></powerOuts>"
+                       "<directions><direction/></directions>"
+                       "<phases><phase/></phases>"
+                       "<coordinationPlanes><PlanCoordination><Stage/></PlanCoordination>"
+                       "</coordinationPlanes>")));
+    QCOMPARE(p->programDescription, QString());
+    QCOMPARE(p->serialNumber, 0u);
+    QCOMPARE(p->fileVersion(), 1);
+    QCOMPARE(p->fileBuild(), 5);
+    QCOMPARE(p->mbAddress, quint16(247));
+    QCOMPARE(p->timezone, qint16(0));
+    QCOMPARE(p->toovLight, 0);
+    QCOMPARE(p->boardCount, 0);
+    QCOMPARE(p->phaseCount, 0);
+    QCOMPARE(p->powerOuts.at(0).colorID, 0);
+    QCOMPARE(p->powerOuts.at(0).current, 0);
+    QCOMPARE(p->powerOuts.at(1).colorID, 2); // not in the document: the default stays
+    QCOMPARE(p->directions.at(0).type, 0);
+    QCOMPARE(p->directions.at(0).greenBlinkTime, 2);
+    QCOMPARE(p->directions.at(0).yellowTime, 0);
+    QCOMPARE(p->directions.at(1).greenBlinkTime, 3);
+    QCOMPARE(p->localPlan.cicleTime, quint16(1));
+}
+
+void TestProjectOstrel::document_notXml_setsRootDefaultsOnly()
+{
+    auto p = newProject(4);
+    p->programDescription = QStringLiteral("x");
+    p->serialNumber = 5;
+    p->toovLight = 100;
+    p->powerOuts[10].colorID = 4;
+    const QString text = QStringLiteral("this is not a document");
+    QVERIFY(p->loadXml(text));
+    QCOMPARE(p->programDescription, QString());
+    QCOMPARE(p->serialNumber, 0u);
+    QCOMPARE(p->mbAddress, quint16(247));
+    QCOMPARE(p->fileVersion(), 1);
+    QCOMPARE(p->fileBuild(), 5);
+    QCOMPARE(p->toovLight, 0);
+    QCOMPARE(p->timezone, qint16(0));
+    QCOMPARE(p->powerOuts.at(10).colorID, 4);
+    QCOMPARE(p->boardCount, 1);
+    QCOMPARE(p->savedXml, text);
+}
+
+void TestProjectOstrel::document_joinedValues_fillAsManyCellsAsGiven_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QVector<int>>("expected"); // the first cells in order; the rest stay 1
+
+    QTest::newRow("week plans, 10 parts") << QStringLiteral("weekPlanes") << QStringLiteral("2/3/4/5/6/7/8/9/10/11")
+                                          << QVector<int> { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1 };
+    QTest::newRow("week plans, empty") << QStringLiteral("weekPlanes") << QString() << QVector<int> { 0, 1 };
+    QTest::newRow("week plans, not a number")
+        << QStringLiteral("weekPlanes") << QStringLiteral("x/5") << QVector<int> { 0, 5, 1 };
+    QTest::newRow("year plan, 33 parts") << QStringLiteral("yearPlanes")
+                                         << QString(QStringLiteral("2/")).repeated(32) + "3"
+                                         << (QVector<int>(32, 2) << 3 << 1);
+}
+
+void TestProjectOstrel::document_joinedValues_fillAsManyCellsAsGiven()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, value);
+    QFETCH(QVector<int>, expected);
+    auto p = newProject(4);
+    p->loadXml(document(QString(), QStringLiteral("<%1 value=\"%2\"/>").arg(element, value)));
+    const quint16 *cells = element == QLatin1String("weekPlanes") ? &p->weekPlans[0][0] : &p->yearPlan[0][0];
+    const int total = element == QLatin1String("weekPlanes") ? 84 : 372;
+    for (int i = 0; i < total; ++i)
+        QCOMPARE(int(cells[i]), i < expected.size() ? expected.at(i) : 1);
+}
+
+void TestProjectOstrel::document_dayPlanesTakenByPosition()
+{
+    auto p = newProject(4);
+    p->dayPlans[0][2] = { 0x0100, 0x0200, 7 };
+    p->loadXml(document(QString(),
+        QStringLiteral("<dayPlanes>"
+                       "<DayPlane startTime=\"1\" finishTime=\"2\" number=\"3\"/>"
+                       "<DayPlane startTime=\"4\" finishTime=\"5\" number=\"6\"/>"
+                       "<!-- a comment takes the third place -->"
+                       "<Other startTime=\"10\" finishTime=\"11\" number=\"12\"/>"
+                       "</dayPlanes>")));
+    QCOMPARE(p->dayPlans[0][0].number, quint8(3));
+    QCOMPARE(p->dayPlans[0][1].startTime, quint16(4));
+    QCOMPARE(p->dayPlans[0][2].number, quint8(7));
+    QCOMPARE(p->dayPlans[0][2].startTime, quint16(0x0100));
+    QCOMPARE(p->dayPlans[0][3].startTime, quint16(10));
+    QCOMPARE(p->dayPlans[0][3].number, quint8(12));
+    QCOMPARE(p->dayPlans[1][0].finishTime, quint16(6144));
+}
+
+void TestProjectOstrel::document_extraRecords_areIgnored_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("given");
+    QTest::newRow("kind 5, 40 outputs") << 5 << 40;
+    QTest::newRow("kind 4, 50 outputs") << 4 << 50;
+}
+
+void TestProjectOstrel::document_extraRecords_areIgnored()
+{
+    QFETCH(int, kind);
+    QFETCH(int, given);
+    auto p = newProject(kind);
+    QString outs;
+    for (int i = 0; i < given; ++i)
+        outs += QStringLiteral("<powerOut direction=\"%1\" colorID=\"5\"/><other/>").arg(i + 1);
+    QString dirs;
+    for (int i = 0; i < 40; ++i)
+        dirs += QStringLiteral("<direction type=\"2\"/>");
+    QString plans;
+    for (int i = 0; i < 30; ++i)
+        plans += QStringLiteral("<PlanCoordination cicleTime=\"%1\"/>").arg(i + 1);
+    p->loadXml(document(QString(),
+        QStringLiteral("<powerOuts count=\"4\">%1</powerOuts><directions>%2</directions>"
+                       "<coordinationPlanes>%3</coordinationPlanes>")
+            .arg(outs, dirs, plans)));
+    const int size = kind == 5 ? 32 : 48;
+    QCOMPARE(p->powerOuts.size(), size);
+    QCOMPARE(p->powerOuts.last().direction, size);
+    QCOMPARE(p->directions.size(), 32);
+    QCOMPARE(p->usedDirectionCount(), 32);
+    QCOMPARE(p->coordinationPlans.last().cicleTime, quint16(24));
+    QCOMPARE(p->boardCount, 4);
+}
+
+void TestProjectOstrel::document_numbersTooLarge_keepLowBits()
+{
+    auto p = newProject(4);
+    p->loadXml(document(QStringLiteral("mbAddress=\"65537\" timezone=\"-3\""),
+        QStringLiteral("<conflicts value=\"4294967295/abc\"/>"
+                       "<phases><phase direction=\"4294967295\" minTime=\"65536\"/></phases>"
+                       "<localPlanes><PlanCoordination cicleTime=\"70000\">"
+                       "<Stage number=\"300\" startTime=\"-1\"/></PlanCoordination></localPlanes>")));
+    QCOMPARE(p->mbAddress, quint16(1));
+    QCOMPARE(p->timezone, qint16(-3));
+    QCOMPARE(p->conflicts.at(0), 0xFFFFFFFFu);
+    QCOMPARE(p->conflicts.at(1), 0u);
+    QCOMPARE(p->phases.at(0).directionMask, 0xFFFFFFFFu);
+    QCOMPARE(p->phases.at(0).minTime, quint16(0));
+    QCOMPARE(p->localPlan.cicleTime, quint16(4464));
+    QCOMPARE(p->localPlan.stages[0].number, quint8(44));
+    QCOMPARE(p->localPlan.stages[0].startTime, quint16(65535));
+}
+
+void TestProjectOstrel::document_use32_onlyOneCounts_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("use32");
+    QTest::newRow("1") << QStringLiteral("use32=\"1\"") << true;
+    QTest::newRow("0") << QStringLiteral("use32=\"0\"") << false;
+    QTest::newRow("2") << QStringLiteral("use32=\"2\"") << false;
+    QTest::newRow("missing") << QString() << false;
+}
+
+void TestProjectOstrel::document_use32_onlyOneCounts()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, use32);
+    ProjectOstrel2 p(nullptr);
+    p.setDefaults();
+    p.setUse32(!use32);
+    QVERIFY(p.loadXml(document(value, QString())));
+    QCOMPARE(p.use32(), use32);
+}
+
+void TestProjectOstrel::nextColorCode_cyclesByKindAndPlace_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("board");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("next");
+    QTest::newRow("4: none to red") << 4 << 0 << 2 << 5 << 1;
+    QTest::newRow("4: yellow to green") << 4 << 2 << 0 << 0 << 3;
+    QTest::newRow("4: green to K1 on output 4 of board 1") << 4 << 3 << 0 << 3 << 4;
+    QTest::newRow("4: green to K2 on output 8 of board 1") << 4 << 3 << 0 << 7 << 5;
+    QTest::newRow("4: green to red on board 2") << 4 << 3 << 1 << 3 << 1;
+    QTest::newRow("4: K2 to red") << 4 << 5 << 0 << 7 << 1;
+    QTest::newRow("4: beyond the codes") << 4 << 9 << 0 << 3 << 1;
+    QTest::newRow("5: green to K1 on output 15") << 5 << 3 << 3 << 14 << 4;
+    QTest::newRow("5: green to K2 on output 16") << 5 << 3 << 0 << 15 << 5;
+    QTest::newRow("5: green to red on output 4") << 5 << 3 << 0 << 3 << 1;
+    QTest::newRow("5: K1 to red") << 5 << 4 << 0 << 14 << 1;
+}
+
+void TestProjectOstrel::nextColorCode_cyclesByKindAndPlace()
+{
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    QFETCH(int, board);
+    QFETCH(int, output);
+    QFETCH(int, next);
+    auto p = newProject(kind);
+    QCOMPARE(p->nextColorCode(code, board, output), next);
+}
+
+void TestProjectOstrel::boardName_byKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("4: 1") << 4 << 1 << QStringLiteral("Модуль силовых ключей");
+    QTest::newRow("4: 2") << 4 << 2 << QStringLiteral("Модуль ввода-вывода");
+    QTest::newRow("4: own row") << 4 << -1 << QStringLiteral("Центральный модуль");
+    QTest::newRow("4: 3") << 4 << 3 << QString();
+    QTest::newRow("5: 1") << 5 << 1 << QStringLiteral("Плата расширения на 8 ключей");
+    QTest::newRow("5: 2") << 5 << 2 << QString();
+    QTest::newRow("5: own row") << 5 << -1 << QStringLiteral("Основная плата");
+    QTest::newRow("5: 0") << 5 << 0 << QString();
+}
+
+void TestProjectOstrel::boardName_byKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    auto p = newProject(kind);
+    QCOMPARE(p->boardName(type), name);
+}
+
+QTEST_GUILESS_MAIN(TestProjectOstrel)
+#include "tst_projectostrel.moc"
