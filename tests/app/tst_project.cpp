@@ -1,0 +1,130 @@
+#include "fixedparameters.h"
+#include "globals.h"
+#include "recordingproject.h"
+#include "simdevice.h"
+#include "velkorn.h"
+#include "xmlparsingexception.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::SimDevice;
+using testsupport::SimFault;
+
+// The readers that the kinds share and the shell's constants.
+class TestProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readIntAttribute_data();
+    void readIntAttribute();
+    void readTextRegisters_data();
+    void readTextRegisters();
+    void readTextRegisters_withoutLinkOrOnFailure_isEmpty();
+    void constants();
+};
+
+void TestProject::readIntAttribute_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("raises");
+    QTest::addColumn<int>("value");
+    QTest::newRow("missing gives the default") << "<e/>" << false << 7;
+    QTest::newRow("number") << "<e a=\"12\"/>" << false << 12;
+    QTest::newRow("negative") << "<e a=\"-5\"/>" << false << -5;
+    QTest::newRow("empty") << "<e a=\"\"/>" << true << 0;
+    QTest::newRow("letters after digits") << "<e a=\"12a\"/>" << true << 0;
+    QTest::newRow("eleven digits") << "<e a=\"12345678901\"/>" << true << 0;
+    QTest::newRow("hexadecimal") << "<e a=\"0x10\"/>" << true << 0;
+}
+
+void TestProject::readIntAttribute()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, raises);
+    QFETCH(int, value);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(element));
+    try {
+        const int read = Project::readIntAttribute(doc.documentElement(), QStringLiteral("a"), 7);
+        QVERIFY(!raises);
+        QCOMPARE(read, value);
+    } catch (const XMLParsingException &e) {
+        QVERIFY(raises);
+        QCOMPARE(e.message, QStringLiteral("Ошибка чтения атрибута a"));
+    }
+}
+
+void TestProject::readTextRegisters_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("word and NULs") << QByteArray("Test") << 64 << QStringLiteral("Test");
+    QTest::newRow("no NUL at all") << QByteArray(32, 'x') << 16 << QString(32, QLatin1Char('x'));
+    QTest::newRow("CP1251") << QByteArray::fromHex("cff0e8e2e5f2") << 8 << QStringLiteral("Привет");
+    QTest::newRow("odd length") << QByteArray("abc") << 4 << QStringLiteral("abc");
+}
+
+void TestProject::readTextRegisters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    SimDevice sim;
+    FixedParameters params(sim.startTcp());
+    QByteArray padded = bytes;
+    padded.append(QByteArray(2 * count - bytes.size(), '\0'));
+    QVector<quint16> regs;
+    for (int i = 0; i < count; ++i)
+        regs << quint16(quint8(padded.at(2 * i)) << 8 | quint8(padded.at(2 * i + 1)));
+    sim.setHoldings(14039, regs);
+
+    Velkorn window;
+    window.connection.setParameters(&params);
+    QCOMPARE(window.connection.connectToController(), QString());
+    RecordingProject project(4, &window);
+    QCOMPARE(project.readTextRegisters(14039, count), text);
+    window.connection.close();
+}
+
+void TestProject::readTextRegisters_withoutLinkOrOnFailure_isEmpty()
+{
+    SimDevice sim;
+    FixedParameters params(sim.startTcp());
+    sim.setHoldings(100, { 0x4142 });
+    Velkorn window;
+    window.connection.setParameters(&params);
+    RecordingProject project(4, &window);
+    QCOMPARE(project.readTextRegisters(100, 1), QString());
+    QCOMPARE(sim.requestCount(), 0);
+
+    QCOMPARE(window.connection.connectToController(), QString());
+    sim.inject(SimFault::exception(2).onFunction(3).times(1));
+    QCOMPARE(project.readTextRegisters(100, 1), QString());
+    QCOMPARE(project.readTextRegisters(100, 1), QStringLiteral("AB"));
+    window.connection.close();
+
+    RecordingProject orphan(4, nullptr);
+    QVERIFY(!orphan.mainWindow);
+    QCOMPARE(orphan.readTextRegisters(100, 1), QString());
+}
+
+void TestProject::constants()
+{
+    QCOMPARE(labelStyleSheet.size(), 130);
+    QCOMPARE(labelStyleSheet,
+             QStringLiteral("QLabel{    color: rgb(200, 200, 200);    font-size: 14px;    padding: 0px;    "
+                            "padding-right: 2px;    margin: 0px;    border: 0px;}"));
+    QCOMPARE(ostrelTitle, QStringLiteral("Острель ЛОРВ"));
+    QCOMPARE(ostrel2Title, QStringLiteral("ЖАРВ ЛОРВ"));
+    QCOMPARE(beeperTitle, QStringLiteral("УЗС"));
+    QCOMPARE(lightsTitle, QStringLiteral("ЖАРВ"));
+    QCOMPARE(projectExtension, QStringLiteral("vlk"));
+}
+
+QTEST_MAIN(TestProject)
+#include "tst_project.moc"
