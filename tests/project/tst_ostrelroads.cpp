@@ -1,0 +1,163 @@
+#include "boxanswerer.h"
+#include "connectionparameters.h"
+#include "globals.h"
+#include "projectkinds.h"
+#include "projectostrel.h"
+#include "projectostrel2.h"
+#include "sim_ostrel.h"
+#include "simdevice.h"
+#include "stackwidget.h"
+#include "velkorn.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+class TestParameters : public ConnectionParameters
+{
+public:
+    quint16 port = 0;
+    int address() const override { return 1; }
+    bool useTcpGateway() const override { return true; }
+    QString gatewayIp() const override { return QStringLiteral("127.0.0.1"); }
+    int gatewayPort() const override { return port; }
+    QString portName() const override { return QString(); }
+    int timeout() const override { return 300; }
+};
+
+// Stands in for the configuration pages of the main kinds: it counts the
+// page protocol's calls.
+class CountingPage : public StackWidget
+{
+public:
+    explicit CountingPage(QWidget *parent) : StackWidget(QStringLiteral("Общие настройки"), parent) { }
+    void loadPage() override { ++loads; }
+    void savePage() override { ++saves; }
+    int loads = 0;
+    int saves = 0;
+};
+
+void registerKind(int kind)
+{
+    ProjectKind k;
+    k.kind = kind;
+    k.create = [kind](Velkorn *w) -> Project * {
+        return kind == 5 ? new ProjectOstrel2(w) : new ProjectOstrel(w);
+    };
+    k.buildPages = [](Velkorn *w) {
+        auto *page = new CountingPage(w);
+        w->addPage(page)->setChecked(true);
+        w->switchToPage(page);
+        w->project->setDefaults();
+    };
+    k.afterLoad = [](Velkorn *) {};
+    k.beforeSave = [](Velkorn *) {};
+    ProjectKinds::add(k);
+}
+
+} // namespace
+
+// The main controller's project driven through the main window's roads:
+// connecting creates and reads it, "Записать" writes it, and its document
+// goes through save and open.
+class TestOstrelRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void connectWriteReadSaveOpen_data();
+    void connectWriteReadSaveOpen();
+};
+
+void TestOstrelRoads::initTestCase()
+{
+    registerKind(4);
+    registerKind(5);
+}
+
+void TestOstrelRoads::cleanupTestCase()
+{
+    ProjectKinds::remove(4);
+    ProjectKinds::remove(5);
+}
+
+void TestOstrelRoads::connectWriteReadSaveOpen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+void TestOstrelRoads::connectWriteReadSaveOpen()
+{
+    QFETCH(int, kind);
+    SimDevice sim;
+    SimOstrel controller(&sim, kind);
+    controller.setSerialNumber(12345678);
+    TestParameters parameters;
+    parameters.port = sim.startTcp();
+    QVERIFY(parameters.port != 0);
+
+    // Connecting without a project creates the device's kind and reads it.
+    Velkorn window;
+    window.connection.setParameters(&parameters);
+    BoxAnswerer boxes;
+    window.on_Connect();
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Успешное подключение к контроллеру.") });
+    auto *project = dynamic_cast<ProjectOstrel *>(window.project);
+    QVERIFY(project);
+    QCOMPARE(project->kind(), kind);
+    QVERIFY(window.connection.m_port);
+    QCOMPARE(controller.sessionCommands(), QVector<quint16> { 1 } << 0);
+    auto *page = dynamic_cast<CountingPage *>(window.currentPage());
+    QVERIFY(page);
+    QVERIFY(page->loads >= 2); // shown, then refreshed after the read
+
+    // An edit written through "Записать": the visible page saves first.
+    project->mbAddress = 42;
+    project->programDescription = QStringLiteral("Перекрёсток");
+    const int savesBefore = page->saves;
+    sim.clearLog();
+    window.on_WriteToDevice();
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(page->saves, savesBefore + 1);
+    QCOMPARE(controller.sessionCommands().mid(2), (QVector<quint16> { 1, 2 }));
+    QCOMPARE(sim.holding(10002), quint16(42));
+    QVERIFY(window.connection.m_port);
+
+    // "Считать" into a fresh project of the same window gives the same configuration.
+    const QString written = project->toXml();
+    project->mbAddress = 1;
+    project->programDescription.clear();
+    window.on_ReadFromDevice();
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(project->mbAddress, 42);
+    QCOMPARE(project->programDescription, QStringLiteral("Перекрёсток"));
+    QCOMPARE(project->toXml(), written);
+
+    // Saved and opened again in another window (no link there).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crossing.vlk"));
+    window.fileName = path;
+    window.saveProject();
+    QVERIFY(!window.project->isModified());
+    Velkorn other;
+    other.openFile(path);
+    QVERIFY(other.project);
+    QCOMPARE(other.project->kind(), kind);
+    QCOMPARE(other.project->toXml(), written);
+    QVERIFY(!other.project->isModified());
+    QCOMPARE(boxes.texts().size(), 1);
+    window.connection.close();
+}
+
+QTEST_MAIN(TestOstrelRoads)
+#include "tst_ostrelroads.moc"
