@@ -428,17 +428,24 @@ QString QMBPort::requestLogHex(const QVector<quint8> &frame, int pduOffset)
     const int function = frame.at(p + 1);
     const int start = frame.at(p + 2) * 256 + frame.at(p + 3);
     int firstDataByte = -1;
+    int pduEnd = frame.size();
     if (function == 16 && frame.size() > p + 6) {
         const int count = frame.at(p + 4) * 256 + frame.at(p + 5);
         if (PrivilegeRegister >= start && PrivilegeRegister < start + count)
             firstDataByte = p + 7 + 2 * (PrivilegeRegister - start);
+        pduEnd = p + 7 + frame.at(p + 6);
     } else if (function == 6 && start == PrivilegeRegister) {
         firstDataByte = p + 4;
+        pduEnd = p + 6;
     }
     if (firstDataByte >= 0) {
-        // Mask whatever of the register's two bytes the frame carries.
-        for (int i = firstDataByte; i < firstDataByte + 2 && i < frame.size(); ++i)
-            hex.replace(2 * i, 2, QStringLiteral("**"));
+        // Mask whatever of the register's two bytes the frame carries, and
+        // whatever follows the data: the CRC of a serial frame would give the
+        // two bytes back, since they are all it leaves unknown.
+        for (int i = 0; i < frame.size(); ++i) {
+            if ((i >= firstDataByte && i < firstDataByte + 2) || i >= pduEnd)
+                hex.replace(2 * i, 2, QStringLiteral("**"));
+        }
     }
     return hex;
 }

@@ -80,7 +80,8 @@ public:
     static QString toHex(const QVector<quint8> &data);
     static QString hexNumber(int value);
     // The hex dump of a request for logs and traffic signals: the data of a
-    // write that covers the privilege register never appears in the clear.
+    // write that covers the privilege register never appears in the clear,
+    // nor does the CRC behind it.
     static QString requestLogHex(const QVector<quint8> &frame, int pduOffset = 0);
 
     QString statusText(int status, const QString &errorText, int packetStatus) const;

@@ -19,7 +19,7 @@ QTCPSlaveConnection::QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     m_socket->setProxy(QNetworkProxy::NoProxy);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    log(QStringLiteral("new tcp connection to slave"), {});
+    m_master->log(0) << "new tcp connection to slave";
     reconnect();
 }
 
@@ -214,7 +214,8 @@ bool QTCPSlaveConnection::workSent()
         emitError();
         return true;
     }
-    if (m_answer.at(6) != m_frame.at(6) || (m_answer.at(7) & 0x7F) != m_frame.at(7)) {
+    // A request of the address alone has no function code in its frame.
+    if (m_answer.at(6) != m_frame.at(6) || (m_answer.at(7) & 0x7F) != m_frame.value(7)) {
         log(QStringLiteral("read header does not match"), m_answer);
         m_errorText = tr("Ответ не соответствует запросу - Адрес подустройства и функция");
         m_connState = tsBadAnswer;

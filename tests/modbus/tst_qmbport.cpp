@@ -319,6 +319,14 @@ void TestQMBPort::requestLogHex_masksThePrivilegeCode_data()
     QTest::newRow("range before it") << bytes("0110e70a0002041111 2222") << 0
                                      << QStringLiteral("0110e70a000204111122 22").remove(QLatin1Char(' '));
     QTest::newRow("read of it") << bytes("0103e70c0001") << 0 << QStringLiteral("0103e70c0001");
+    // The CRC of a serial frame is all it takes to work the two bytes out again.
+    QTest::newRow("serial frame, CRC too")
+        << rtu("0110e70c0001022e69") << 0 << QStringLiteral("0110e70c000102********");
+    QTest::newRow("serial function 6, CRC too") << rtu("0106e70c2e69") << 0 << QStringLiteral("0106e70c********");
+    QTest::newRow("serial range around it, CRC too")
+        << rtu("0110e70b00030611112e693333") << 0 << QStringLiteral("0110e70b0003061111****3333****");
+    QTest::newRow("serial frame of another register")
+        << rtu("0110e70d0001022e69") << 0 << QMBPort::toHex(rtu("0110e70d0001022e69"));
 }
 
 void TestQMBPort::requestLogHex_masksThePrivilegeCode()

@@ -1,5 +1,6 @@
 #include "fakeclock.h"
 #include "fakeserialline.h"
+#include "filelogger.h"
 #include "modbusdata.h"
 #include "qmbsyncport.h"
 
@@ -356,6 +357,16 @@ void TestRtuMaster::privilegeCode_isMaskedInTrafficButSentAsIs()
     QCOMPARE(traffic.size(), 1);
     QVERIFY(!traffic.first().contains(QStringLiteral("2e69")));
     QVERIFY(traffic.first().startsWith(QStringLiteral("0110e70b0003061111****3333")));
+    // The CRC behind the data would give the code back: it is masked as well,
+    // in the signal and in the port's log file.
+    const QString masked = QStringLiteral("0110e70b0003061111****3333****");
+    QCOMPARE(traffic.first(), masked);
+    QFile log(m_port->logger()->currentFilePath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const QStringList writes =
+        QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral(" write "));
+    QCOMPARE(writes.size(), 1);
+    QVERIFY2(writes.first().trimmed().endsWith(QStringLiteral("write ") + masked), qPrintable(writes.first()));
 }
 
 QTEST_GUILESS_MAIN(TestRtuMaster)
