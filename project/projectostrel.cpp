@@ -55,6 +55,10 @@ void splitInto(const QString &value, quint16 *values, int count)
 
 } // namespace
 
+// Bound, not copied: nothing is read while the statics are built.
+const QMap<int, QString> &ProjectOstrel::warningMessages = ControllerMessages::warningMessages;
+const QMap<int, QString> &ProjectOstrel::configErrorMessages = ControllerMessages::configErrorMessages;
+
 ProjectOstrel::ProjectOstrel(QObject *parent)
     : Project(parent)
     , powerOuts(OutputCount, PowerOutEntry { 0, 0, false, 30 })
@@ -199,7 +203,10 @@ bool ProjectOstrel::loadXml(const QString &text)
 {
     qDebug().noquote() << QStringLiteral("Открытие документа...");
     QDomDocument doc;
-    doc.setContent(text);
+    // The parser keeps what it built before an error: a text that does not
+    // parse must count as having no root at all.
+    if (!doc.setContent(text))
+        doc.clear();
     const QDomElement root = doc.documentElement();
 
     programDescription = root.attribute(QStringLiteral("name"));

@@ -4,6 +4,7 @@
 #include "project.h"
 
 #include <QDomElement>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -60,6 +61,11 @@ public:
 
     // The sentence for a configuration that the controller refused.
     static QString configErrorText(int code, quint16 param1, quint16 param2);
+
+    // The controller's warning and configuration-check tables, code to text
+    // (kept in ControllerMessages; shared with ProjectOstrel2).
+    static const QMap<int, QString> &warningMessages;
+    static const QMap<int, QString> &configErrorMessages;
 
     int usedDirectionCount() const;
     QStringList directionNames() const;

@@ -52,7 +52,8 @@ bool ProjectOstrel2::loadXml(const QString &text)
 {
     const bool result = ProjectOstrel::loadXml(text);
     QDomDocument doc;
-    doc.setContent(text);
+    if (!doc.setContent(text))
+        doc.clear(); // no root, as for ProjectOstrel::loadXml
     m_use32 = OstrelXml::intAttribute(doc.documentElement(), QStringLiteral("use32")) == 1;
     return result;
 }

@@ -32,6 +32,10 @@ void TestControllerMessages::tables_haveTheirCodes()
     QVERIFY(ControllerMessages::configErrorMessages.value(7).endsWith(QStringLiteral("0\u04452400")));
     QVERIFY(ControllerMessages::configErrorMessages.value(3).contains(QStringLiteral(",  ")));
     QVERIFY(ControllerMessages::configErrorMessages.value(12).contains(QStringLiteral("начала  должно")));
+    // The project classes reach the same tables under their own names.
+    QCOMPARE(ProjectOstrel::warningMessages, ControllerMessages::warningMessages);
+    QCOMPARE(ProjectOstrel2::configErrorMessages, ControllerMessages::configErrorMessages);
+    QCOMPARE(ProjectOstrel2::warningMessages.value(13), QStringLiteral("оборудование недоступно"));
 }
 
 void TestControllerMessages::warningText_byKind_data()

@@ -1,4 +1,5 @@
 #include "boxanswerer.h"
+#include "clock.h"
 #include "connectionparameters.h"
 #include "connectwidget.h"
 #include "globals.h"
@@ -36,6 +37,37 @@ public:
     int gatewayPort() const override { return port; }
     QString portName() const override { return QString(); }
     int timeout() const override { return 300; }
+};
+
+// The real clock, noting the port's answer time-out whenever the port reads
+// the time, that is at the start of every exchange and while one is waiting.
+class TimeoutWatch : public modb_lib::Clock
+{
+public:
+    explicit TimeoutWatch(modb_lib::QMBSyncPort *port)
+        : m_port(port)
+    {
+        m_port->setClock(this);
+    }
+    ~TimeoutWatch() override { m_port->setClock(modb_lib::Clock::system()); }
+    TimeoutWatch(const TimeoutWatch &) = delete;
+    TimeoutWatch &operator=(const TimeoutWatch &) = delete;
+
+    qint64 nowMs() const override
+    {
+        const int timeout = m_port->timeout();
+        if (m_seen.isEmpty() || m_seen.last() != timeout)
+            m_seen << timeout;
+        return modb_lib::Clock::system()->nowMs();
+    }
+    QDateTime currentDateTimeUtc() const override { return modb_lib::Clock::system()->currentDateTimeUtc(); }
+    void sleepMs(int ms) override { modb_lib::Clock::system()->sleepMs(ms); }
+    // The time-outs in the order they were in force, each run of one value once.
+    QVector<int> seen() const { return m_seen; }
+
+private:
+    modb_lib::QMBSyncPort *m_port;
+    mutable QVector<int> m_seen;
 };
 
 // One line a request: "w186=1" for a session command, "w10002x4" for a write,
@@ -184,6 +216,8 @@ private slots:
     void linkClosedBetweenBlocks_endsTheTransfer_data();
     void linkClosedBetweenBlocks_endsTheTransfer();
     void write_rebuildsMasksAfterThePageSaved();
+    void applyAlone_waitsUnderItsOwnTimeout_data();
+    void applyAlone_waitsUnderItsOwnTimeout();
     void privilegeCode_neverInTheClear();
     void pageAccess_singleRequests();
     void pageAccess_withoutLink();
@@ -650,6 +684,39 @@ void TestOstrelSession::write_rebuildsMasksAfterThePageSaved()
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(m_sim->holdings(10260 + 5, 4), (QVector<quint16> { 0, 0, 0, 0 }));
     QCOMPARE(m_sim->holdings(10270 + 5, 4), (QVector<quint16> { 0, 0x4000, 0, 0x0001 }));
+}
+
+void TestOstrelSession::applyAlone_waitsUnderItsOwnTimeout_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("write") << true;
+    QTest::newRow("read") << false;
+}
+
+// The check and apply (command 2 and the result registers) waits 1500 ms for
+// its answers; the other requests of the session keep the link's time-out.
+void TestOstrelSession::applyAlone_waitsUnderItsOwnTimeout()
+{
+    QFETCH(bool, write);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    modb_lib::QMBSyncPort *port = m_window->connection.m_port;
+    const int timeout = port->timeout();
+    QVERIFY(timeout != 1500);
+    QVector<int> seen;
+    {
+        const TimeoutWatch watch(port);
+        if (write)
+            p->writeToDevice();
+        else
+            p->readFromDevice();
+        seen = watch.seen();
+    }
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(sent(), write ? writeTrace() : readTrace());
+    // The apply is the write's last step: one run of 1500 ms at the very end.
+    QCOMPARE(seen, write ? (QVector<int> { timeout, 1500 }) : QVector<int> { timeout });
+    QCOMPARE(port->timeout(), timeout);
 }
 
 void TestOstrelSession::privilegeCode_neverInTheClear()

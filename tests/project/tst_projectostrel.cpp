@@ -41,6 +41,8 @@ private slots:
     void document_roundTrip();
     void document_missingAttributes_takeReaderDefaults();
     void document_notXml_setsRootDefaultsOnly();
+    void document_brokenXml_readsNothingOfIt_data();
+    void document_brokenXml_readsNothingOfIt();
     void document_joinedValues_fillAsManyCellsAsGiven_data();
     void document_joinedValues_fillAsManyCellsAsGiven();
     void document_dayPlanesTakenByPosition();
@@ -373,6 +375,44 @@ void TestProjectOstrel::document_notXml_setsRootDefaultsOnly()
     QCOMPARE(p->powerOuts.at(10).colorID, 4);
     QCOMPARE(p->boardCount, 1);
     QCOMPARE(p->savedXml, text);
+}
+
+void TestProjectOstrel::document_brokenXml_readsNothingOfIt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    const QString start = QStringLiteral("<!DOCTYPE xml>\n<project type=\"ostrel\" name=\"x\" serialnumber=\"9\" "
+                                         "mbAddress=\"9\" timezone=\"5\" toovLight=\"7\" use32=\"1\">"
+                                         "<powerOuts count=\"3\"><powerOut colorID=\"4\" current=\"99\"/>");
+    QTest::newRow("kind 4, cut short") << 4 << start;
+    QTest::newRow("kind 4, tags crossed") << 4 << start + QStringLiteral("</phases></project>");
+    QTest::newRow("kind 5, cut short") << 5 << start;
+    QTest::newRow("kind 5, junk after the root") << 5 << start + QStringLiteral("</powerOuts></project><");
+}
+
+// A document that does not parse counts as having no root, even where the
+// parser got through its first part.
+void TestProjectOstrel::document_brokenXml_readsNothingOfIt()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    auto p = newProject(kind);
+    p->toovLight = 100;
+    if (kind == 5)
+        static_cast<ProjectOstrel2 *>(p.get())->setUse32(true);
+    QVERIFY(p->loadXml(text));
+    QCOMPARE(p->programDescription, QString());
+    QCOMPARE(p->serialNumber, 0u);
+    QCOMPARE(p->mbAddress, quint16(247));
+    QCOMPARE(p->timezone, qint16(0));
+    QCOMPARE(p->toovLight, 0);
+    QCOMPARE(p->fileVersion(), 1);
+    QCOMPARE(p->boardCount, 1);
+    QCOMPARE(p->powerOuts.at(0).colorID, 1);
+    QCOMPARE(p->powerOuts.at(0).current, 30);
+    QCOMPARE(p->savedXml, text);
+    if (kind == 5)
+        QVERIFY(!static_cast<ProjectOstrel2 *>(p.get())->use32());
 }
 
 void TestProjectOstrel::document_joinedValues_fillAsManyCellsAsGiven_data()
