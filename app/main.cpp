@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     registerBeeperKind();
 
     Velkorn window;
-    StyleLoader::attach(QStringLiteral("://style.qss"), QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(QStringLiteral("://style.qss"), QKeySequence(QStringLiteral("F5")));
     window.show();
     return app.exec();
 }

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 
-void StyleLoader::attach(const QString &fileName, QKeySequence key)
+void StyleLoader::install(const QString &fileName, QKeySequence key)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)

@@ -10,7 +10,7 @@ class StyleLoader : public QObject
     Q_OBJECT
 
 public:
-    static void attach(const QString &fileName, QKeySequence key);
+    static void install(const QString &fileName, QKeySequence key);
 
     StyleLoader(QObject *parent, const QString &fileName, const QKeySequence &key);
 

@@ -975,8 +975,8 @@ void Velkorn::on_print()
     QPrinter printer(QPrinter::PrinterResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    auto *preview = new QPrintPreviewDialog(&printer, this,
-        Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    auto *preview = new QPrintPreviewDialog(
+        &printer, this, Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     connect(preview, &QPrintPreviewDialog::paintRequested, this, &Velkorn::printSlot);
     preview->exec();
     delete preview;
@@ -991,8 +991,12 @@ void Velkorn::printSlot(QPrinter *printer)
     const QRect rect = printer->pageLayout().paintRectPoints();
     const double width = rect.right() - rect.left() + 1;
     const double height = rect.bottom() - rect.top() + 1;
+    // The report is laid out for that sheet, one of its pages a sheet, and
+    // printed scaled onto it; without a page size the document would get
+    // margins and page numbers of its own.
     TextDocument document;
     document.setDocumentMargin(0);
+    document.setPageSize(QSizeF(width, height));
     document.setHtml(project->htmlReport(width, height));
     document.print(printer);
 }

@@ -154,5 +154,5 @@ void RecordingProject::restoreFromEEPROM()
 QString RecordingProject::htmlReport(double pageWidth, double pageHeight)
 {
     m_reportSizes << qMakePair(pageWidth, pageHeight);
-    return QStringLiteral("<p>report</p>");
+    return m_report.isEmpty() ? QStringLiteral("<p>report</p>") : m_report;
 }

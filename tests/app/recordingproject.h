@@ -53,6 +53,8 @@ public:
     // " (hidden)" appended to one that was not shown.
     QStringList m_waitDialogs;
     QList<QPair<double, double>> m_reportSizes;
+    // The report's HTML; a short paragraph when empty.
+    QString m_report;
 
 private:
     void log(const QString &what);

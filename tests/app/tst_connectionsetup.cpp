@@ -184,6 +184,8 @@ private slots:
     void validators_data();
     void validators();
     void typing_isFilteredByValidators();
+    void form_spinBoxes_data();
+    void form_spinBoxes();
 
     // Window and project
     void addressChangeButton_followsProject_data();
@@ -462,6 +464,50 @@ void TestConnectionSetup::typing_isFilteredByValidators()
     port->clear();
     QTest::keyClicks(port, QStringLiteral("70000"));
     QVERIFY(!port->hasAcceptableInput());
+}
+
+void TestConnectionSetup::form_spinBoxes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("suffix");
+
+    QTest::newRow("address") << "addressSpinBox" << 1 << 247 << 1 << 247 << QString();
+    QTest::newRow("time-out") << "spinBox_TimeOut" << 100 << 10000 << 10 << 300 << QStringLiteral("мсек");
+}
+
+void TestConnectionSetup::form_spinBoxes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, step);
+    QFETCH(int, value);
+    QFETCH(QString, suffix);
+    ConnectionSetup page;
+    auto *box = child<QSpinBox>(&page, qPrintable(name));
+    QCOMPARE(box->minimum(), minimum);
+    QCOMPARE(box->maximum(), maximum);
+    QCOMPARE(box->singleStep(), step);
+    QCOMPARE(box->value(), value);
+    QCOMPARE(box->suffix(), suffix);
+    QCOMPARE(box->alignment(), Qt::Alignment(Qt::AlignCenter));
+    QCOMPARE(box->buttonSymbols(), QAbstractSpinBox::PlusMinus);
+    QCOMPARE(box->maximumHeight(), 32);
+    // Its own look: a light field with black text and square corners, the
+    // plus button at the right and the minus button at the left.
+    const QString sheet = box->styleSheet().simplified();
+    QCOMPARE(sheet,
+        QStringLiteral("QSpinBox { background-color: rgb(220, 220, 220); color: black; border-radius: 0px; } "
+                       "QSpinBox::up-button { subcontrol-origin: border; subcontrol-position: right; width: 18px; "
+                       "height: 22px; image: url(:/img/sb_plus.png); background-color: rgb(100, 100, 100); "
+                       "border: 1px solid rgb(220, 220, 220); } "
+                       "QSpinBox::down-button { subcontrol-origin: border; subcontrol-position: left; width: 18px; "
+                       "height: 22px; image: url(:/img/sb_minus.png); background-color: rgb(100, 100, 100); "
+                       "border: 1px solid rgb(220, 220, 220); }"));
 }
 
 void TestConnectionSetup::addressChangeButton_followsProject_data()

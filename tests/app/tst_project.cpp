@@ -25,7 +25,31 @@ private slots:
     void readTextRegisters();
     void readTextRegisters_withoutLinkOrOnFailure_isEmpty();
     void constants();
+    void baseOperations_answerTheDefaults();
 };
+
+namespace {
+
+// A kind that implements only what every kind must.
+class MinimalProject : public Project
+{
+public:
+    using Project::Project;
+    int kind() override { return 2; }
+    QString title() override { return beeperTitle; }
+    void setDefaults() override { }
+    QString toXml() override { return QString(); }
+    bool loadXml(const QString &) override { return true; }
+    QString markSaved() override { return QString(); }
+    bool isModified() override { return false; }
+    int fileVersion() override { return 1; }
+    int fileBuild() override { return 1; }
+    void readFromDevice() override { }
+    void writeToDevice() override { }
+    bool supportsEEPROM() override { return false; }
+};
+
+} // namespace
 
 void TestProject::readIntAttribute_data()
 {
@@ -124,6 +148,38 @@ void TestProject::constants()
     QCOMPARE(beeperTitle, QStringLiteral("УЗС"));
     QCOMPARE(lightsTitle, QStringLiteral("ЖАРВ"));
     QCOMPARE(projectExtension, QStringLiteral("vlk"));
+}
+
+void TestProject::baseOperations_answerTheDefaults()
+{
+    SimDevice sim;
+    FixedParameters params(sim.startTcp());
+    Velkorn window;
+    window.connection.setParameters(&params);
+    QCOMPARE(window.connection.connectToController(), QString());
+    const int identifying = sim.requestCount();
+
+    MinimalProject project(&window);
+    QCOMPARE(project.mainWindow, &window);
+    QVERIFY(!project.supportsEEPROM());
+    QVERIFY(project.supportsAddressChange());
+    QVERIFY(project.checkBeforeWrite());
+    QVERIFY(project.onConnected());
+    QVERIFY(!project.hasSerialNumber());
+    QCOMPARE(project.deviceSerialNumber(), quint64(0));
+    QCOMPARE(project.htmlReport(842, 595), QString());
+    // The EEPROM commands of a kind without them send nothing.
+    project.writeToEEPROM();
+    project.restoreFromEEPROM();
+    QCOMPARE(sim.requestCount(), identifying);
+
+    // Connected to such a kind, the window keeps its EEPROM actions off.
+    window.project = &project;
+    window.enableEEPROM(true);
+    QVERIFY(!window.writeEEPROMAct->isEnabled());
+    QVERIFY(!window.resetEEPROMAct->isEnabled());
+    window.project = nullptr;
+    window.connection.close();
 }
 
 QTEST_MAIN(TestProject)

@@ -46,8 +46,8 @@ private slots:
     void init();
     void cleanup();
 
-    void attach_appliesSheetAtOnce();
-    void attach_builtInSheet();
+    void install_appliesSheetAtOnce();
+    void install_builtInSheet();
     void reloadKey_data();
     void reloadKey();
     void sheetText_data();
@@ -91,10 +91,10 @@ void TestStyleLoader::cleanup()
     QFile::remove(kWorkingDirSheet);
 }
 
-void TestStyleLoader::attach_appliesSheetAtOnce()
+void TestStyleLoader::install_appliesSheetAtOnce()
 {
     QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
-    StyleLoader::attach(m_sheetPath, QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
 
     QCOMPARE(qApp->styleSheet(), kSheetA);
     const QList<StyleLoader *> attached = loaders();
@@ -103,13 +103,13 @@ void TestStyleLoader::attach_appliesSheetAtOnce()
     QCOMPARE(attached.first()->key, QKeySequence(Qt::Key_F5));
 }
 
-void TestStyleLoader::attach_builtInSheet()
+void TestStyleLoader::install_builtInSheet()
 {
-    // As start-up attaches it.
+    // As start-up installs it.
     QFile builtIn(QStringLiteral(":/style.qss"));
     QVERIFY(builtIn.open(QIODevice::ReadOnly));
     QTest::ignoreMessage(QtDebugMsg, "://style.qss");
-    StyleLoader::attach(QStringLiteral("://style.qss"), QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(QStringLiteral("://style.qss"), QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(builtIn.readAll()));
 }
 
@@ -136,7 +136,7 @@ void TestStyleLoader::reloadKey()
     QFETCH(bool, reloads);
 
     QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
-    StyleLoader::attach(m_sheetPath, QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), kSheetA);
 
     writeFile(m_sheetPath, kSheetB.toUtf8());
@@ -170,7 +170,7 @@ void TestStyleLoader::sheetText()
     qApp->setStyleSheet(kSheetA);
     writeFile(m_sheetPath, bytes);
     QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
-    StyleLoader::attach(m_sheetPath, QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), sheet);
 }
 
@@ -181,7 +181,7 @@ void TestStyleLoader::failedOpen_readsStyleQssFromWorkingDirectory()
 
     QTest::ignoreMessage(QtDebugMsg, openFailure(missing));
     QTest::ignoreMessage(QtDebugMsg, "style.qss");
-    StyleLoader::attach(missing, QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(missing, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), kSheetA);
     QCOMPARE(loaders().first()->fileName, kWorkingDirSheet);
 
@@ -200,7 +200,7 @@ void TestStyleLoader::failedOpen_withoutStyleQss_keepsCurrentSheet()
 
     QTest::ignoreMessage(QtDebugMsg, openFailure(missing));
     QTest::ignoreMessage(QtDebugMsg, kNoSheet);
-    StyleLoader::attach(missing, QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(missing, QKeySequence(QStringLiteral("F5")));
 
     QCOMPARE(qApp->styleSheet(), kSheetB);
     QCOMPARE(loaders().first()->fileName, kWorkingDirSheet);
@@ -209,7 +209,7 @@ void TestStyleLoader::failedOpen_withoutStyleQss_keepsCurrentSheet()
 void TestStyleLoader::vanishedFile_laterReloadsComeFromWorkingDirectory()
 {
     QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
-    StyleLoader::attach(m_sheetPath, QKeySequence(QStringLiteral("F5")));
+    StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), kSheetA);
 
     QVERIFY(QFile::remove(m_sheetPath));

@@ -117,6 +117,8 @@ private slots:
     void fileButton_opensTheMenuBelowIt();
     void about_namesVersionRevisionAndQt();
     void printSlot_givesTheReportTheA4LandscapeSheet();
+    void printSlot_laysTheReportOutOnTheSheet_data();
+    void printSlot_laysTheReportOutOnTheSheet();
     void print_opensAPreview();
 };
 
@@ -482,6 +484,51 @@ void TestVelkornPages::printSlot_givesTheReportTheA4LandscapeSheet()
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("report.pdf"))).size() > 0);
 }
 
+void TestVelkornPages::printSlot_laysTheReportOutOnTheSheet_data()
+{
+    // Blocks of the given heights in points, each a paragraph of its own.
+    QTest::addColumn<QList<int>>("blocks");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one block") << QList<int> { 300 } << 1;
+    QTest::newRow("a block filling most of the sheet") << QList<int> { 560 } << 1;
+    // 600 points do not fit the 595 of the sheet, though they would fit a
+    // sheet with margins of the document's own.
+    QTest::newRow("two blocks taller than the sheet") << QList<int> { 300, 300 } << 2;
+    QTest::newRow("two blocks fit, the third does not") << QList<int> { 280, 280, 280 } << 2;
+}
+
+void TestVelkornPages::printSlot_laysTheReportOutOnTheSheet()
+{
+    QFETCH(QList<int>, blocks);
+    QFETCH(int, pages);
+    QTemporaryDir dir;
+    Velkorn window;
+    QVERIFY(window.newProject(1));
+    auto *project = static_cast<RecordingProject *>(window.project);
+    for (int height : blocks)
+        project->m_report
+            += QStringLiteral("<p><img src=\":/img/red.png\" width=\"20\" height=\"%1\"></p>").arg(height);
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QPrinter printer(QPrinter::PrinterResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        window.printSlot(&printer);
+    }
+    QFile pdf(path);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray text = pdf.readAll();
+    // The page tree names its page count.
+    const int tree = text.indexOf("/Type /Pages");
+    QVERIFY(tree >= 0);
+    const int at = text.indexOf("/Count ", tree);
+    QVERIFY(at >= 0);
+    const QByteArray number = text.mid(at + 7, text.indexOf('\n', at) - at - 7).trimmed();
+    QCOMPARE(number.toInt(), pages);
+}
+
 void TestVelkornPages::print_opensAPreview()
 {
     Velkorn window;
@@ -494,12 +541,22 @@ void TestVelkornPages::print_opensAPreview()
     QVERIFY(window.newProject(4));
     BoxAnswerer answerer;
     QString seenClass;
+    Qt::WindowFlags flags;
+    QWidget *parent = nullptr;
     answerer.onOtherDialog([&](QWidget *dialog) {
         seenClass = QString::fromLatin1(dialog->metaObject()->className());
+        flags = dialog->windowFlags();
+        parent = dialog->parentWidget();
         static_cast<QDialog *>(dialog)->reject();
     });
     window.printAct->trigger();
     QCOMPARE(seenClass, QStringLiteral("QPrintPreviewDialog"));
+    QCOMPARE(parent, static_cast<QWidget *>(&window));
+    // A dialog of the window with the buttons to minimise, maximise and close it.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::WindowFlags(Qt::Dialog));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(window.findChildren<QDialog *>().isEmpty());
 }
 
