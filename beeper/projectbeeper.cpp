@@ -106,7 +106,10 @@ QString ProjectBeeper::toXml()
 bool ProjectBeeper::loadXml(const QString &text)
 {
     QDomDocument doc;
-    doc.setContent(text); // a text that does not parse leaves an empty document
+    // A text that does not parse counts as an empty document: the parser keeps
+    // what it had read before the fault, and a cut-short file must change nothing.
+    if (!doc.setContent(text))
+        doc = QDomDocument();
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         qDebug() << "Считан" << e.tagName();
         if (e.tagName() == QLatin1String("config")) {

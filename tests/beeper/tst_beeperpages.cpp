@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(BeeperScheduleRecord)
@@ -54,6 +55,42 @@ QVector<BeeperScheduleRecord> numberedRecords(int count)
     return records;
 }
 
+// A property of a form widget; "font.pointSize" looks into its font.
+QVariant propertyOf(const QObject *object, const QByteArray &property)
+{
+    if (property == "font.pointSize")
+        return object->property("font").value<QFont>().pointSize();
+    return object->property(property.constData());
+}
+
+void addPropertyColumns()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+}
+
+void addPropertyRow(const char *object, const char *property, const QVariant &expected)
+{
+    QTest::addRow("%s %s", object, property) << QString::fromLatin1(object) << QByteArray(property) << expected;
+}
+
+// The one label of a form that shows the text.
+QLabel *labelWithText(QWidget *form, const QString &text)
+{
+    QLabel *found = nullptr;
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (label->text() != text)
+            continue;
+        if (found)
+            qFatal("two labels read %s", qPrintable(text));
+        found = label;
+    }
+    return found;
+}
+
+const int alignCenter = int(Qt::AlignCenter);
+
 } // namespace
 
 // One schedule row: what it shows and what it reads back.
@@ -71,7 +108,40 @@ private slots:
     void volumeSetByData_isNotRounded();
     void finishingVolumeEdit_roundsDown_data();
     void finishingVolumeEdit_roundsDown();
+    void form_setUp_data();
+    void form_setUp();
 };
+
+void TestScheduleElement::form_setUp_data()
+{
+    addPropertyColumns();
+    addPropertyRow("elementNumber", "text", QStringLiteral("#"));
+    addPropertyRow("elementNumber", "alignment", alignCenter);
+    addPropertyRow("enableElement", "text", QString());
+    for (const char *name : { "startTime", "endTime" }) {
+        addPropertyRow(name, "displayFormat", QStringLiteral("HH:mm"));
+        addPropertyRow(name, "alignment", alignCenter);
+        addPropertyRow(name, "buttonSymbols", int(QAbstractSpinBox::NoButtons));
+    }
+    for (const char *name : { "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday" })
+        addPropertyRow(name, "text", QString());
+    addPropertyRow("volume", "minimum", 0);
+    addPropertyRow("volume", "maximum", 100);
+    addPropertyRow("volume", "singleStep", 5);
+    addPropertyRow("volume", "value", 50);
+    addPropertyRow("volume", "alignment", int(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter));
+}
+
+void TestScheduleElement::form_setUp()
+{
+    QFETCH(QString, object);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+    BeeperScheduleElement element;
+    const QObject *widget = element.findChild<QObject *>(object);
+    QVERIFY2(widget, qPrintable(object));
+    QCOMPARE(propertyOf(widget, property), expected);
+}
 
 void TestScheduleElement::setData_readsBackTheSameRecord_data()
 {
@@ -170,7 +240,57 @@ private slots:
     void setSchedule_fillsRowsInOrderWithTheirNumbers();
     void clear_restoresInitialRows();
     void pageProtocol_keepsTheRows();
+    void rows_standInTheLayoutInRowOrder();
+    void header_captions_data();
+    void header_captions();
 };
+
+void TestSchedulePage::rows_standInTheLayoutInRowOrder()
+{
+    BeeperSchedule page;
+    QVector<BeeperScheduleRecord> records = numberedRecords(12);
+    page.setSchedule(records);
+    auto *layout = page.findChild<QVBoxLayout *>(QStringLiteral("verticalLayout_5"));
+    QVERIFY(layout);
+    QCOMPARE(layout->count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        auto *row = qobject_cast<BeeperScheduleElement *>(layout->itemAt(i)->widget());
+        QVERIFY(row);
+        QCOMPARE(row->data(), records.at(i));
+    }
+}
+
+void TestSchedulePage::header_captions_data()
+{
+    const QString plain;
+    const QString weekend = QStringLiteral("background-color: #B03F35;");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("program") << "Программа" << QStringLiteral("border-top-left-radius: 8px;");
+    QTest::newRow("start") << "Начало события" << plain;
+    QTest::newRow("end") << "Конец события" << plain;
+    QTest::newRow("days") << "Выполнять в дни" << plain;
+    QTest::newRow("monday") << "ПН" << plain;
+    QTest::newRow("tuesday") << "ВТ" << plain;
+    QTest::newRow("wednesday") << "СР" << plain;
+    QTest::newRow("thursday") << "ЧТ" << plain;
+    QTest::newRow("friday") << "ПТ" << plain;
+    QTest::newRow("saturday") << "СБ" << weekend;
+    QTest::newRow("sunday") << "ВС" << weekend;
+    QTest::newRow("volume") << "Громкость" << QStringLiteral("border-top-right-radius: 8px;");
+}
+
+void TestSchedulePage::header_captions()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, styleSheet);
+    BeeperSchedule page;
+    QLabel *label = labelWithText(&page, caption);
+    QVERIFY2(label, qPrintable(caption));
+    QCOMPARE(label->styleSheet(), styleSheet);
+    // The header stands above the rows, not among them.
+    QVERIFY(!child<QScrollArea>(&page, "scrollArea")->isAncestorOf(label));
+}
 
 void TestSchedulePage::newPage_showsTwelveInitialRows()
 {
@@ -257,7 +377,82 @@ private slots:
     void updateTime_showsTheCurrentPcClock();
     void pcClock_runsEverySecondFromConstruction();
     void deviceClockButtons_withoutWindow_doNothing();
+    void form_setUp_data();
+    void form_setUp();
+    void captions_data();
+    void captions();
 };
+
+void TestConfigPage::form_setUp_data()
+{
+    addPropertyColumns();
+    addPropertyRow("timeEdit_Device", "displayFormat", QStringLiteral("H:mm:ss"));
+    addPropertyRow("timeEdit_Device", "font.pointSize", 16);
+    addPropertyRow("timeEdit_Device", "time", QTime(0, 0, 0));
+    addPropertyRow("dateEdit_Device", "displayFormat", QStringLiteral("dd/MM/yyyy"));
+    addPropertyRow("dateEdit_Device", "calendarPopup", true);
+    addPropertyRow("timezone", "minimum", -12);
+    addPropertyRow("timezone", "maximum", 12);
+    addPropertyRow("timezone", "value", 3);
+    addPropertyRow("pushButton_SetToDevice", "text", QStringLiteral("Установить"));
+    addPropertyRow("pushButton_Refresh", "text", QStringLiteral("Обновить"));
+    addPropertyRow("timeEdit_PC", "displayFormat", QStringLiteral("H:mm:ss"));
+    addPropertyRow("timeEdit_PC", "readOnly", true);
+    addPropertyRow("dateEdit_PC", "displayFormat", QStringLiteral("dd/MM/yyyy"));
+    addPropertyRow("dateEdit_PC", "readOnly", true);
+    addPropertyRow("dateEdit_PC", "calendarPopup", true);
+    addPropertyRow("pushButton_WriteToDevice", "text", QStringLiteral("Записать"));
+    addPropertyRow("mainVolume", "minimum", 0);
+    addPropertyRow("mainVolume", "maximum", 100);
+    addPropertyRow("mainVolume", "singleStep", 5);
+    addPropertyRow("mainVolume", "value", 50);
+    addPropertyRow("beepTime", "minimum", 0);
+    addPropertyRow("beepTime", "maximum", 99);
+    addPropertyRow("beepTime", "value", 8);
+    addPropertyRow("ringtoneSelect", "count", 3);
+    addPropertyRow("ringtoneSelect", "currentText", QStringLiteral("Сигнал 1"));
+}
+
+void TestConfigPage::form_setUp()
+{
+    QFETCH(QString, object);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+    BeeperConfig page;
+    const QObject *widget = page.findChild<QObject *>(object);
+    QVERIFY2(widget, qPrintable(object));
+    QCOMPARE(propertyOf(widget, property), expected);
+}
+
+void TestConfigPage::captions_data()
+{
+    const QString plain;
+    const QString white = QStringLiteral("color: white;");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<int>("pointSize"); // 0: the page's own font
+    QTest::newRow("device clock") << "Коррекция" << plain << 16;
+    QTest::newRow("time zone") << "Часовой пояс:" << plain << 0;
+    QTest::newRow("PC clock") << "Системное время ПК" << plain << 0;
+    QTest::newRow("volume") << "Громкость" << white << 0;
+    QTest::newRow("repetition") << "Частый повтор сигнала" << white << 0;
+    QTest::newRow("ringtone") << "Рингтон" << white << 0;
+}
+
+void TestConfigPage::captions()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, styleSheet);
+    QFETCH(int, pointSize);
+    BeeperConfig page;
+    QLabel *label = labelWithText(&page, caption);
+    QVERIFY2(label, qPrintable(caption));
+    QCOMPARE(label->styleSheet(), styleSheet);
+    if (pointSize) {
+        QCOMPARE(label->font().pointSize(), pointSize);
+        QVERIFY(label->font().bold());
+    }
+}
 
 void TestConfigPage::newPage_showsItsInitialValues()
 {

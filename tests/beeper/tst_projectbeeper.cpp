@@ -81,7 +81,8 @@ private slots:
     void open_configReaderDefaults();
     void open_scheduleNeedsExactlyTwelveRows_data();
     void open_scheduleNeedsExactlyTwelveRows();
-    void loadXml_ofNoXml_changesNothing();
+    void loadXml_thatDoesNotParse_changesNothing_data();
+    void loadXml_thatDoesNotParse_changesNothing();
 
 private:
     Velkorn *openDocument(const QString &text);
@@ -360,13 +361,30 @@ void TestProjectBeeper::open_scheduleNeedsExactlyTwelveRows()
     QCOMPARE(window->beeperSchedule->schedule(), rows);
 }
 
-void TestProjectBeeper::loadXml_ofNoXml_changesNothing()
+void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing_data()
 {
+    const QString config = QStringLiteral("<config beepTime=\"30\" timezone=\"5\" ringtone=\"3\" mainVolume=\"90\"/>");
+    const QString schedule = "<schedule>" + elements(12, 40) + "</schedule>";
+    const QString complete = document(config + schedule);
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no xml") << "this is <not xml";
+    QTest::newRow("empty") << QString();
+    // The parser keeps what it read before the fault; none of it may reach the pages.
+    QTest::newRow("cut short after the schedule") << complete.left(complete.indexOf(QStringLiteral("</project>")));
+    QTest::newRow("cut short in the last row") << complete.left(complete.lastIndexOf(QStringLiteral("week=")));
+    QTest::newRow("a second root") << complete + QStringLiteral("<project/>");
+}
+
+void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing()
+{
+    QFETCH(QString, text);
     window->on_newBeeperProject();
     window->beeperConfig->setMainVolume(20);
+    QVector<BeeperScheduleRecord> rows = initialSchedule();
+    rows[4] = record(5, true, QTime(7, 0), QTime(7, 30), 0x1F, 65);
+    window->beeperSchedule->setSchedule(rows);
     const QString before = window->project->toXml();
-    QVERIFY(window->project->loadXml(QStringLiteral("this is <not xml")));
-    QVERIFY(window->project->loadXml(QString()));
+    QVERIFY(window->project->loadXml(text));
     QCOMPARE(window->project->toXml(), before);
 }
 
