@@ -1,4 +1,6 @@
 #include "velkorn.h"
+
+#include "bcd.h"
 #include "ui_velkorn.h"
 
 #include "connectionsetup.h"
@@ -58,16 +60,6 @@ void showLinkWarning(QObject *parent, const QString &title, const QString &text)
     QMessageBox::warning(qobject_cast<QWidget *>(parent), title, text);
 }
 
-int bcdToInt(quint8 b)
-{
-    return (b >> 4) * 10 + (b & 0x0F);
-}
-
-quint8 intToBcd(int v)
-{
-    return static_cast<quint8>(((v / 10) << 4) | (v % 10));
-}
-
 } // namespace
 
 Velkorn::Velkorn(QWidget *parent)
@@ -113,41 +105,31 @@ Velkorn::~Velkorn()
     delete ui;
 }
 
+QAction *Velkorn::makeAction(const QString &text, void (Velkorn::*slot)(), bool enabled)
+{
+    auto *action = new QAction(text, this);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
 void Velkorn::createActions()
 {
-    newOstrelAct = new QAction(ostrelTitle, this);
-    connect(newOstrelAct, &QAction::triggered, this, &Velkorn::on_newOstrelProject);
-    newOstrel2Act = new QAction(ostrel2Title, this);
-    connect(newOstrel2Act, &QAction::triggered, this, &Velkorn::on_newOstrel2Project);
-    newBeeperAct = new QAction(tr("УЗС"), this);
-    connect(newBeeperAct, &QAction::triggered, this, &Velkorn::on_newBeeperProject);
-    openAct = new QAction(tr("Открыть..."), this);
-    connect(openAct, &QAction::triggered, this, &Velkorn::on_openFile);
-    saveAct = new QAction(tr("Сохранить"), this);
-    connect(saveAct, &QAction::triggered, this, &Velkorn::on_saveFile);
-    saveAsAct = new QAction(tr("Сохранить как..."), this);
-    connect(saveAsAct, &QAction::triggered, this, &Velkorn::on_saveAsFile);
-    connectAct = new QAction(tr("Подключиться"), this);
-    connect(connectAct, &QAction::triggered, this, &Velkorn::on_Connect);
-    disconnectAct = new QAction(tr("Отключиться"), this);
-    disconnectAct->setEnabled(false);
-    connect(disconnectAct, &QAction::triggered, this, &Velkorn::on_Disconnect);
-    writeAct = new QAction(tr("Записать"), this);
-    writeAct->setEnabled(false);
-    connect(writeAct, &QAction::triggered, this, &Velkorn::on_WriteToDevice);
-    readAct = new QAction(tr("Считать"), this);
-    readAct->setEnabled(false);
-    connect(readAct, &QAction::triggered, this, &Velkorn::on_ReadFromDevice);
-    writeEEPROMAct = new QAction(tr("Записать в ПЗУ"), this);
-    writeEEPROMAct->setEnabled(false);
-    connect(writeEEPROMAct, &QAction::triggered, this, &Velkorn::on_WriteToEEPROM);
-    resetEEPROMAct = new QAction(tr("Сбросить из ПЗУ"), this);
-    resetEEPROMAct->setEnabled(false);
-    connect(resetEEPROMAct, &QAction::triggered, this, &Velkorn::on_ResetFromEEPROM);
-    printAct = new QAction(tr("Печать..."), this);
-    connect(printAct, &QAction::triggered, this, &Velkorn::on_print);
-    aboutAct = new QAction(tr("О программе..."), this);
-    connect(aboutAct, &QAction::triggered, this, &Velkorn::on_about);
+    newOstrelAct = makeAction(ostrelTitle, &Velkorn::on_newOstrelProject);
+    newOstrel2Act = makeAction(ostrel2Title, &Velkorn::on_newOstrel2Project);
+    newBeeperAct = makeAction(tr("УЗС"), &Velkorn::on_newBeeperProject);
+    openAct = makeAction(tr("Открыть..."), &Velkorn::on_openFile);
+    saveAct = makeAction(tr("Сохранить"), &Velkorn::on_saveFile);
+    saveAsAct = makeAction(tr("Сохранить как..."), &Velkorn::on_saveAsFile);
+    connectAct = makeAction(tr("Подключиться"), &Velkorn::on_Connect);
+    // The device actions wait for the link.
+    disconnectAct = makeAction(tr("Отключиться"), &Velkorn::on_Disconnect, false);
+    writeAct = makeAction(tr("Записать"), &Velkorn::on_WriteToDevice, false);
+    readAct = makeAction(tr("Считать"), &Velkorn::on_ReadFromDevice, false);
+    writeEEPROMAct = makeAction(tr("Записать в ПЗУ"), &Velkorn::on_WriteToEEPROM, false);
+    resetEEPROMAct = makeAction(tr("Сбросить из ПЗУ"), &Velkorn::on_ResetFromEEPROM, false);
+    printAct = makeAction(tr("Печать..."), &Velkorn::on_print);
+    aboutAct = makeAction(tr("О программе..."), &Velkorn::on_about);
 
     for (QAction *&act : recentFileActs) {
         act = new QAction(this);
@@ -595,15 +577,15 @@ QDateTime Velkorn::dateTimeFromBcd(const QVector<quint8> &bytes)
 {
     if (bytes.size() < 6)
         return QDateTime();
-    const int second = bcdToInt(bytes.at(0));
-    const int minute = bcdToInt(bytes.at(1));
+    const int second = fromBcd(bytes.at(0));
+    const int minute = fromBcd(bytes.at(1));
     // Bits 6 and 7 of the hours byte carry no digit.
     const int hour = (bytes.at(2) & 0x0F) + ((bytes.at(2) >> 4) & 0x03) * 10;
     // Journal entries carry no weekday: their date starts at byte 3.
     const int at = bytes.size() > 6 ? 4 : 3;
-    const int day = bcdToInt(bytes.at(at));
-    const int month = bcdToInt(bytes.at(at + 1) & 0x7F);
-    const int year = bcdToInt(bytes.at(at + 2)) + 2000;
+    const int day = fromBcd(bytes.at(at));
+    const int month = fromBcd(bytes.at(at + 1) & 0x7F);
+    const int year = fromBcd(bytes.at(at + 2)) + 2000;
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     // QDateTime would turn an invalid time into midnight.
@@ -617,9 +599,9 @@ QVector<quint8> Velkorn::dateTimeToBcd(const QDate &date, const QTime &time, qin
     // Two BCD digits hold the years 2000 to 2099 only.
     if (!date.isValid() || !time.isValid() || date.year() < 2000 || date.year() > 2099)
         return {};
-    QVector<quint8> bytes { intToBcd(time.second()), intToBcd(time.minute()), intToBcd(time.hour()),
-        static_cast<quint8>(date.dayOfWeek()), intToBcd(date.day()), intToBcd(date.month()),
-        intToBcd(date.year() - 2000), 0 };
+    QVector<quint8> bytes { toBcd(time.second()), toBcd(time.minute()), toBcd(time.hour()),
+        static_cast<quint8>(date.dayOfWeek()), toBcd(date.day()), toBcd(date.month()),
+        toBcd(date.year() - 2000), 0 };
     if (!shortForm) {
         const auto zone = static_cast<quint16>(timeZone);
         bytes << static_cast<quint8>(zone >> 8) << static_cast<quint8>(zone & 0xFF);

@@ -157,6 +157,7 @@ public:
 
 private:
     void createActions();
+    QAction *makeAction(const QString &text, void (Velkorn::*slot)(), bool enabled = true);
     // Shows the "Новый" entries of the kinds that are built.
     void updateNewMenu();
     // The save road with its outcome: false when nothing was written.

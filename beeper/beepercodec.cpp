@@ -1,18 +1,13 @@
 #include "beepercodec.h"
 
-namespace BeeperCodec {
+#include "bcd.h"
 
-quint8 toBcd(int value)
-{
-    if (value < 0)
-        value = 0;
-    return static_cast<quint8>((value / 10) * 16 + value % 10);
-}
+namespace BeeperCodec {
 
 QTime timeFromBcd(quint8 hourByte, quint8 minuteByte)
 {
     const int hour = 10 * ((hourByte >> 4) & 0x03) + (hourByte & 0x0F);
-    const int minute = 10 * (minuteByte >> 4) + (minuteByte & 0x0F);
+    const int minute = fromBcd(minuteByte);
     if (hour > 23 || minute > 59)
         return QTime();
     return QTime(hour, minute, 0);

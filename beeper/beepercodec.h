@@ -23,8 +23,6 @@ constexpr int clockCount = 5;
 constexpr int scheduleStart = 768;
 constexpr int scheduleCount = scheduleRows * rowBytes / 2;
 
-// Two BCD digits: tens in the high nibble.
-quint8 toBcd(int value);
 // Hour byte: tens in bits 4-5; minute byte: tens in bits 4-7. Invalid past 23:59.
 QTime timeFromBcd(quint8 hourByte, quint8 minuteByte);
 

@@ -40,8 +40,6 @@ QVector<quint8> QFuncWriteHoldingReg::makeRequest()
 
 void QFuncWriteHoldingReg::parseResponse(int &status, const QVector<quint8> &)
 {
-    if (status > 4)
-        m_errorText = m_port->errorText();
-    else
-        m_errorText.clear();
+    // The master has compared the echo with the request.
+    takeErrorText(status);
 }

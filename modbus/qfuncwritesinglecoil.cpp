@@ -24,8 +24,5 @@ QVector<quint8> QFuncWriteSingleCoil::makeRequest()
 void QFuncWriteSingleCoil::parseResponse(int &status, const QVector<quint8> &)
 {
     // The master has compared the echo with the request.
-    if (status > 4)
-        m_errorText = m_port->errorText();
-    else
-        m_errorText.clear();
+    takeErrorText(status);
 }

@@ -33,4 +33,12 @@ QString QMBFunction::portStatusText(int status, int packetStatus) const
     return m_port ? m_port->statusText(status, QString(), packetStatus) : QString();
 }
 
+void QMBFunction::takeErrorText(int status)
+{
+    if (status > 4)
+        m_errorText = m_port->errorText();
+    else
+        m_errorText.clear();
+}
+
 } // namespace modb_lib

@@ -25,6 +25,8 @@ public:
 
 protected:
     QString portStatusText(int status, int packetStatus) const;
+    // The port's text after a failed exchange, none after a good one.
+    void takeErrorText(int status);
 
     QMBPortMaster *m_port;
     QString m_errorText;

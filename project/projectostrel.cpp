@@ -221,6 +221,7 @@ bool ProjectOstrel::loadXml(const QString &text)
     toovSource = intAttribute(root, QStringLiteral("toovSource"));
     toovLight = intAttribute(root, QStringLiteral("toovLight"));
     timeoutKZ = intAttribute(root, QStringLiteral("timeoutKZ"));
+    readExtraAttributes(root);
 
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
@@ -280,6 +281,8 @@ bool ProjectOstrel::loadXml(const QString &text)
 }
 
 void ProjectOstrel::writeExtraAttributes(QDomElement &) { }
+
+void ProjectOstrel::readExtraAttributes(const QDomElement &) { }
 
 QString ProjectOstrel::markSaved()
 {

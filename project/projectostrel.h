@@ -53,6 +53,7 @@ public:
     virtual QString typeName();
     virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
     virtual void writeExtraAttributes(QDomElement &root);
+    virtual void readExtraAttributes(const QDomElement &root);
     virtual void readBoardList();
     virtual QString boardName(int type);
     // The colour code an output tile shows after a click, from its current code

@@ -48,14 +48,9 @@ void ProjectOstrel2::writeExtraAttributes(QDomElement &root)
     root.setAttribute(QStringLiteral("use32"), QString::number(m_use32 ? 1 : 0));
 }
 
-bool ProjectOstrel2::loadXml(const QString &text)
+void ProjectOstrel2::readExtraAttributes(const QDomElement &root)
 {
-    const bool result = ProjectOstrel::loadXml(text);
-    QDomDocument doc;
-    if (!doc.setContent(text))
-        doc.clear(); // no root, as for ProjectOstrel::loadXml
-    m_use32 = OstrelXml::intAttribute(doc.documentElement(), QStringLiteral("use32")) == 1;
-    return result;
+    m_use32 = OstrelXml::intAttribute(root, QStringLiteral("use32")) == 1;
 }
 
 void ProjectOstrel2::readFromDevice()

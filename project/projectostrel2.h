@@ -19,12 +19,12 @@ public:
     int kind() override;
     QString title() override;
     void setDefaults() override;
-    bool loadXml(const QString &text) override;
     void readFromDevice() override;
 
     QString typeName() override;
     QString warningText(int code, quint16 param1, quint16 param2, quint16 param3) override;
     void writeExtraAttributes(QDomElement &root) override;
+    void readExtraAttributes(const QDomElement &root) override;
     void readBoardList() override;
     QString boardName(int type) override;
     int nextColorCode(int code, int boardIndex, int outputIndex) override;

@@ -1,3 +1,4 @@
+#include "bcd.h"
 #include "beepercodec.h"
 
 #include <QDomDocument>

@@ -1,11 +1,11 @@
-#include "fakeclock.h"
-#include "fakeserialline.h"
+#include "fakelink.h"
 #include "modbusdata.h"
 #include "qfuncreadcoil.h"
 #include "qfuncreadholdingreg.h"
 #include "qfuncwriteholdingreg.h"
 #include "qfuncwritesinglecoil.h"
 #include "qmbsyncport.h"
+#include "testframes.h"
 #include "qreportslaveidfunc.h"
 
 #include <QtTest>
@@ -13,19 +13,9 @@
 #include <memory>
 
 using namespace modb_lib;
+using namespace testframes;
 
 namespace {
-
-QVector<quint8> bytes(const QByteArray &hex)
-{
-    return byteArrayToVector(QByteArray::fromHex(hex));
-}
-
-QVector<quint8> withCrc(QVector<quint8> frame)
-{
-    appendCrc(&frame);
-    return frame;
-}
 
 } // namespace
 
@@ -53,28 +43,22 @@ private slots:
 private:
     void answer(const QVector<quint8> &frame);
 
-    FakeClock *m_clock = nullptr;
+    std::unique_ptr<FakeLink> m_link;
     FakeSerialLine *m_line = nullptr;
     QMBSyncPort *m_port = nullptr;
 };
 
 void TestFunctions::init()
 {
-    m_clock = new FakeClock;
-    m_port = QMBSyncPort::create(nullptr);
-    m_port->setClock(m_clock);
-    m_line = new FakeSerialLine(m_clock);
-    m_port->setSerialLine(m_line);
-    m_port->open(QStringLiteral("ttyFAKE0"), 19200, 0);
-    m_port->setTimeout(300);
-    m_port->setTimeBetweenPacketsMs(40);
-    m_port->setPollInterval(20);
+    m_link.reset(new FakeLink);
+    m_link->openAsLink();
+    m_line = m_link->line;
+    m_port = m_link->port;
 }
 
 void TestFunctions::cleanup()
 {
-    delete m_port;
-    delete m_clock;
+    m_link.reset();
 }
 
 void TestFunctions::answer(const QVector<quint8> &frame)

@@ -1,24 +1,20 @@
-#include "fakeclock.h"
-#include "fakeserialline.h"
+#include "fakelink.h"
 #include "modbusdata.h"
 #include "qmbsyncport.h"
+#include "testframes.h"
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace modb_lib;
+using namespace testframes;
 
 namespace {
 
-QVector<quint8> bytes(const QByteArray &hex)
-{
-    return byteArrayToVector(QByteArray::fromHex(hex));
-}
-
 QVector<quint8> rtu(const QByteArray &hex)
 {
-    QVector<quint8> frame = bytes(hex);
-    appendCrc(&frame);
-    return frame;
+    return withCrc(bytes(hex));
 }
 
 } // namespace
@@ -48,6 +44,7 @@ private slots:
     void requestLogHex_masksThePrivilegeCode();
 
 private:
+    std::unique_ptr<FakeLink> m_link;
     FakeClock *m_clock = nullptr;
     FakeSerialLine *m_line = nullptr;
     QMBSyncPort *m_port = nullptr;
@@ -55,17 +52,15 @@ private:
 
 void TestQMBPort::init()
 {
-    m_clock = new FakeClock;
-    m_port = QMBSyncPort::create(nullptr);
-    m_port->setClock(m_clock);
-    m_line = new FakeSerialLine(m_clock);
-    m_port->setSerialLine(m_line);
+    m_link.reset(new FakeLink);
+    m_clock = m_link->clock;
+    m_line = m_link->line;
+    m_port = m_link->port;
 }
 
 void TestQMBPort::cleanup()
 {
-    delete m_port;
-    delete m_clock;
+    m_link.reset();
 }
 
 void TestQMBPort::checkRequest_data()

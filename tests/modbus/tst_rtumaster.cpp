@@ -1,27 +1,19 @@
-#include "fakeclock.h"
-#include "fakeserialline.h"
+#include "fakelink.h"
 #include "filelogger.h"
 #include "modbusdata.h"
 #include "qmbsyncport.h"
+#include "testframes.h"
 
 #include <QtTest>
+
+#include <memory>
 
 #include <cerrno>
 
 using namespace modb_lib;
+using namespace testframes;
 
 namespace {
-
-QVector<quint8> bytes(const char *hex)
-{
-    return byteArrayToVector(QByteArray::fromHex(hex));
-}
-
-QVector<quint8> withCrc(QVector<quint8> frame)
-{
-    appendCrc(&frame);
-    return frame;
-}
 
 QVector<quint8> badCrc(QVector<quint8> frame)
 {
@@ -64,6 +56,7 @@ private slots:
 private:
     void respondWith(const QList<QVector<quint8>> &perWrite, qint64 delayMs = 10);
 
+    std::unique_ptr<FakeLink> m_link;
     FakeClock *m_clock = nullptr;
     FakeSerialLine *m_line = nullptr;
     QMBSyncPort *m_port = nullptr;
@@ -71,22 +64,16 @@ private:
 
 void TestRtuMaster::init()
 {
-    m_clock = new FakeClock;
-    m_port = QMBSyncPort::create(nullptr);
-    m_port->setClock(m_clock);
-    m_line = new FakeSerialLine(m_clock);
-    m_port->setSerialLine(m_line);
-    m_port->open(QStringLiteral("ttyFAKE0"), 19200, 0);
-    m_port->setTimeout(300);
-    m_port->setRepeats(3);
-    m_port->setTimeBetweenPacketsMs(40);
-    m_port->setPollInterval(20);
+    m_link.reset(new FakeLink);
+    m_link->openAsLink();
+    m_clock = m_link->clock;
+    m_line = m_link->line;
+    m_port = m_link->port;
 }
 
 void TestRtuMaster::cleanup()
 {
-    delete m_port;
-    delete m_clock;
+    m_link.reset();
     m_port = nullptr;
     m_line = nullptr;
     m_clock = nullptr;
