@@ -1,9 +1,11 @@
 #include "connectionsetup.h"
 
 #include "connection.h"
+#include "deviceaccess.h"
 #include "globals.h"
+#include "loopguard.h"
+#include "messagesink.h"
 #include "project.h"
-#include "qfuncwriteholdingreg.h"
 #include "qmbsyncport.h"
 #include "qwaitdialog.h"
 #include "ui_connectionsetup.h"
@@ -12,7 +14,6 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QIntValidator>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -159,7 +160,7 @@ void ConnectionSetup::searchControllers()
 
     Connection *connection = link();
     if (!connection) {
-        QMessageBox::warning(boxParent(), tr("Ошибка"), tr("Внутренняя ошибка"));
+        MessageSink::warning(boxParent(), tr("Ошибка"), tr("Внутренняя ошибка"));
         return;
     }
     // Without an open link the search borrows a port of its own; with one it
@@ -169,12 +170,13 @@ void ConnectionSetup::searchControllers()
         QString error;
         temporaryPort = connection->createPort(&error);
         if (!temporaryPort) {
-            QMessageBox::warning(boxParent(), tr("Ошибка"), error);
+            MessageSink::warning(boxParent(), tr("Ошибка"), error);
             return;
         }
     }
 
     ui->controllersListWidget->clear();
+    LoopGuard guard(this);
     // The default address 247 goes first, then 1 to 246.
     for (int i = 0; i < maxSlaveAddress; ++i) {
         const int address = i == 0 ? maxSlaveAddress : i;
@@ -182,7 +184,8 @@ void ConnectionSetup::searchControllers()
         if (connection->identify(address, &message, temporaryPort))
             ui->controllersListWidget->addItem(QString::number(address));
         // The only way to stop is the dialog's button, served between probes.
-        QCoreApplication::processEvents();
+        if (!guard.processEvents())
+            break;
         if (dialog.stopRequested)
             break;
         dialog.setCurrentValue(address == maxSlaveAddress ? 1 : address + 1);
@@ -200,7 +203,7 @@ void ConnectionSetup::changeAddress()
 
     Connection *connection = link();
     if (!connection) {
-        QMessageBox::warning(boxParent(), tr("Ошибка"), tr("Внутренняя ошибка"));
+        MessageSink::warning(boxParent(), tr("Ошибка"), tr("Внутренняя ошибка"));
         return;
     }
     QMBSyncPort *temporaryPort = nullptr;
@@ -209,7 +212,7 @@ void ConnectionSetup::changeAddress()
         QString error;
         temporaryPort = connection->createPort(&error);
         if (!temporaryPort) {
-            QMessageBox::warning(boxParent(), tr("Ошибка"), error);
+            MessageSink::warning(boxParent(), tr("Ошибка"), error);
             return;
         }
         port = temporaryPort;
@@ -218,20 +221,17 @@ void ConnectionSetup::changeAddress()
     // One data byte: the function object puts a zero byte in front, so one
     // register holding the new address is written.
     const QByteArray data(1, static_cast<char>(newAddress));
-    QFuncWriteHoldingReg *function
-        = QFuncWriteHoldingReg::create(ui->addressSpinBox->value(), addressRegister, data, false, port);
-    const int status = function->exec();
-    const QString errorText = function->errorText();
-    // The reconnect below deletes the link's port, on which the function was built.
-    delete function;
+    // The request is over before the reconnect below deletes the link's port.
+    const QString errorText
+        = DeviceAccess(port, ui->addressSpinBox->value()).writeHoldingBytes(addressRegister, data);
 
-    if (status > 5) {
+    if (!errorText.isEmpty()) {
         delete temporaryPort;
-        QMessageBox::warning(boxParent(), tr("Смена адреса"), errorText);
+        MessageSink::warning(boxParent(), tr("Смена адреса"), errorText);
         return;
     }
 
-    QMessageBox::information(boxParent(), tr("Смена адреса"), tr("Успешная смена адреса контроллера."));
+    MessageSink::information(boxParent(), tr("Смена адреса"), tr("Успешная смена адреса контроллера."));
     ui->addressSpinBox->setValue(newAddress);
     // A serial line is used exclusively: the borrowed port must be gone before
     // the link opens the same line again.

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 // Process-wide constants and the settings file of the program.
 
@@ -23,6 +24,13 @@ static const QString lightsTitle = QStringLiteral("ЖАРВ");
 static const QString ostrelTitle = QObject::tr("Острель ЛОРВ");
 static const QString ostrel2Title = QObject::tr("ЖАРВ ЛОРВ");
 
+// The title of a project kind (1, 2, 4, 5); empty for any other value.
+QString kindTitle(int kind);
+// The project kind of a document's root "type" attribute: "" and "lights" 1,
+// "beeper" 2, "ostrel" 4, "ostrel_zharv" 5, anything else 0. The kinds that
+// are built register their own types; this names the others in refusals.
+int kindOfDocumentType(const QString &type);
+
 // Caption labels of the directions pages.
 static const QString labelStyleSheet = QStringLiteral(
     "QLabel{    color: rgb(200, 200, 200);    font-size: 14px;    padding: 0px;    padding-right: 2px;"
@@ -31,3 +39,13 @@ static const QString labelStyleSheet = QStringLiteral(
 // The 16-bit access code for the privilege register, a setting of the program
 // ("privilegeCode", default 0x2E69). It is never shown or logged.
 quint16 privilegeCode();
+
+// Lists of the lights controller kind: the direction-type pictures and
+// abbreviations (indexed by type: 0 vehicle, 1 pedestrian, 2 section), the
+// names of the schedule's special modes (codes 0, 1, 2, 4, 8) and the
+// report's working list of cycle texts (cleared by the cycle computation,
+// filled by the report).
+extern const QStringList directionTypeIcons;
+extern const QStringList directionTypeNames;
+extern const QStringList modeNames;
+extern QStringList lightsCycleTexts;

@@ -1,6 +1,8 @@
 #include "beeperkind.h"
+#include "mainkinds.h"
 #include "doctyperegistration.h"
 #include "globals.h"
+#include "lightskind.h"
 #include "styleloader.h"
 #include "velkorn.h"
 
@@ -40,6 +42,10 @@ int main(int argc, char *argv[])
     DocTypeRegistration::registerDocumentType(QCoreApplication::applicationFilePath(), projectExtension);
     installTranslators(app);
 
+    // The lights kind has no "Новый" entry; the others follow in the order of theirs.
+    registerLightsKind();
+    // The kinds in the order of their "Новый" entries.
+    registerMainKinds();
     registerBeeperKind();
 
     Velkorn window;

@@ -1,7 +1,7 @@
 #include "project.h"
 
 #include "connection.h"
-#include "qfuncreadholdingreg.h"
+#include "deviceaccess.h"
 #include "qmbsyncport.h"
 #include "velkorn.h"
 #include "xmlparsingexception.h"
@@ -36,13 +36,11 @@ QString Project::readTextRegisters(int start, int count)
 {
     if (!mainWindow || !mainWindow->connection.m_port)
         return QString();
-    Connection &link = mainWindow->connection;
-    std::unique_ptr<QFuncReadHoldingReg> func(
-        QFuncReadHoldingReg::create(link.m_address, start, static_cast<quint16>(count), link.m_port));
-    if (func->exec() != 0)
+    QVector<quint8> data;
+    if (!DeviceAccess(mainWindow->connection).readHoldingBytes(start, count, &data).isEmpty())
         return QString();
     QByteArray bytes;
-    for (quint8 b : func->result()) {
+    for (quint8 b : qAsConst(data)) {
         if (b == 0)
             break;
         bytes.append(static_cast<char>(b));

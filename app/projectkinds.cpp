@@ -1,5 +1,8 @@
 #include "projectkinds.h"
 
+#include "stackwidget.h"
+#include "velkorn.h"
+
 QList<ProjectKind> &ProjectKinds::kinds()
 {
     static QList<ProjectKind> list;
@@ -28,4 +31,25 @@ const ProjectKind *ProjectKinds::find(int kind)
             return &k;
     }
     return nullptr;
+}
+
+int ProjectKinds::kindOfDocumentType(const QString &type)
+{
+    for (const ProjectKind &k : kinds()) {
+        if (k.documentTypes.contains(type))
+            return k.kind;
+    }
+    return 0;
+}
+
+void ProjectKinds::saveVisiblePage(Velkorn *window)
+{
+    if (StackWidget *page = window ? window->currentPage() : nullptr)
+        page->savePage();
+}
+
+void ProjectKinds::loadVisiblePage(Velkorn *window)
+{
+    if (StackWidget *page = window ? window->currentPage() : nullptr)
+        page->loadPage();
 }

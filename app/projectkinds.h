@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -9,20 +10,37 @@ class Project;
 class Velkorn;
 
 // The one place where the device kinds plug into the shell: each kind that is
-// built registers its project class and its page set here. A kind that is not
-// registered is neither offered by "Новый" nor created on connecting or opening.
+// built registers here what the window needs of it, from one registration
+// file of its own. A kind that is not registered is neither offered by "Новый"
+// nor created on connecting or opening.
 struct ProjectKind {
     int kind = 0;
+    // The values of the document root's "type" attribute that open as this
+    // kind (the first is the one the kind writes).
+    QStringList documentTypes;
+    // The entry of "Новый"; empty when the kind is not offered there.
+    QString newEntry;
+    // Where the entry stands in "Новый" (lower first).
+    int newEntryOrder = 0;
+    // Documents of an older program version get the version warning.
+    bool warnsOldDocuments = false;
     // Creates the project with the window as parent.
     std::function<Project *(Velkorn *)> create;
     // Builds the kind's pages and buttons (Velkorn::addPage and friends), keeps
     // the window's page pointers, shows the first page and applies the
     // project's defaults.
     std::function<void(Velkorn *)> buildPages;
-    // Runs after a document of this kind has been loaded (page refreshes).
+    // Runs right after a document of this kind has been loaded, before the
+    // version check.
     std::function<void(Velkorn *)> afterLoad;
+    // Runs at the end of opening a document, after the version check.
+    std::function<void(Velkorn *)> afterOpen;
     // Runs before a project of this kind is saved to a file.
     std::function<void(Velkorn *)> beforeSave;
+    // Runs after the project agreed to a write, before the wait dialog opens.
+    std::function<void(Velkorn *)> beforeWrite;
+    // Runs after the configuration was read from the device.
+    std::function<void(Velkorn *)> afterRead;
 };
 
 class ProjectKinds
@@ -32,6 +50,16 @@ public:
     static void remove(int kind);
     static const ProjectKind *find(int kind);
     static bool has(int kind) { return find(kind) != nullptr; }
+    // The registered kinds in the order of registration.
+    static QList<ProjectKind> all() { return kinds(); }
+    // The registered kind whose document type this is; 0 when none is.
+    static int kindOfDocumentType(const QString &type);
+
+    // The page protocol of the kinds whose data lives in the project: the
+    // visible page stores its edits before a write or a save and shows the
+    // project again after a read or an open.
+    static void saveVisiblePage(Velkorn *window);
+    static void loadVisiblePage(Velkorn *window);
 
 private:
     static QList<ProjectKind> &kinds();

@@ -3,12 +3,15 @@
 #include "qprogressindicator.h"
 #include "taskbarprogress.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
 
 QWaitDialog::QWaitDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -108,7 +111,18 @@ void QWaitDialog::setCurrentValue(uint val)
 void QWaitDialog::forceShow()
 {
     showTimer->stop();
+    const bool wasVisible = isVisible();
     show();
+    if (wasVisible)
+        return;
+    // The caller blocks the thread in its first exchange right after this: the
+    // dialog must be on the screen before that, not after it. Give the window
+    // system a moment to map it (user input waits), then paint it at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < mapTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    repaint();
 }
 
 void QWaitDialog::closeDlg()

@@ -40,6 +40,9 @@ public slots:
     void setClosable(bool cl);
 
 private:
+    // How long forceShow waits for the window system to map the dialog.
+    static constexpr int mapTimeoutMs = 500;
+
     QWidget *topLevelWindow();
     void centreOnScreen();
 };

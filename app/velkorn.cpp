@@ -6,12 +6,13 @@
 #include "connectionsetup.h"
 #include "connectwidget.h"
 #include "globals.h"
+#include "messagesink.h"
 #include "project.h"
 #include "projectkinds.h"
-#include "qfuncreadholdingreg.h"
-#include "qfuncwriteholdingreg.h"
+#include "deviceaccess.h"
 #include "qmbsyncport.h"
 #include "qwaitdialog.h"
+#include "loopguard.h"
 #include "stackwidget.h"
 #include "textdocument.h"
 
@@ -28,13 +29,13 @@
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <memory>
 
 #ifndef VELKORN_REVISION
@@ -47,17 +48,20 @@ const QString lastPathKey = QStringLiteral("lastPath");
 const QString recentFilesKey = QStringLiteral("recentFileList");
 constexpr int maxRecentFiles = 5;
 
-// The main controller kinds keep their data in the model, so their visible
-// page has to be saved before the model is used and reloaded after it changed.
-bool isMainKind(int kind)
-{
-    return kind == 4 || kind == 5;
-}
-
 // The link's "not connected" warning, shown on the window that owns the link.
 void showLinkWarning(QObject *parent, const QString &title, const QString &text)
 {
-    QMessageBox::warning(qobject_cast<QWidget *>(parent), title, text);
+    MessageSink::warning(qobject_cast<QWidget *>(parent), title, text);
+}
+
+// Runs a kind's hook, if it has one; the hook may replace the registration list.
+void runHook(int kind, std::function<void(Velkorn *)> ProjectKind::*hook, Velkorn *window)
+{
+    const ProjectKind *registered = ProjectKinds::find(kind);
+    if (!registered || !(registered->*hook))
+        return;
+    const auto call = registered->*hook;
+    call(window);
 }
 
 } // namespace
@@ -115,9 +119,6 @@ QAction *Velkorn::makeAction(const QString &text, void (Velkorn::*slot)(), bool 
 
 void Velkorn::createActions()
 {
-    newOstrelAct = makeAction(ostrelTitle, &Velkorn::on_newOstrelProject);
-    newOstrel2Act = makeAction(ostrel2Title, &Velkorn::on_newOstrel2Project);
-    newBeeperAct = makeAction(tr("УЗС"), &Velkorn::on_newBeeperProject);
     openAct = makeAction(tr("Открыть..."), &Velkorn::on_openFile);
     saveAct = makeAction(tr("Сохранить"), &Velkorn::on_saveFile);
     saveAsAct = makeAction(tr("Сохранить как..."), &Velkorn::on_saveAsFile);
@@ -138,9 +139,6 @@ void Velkorn::createActions()
     }
 
     newMenu = mainMenu.addMenu(tr("Новый"));
-    newMenu->addAction(newOstrelAct);
-    newMenu->addAction(newOstrel2Act);
-    newMenu->addAction(newBeeperAct);
     // Kinds may register after the window exists; look again whenever the menu opens.
     connect(newMenu, &QMenu::aboutToShow, this, &Velkorn::updateNewMenu);
     updateNewMenu();
@@ -175,27 +173,40 @@ void Velkorn::createActions()
 
 void Velkorn::updateNewMenu()
 {
-    newOstrelAct->setVisible(ProjectKinds::has(4));
-    newOstrel2Act->setVisible(ProjectKinds::has(5));
-    newBeeperAct->setVisible(ProjectKinds::has(2));
-    newMenu->menuAction()->setEnabled(
-        newOstrelAct->isVisible() || newOstrel2Act->isVisible() || newBeeperAct->isVisible());
+    QList<ProjectKind> offered;
+    for (const ProjectKind &kind : ProjectKinds::all()) {
+        if (!kind.newEntry.isEmpty() && kind.create)
+            offered.append(kind);
+    }
+    std::stable_sort(offered.begin(), offered.end(),
+        [](const ProjectKind &a, const ProjectKind &b) { return a.newEntryOrder < b.newEntryOrder; });
+
+    for (QAction *action : qAsConst(newActions))
+        action->deleteLater();
+    newActions.clear();
+    newMenu->clear();
+    for (const ProjectKind &kind : qAsConst(offered)) {
+        const int k = kind.kind;
+        QAction *action = newMenu->addAction(kind.newEntry);
+        action->setData(k);
+        connect(action, &QAction::triggered, this, [this, k] { newProject(k); });
+        newActions.append(action);
+    }
+    newMenu->menuAction()->setEnabled(!newActions.isEmpty());
+}
+
+QAction *Velkorn::newAction(int kind) const
+{
+    for (QAction *action : newActions) {
+        if (action->data().toInt() == kind)
+            return action;
+    }
+    return nullptr;
 }
 
 QString Velkorn::projectKindTitle(int kind)
 {
-    switch (kind) {
-    case 1:
-        return lightsTitle;
-    case 2:
-        return beeperTitle;
-    case 4:
-        return ostrelTitle;
-    case 5:
-        return ostrel2Title;
-    default:
-        return QString();
-    }
+    return kindTitle(kind);
 }
 
 int Velkorn::projectKindOfDocument(const QString &text)
@@ -204,15 +215,10 @@ int Velkorn::projectKindOfDocument(const QString &text)
     doc.setContent(text);
     const QString type = doc.documentElement().attribute(QStringLiteral("type"));
     qDebug().noquote() << "Document type:" << type;
-    if (type.isEmpty() || type == QLatin1String("lights"))
-        return 1;
-    if (type == QLatin1String("beeper"))
-        return 2;
-    if (type == QLatin1String("ostrel"))
-        return 4;
-    if (type == QLatin1String("ostrel_zharv"))
-        return 5;
-    return 0;
+    if (const int kind = ProjectKinds::kindOfDocumentType(type))
+        return kind;
+    // A kind this build does not serve is still named in the refusal.
+    return kindOfDocumentType(type);
 }
 
 // ---------------------------------------------------------------------------
@@ -241,6 +247,7 @@ void Velkorn::showWorkspace()
         delete w;
     }
     // The pointers of the old set would dangle.
+    pageSet.clear();
     directionPage = nullptr;
     lightsProgramPage = nullptr;
     debugerPage = nullptr;
@@ -291,6 +298,7 @@ QPushButton *Velkorn::addPageWithCaption(StackWidget *page, const QString &capti
     connect(button, &QPushButton::clicked, this, [this, page] { switchToPage(page); });
     ui->optionalMenuBar->addWidget(button);
     ui->stackedWidget->addWidget(page);
+    pageSet.append(page);
     return button;
 }
 
@@ -309,39 +317,38 @@ bool Velkorn::isVisiblePage(QWidget *w)
     return w && ui->stackedWidget->currentWidget() == w;
 }
 
-StackWidget *Velkorn::pageOfClass(const char *className) const
+StackWidget *Velkorn::pageOfSet(int index, const void *kept) const
 {
-    for (int i = 0; i < ui->stackedWidget->count(); ++i) {
-        QWidget *w = ui->stackedWidget->widget(i);
-        if (w->inherits(className))
-            return qobject_cast<StackWidget *>(w);
-    }
-    return nullptr;
+    // The kinds keep typed pointers to their pages; the set holds the same
+    // pages in button order, so a kept pointer says the page exists.
+    if (!kept || index < 0 || index >= pageSet.size())
+        return nullptr;
+    return pageSet.at(index);
 }
 
 void Velkorn::selectDirectionsTab()
 {
-    switchToPage(pageOfClass("Direction"));
+    switchToPage(pageOfSet(0, directionPage));
 }
 
 void Velkorn::selectProgramsTab()
 {
-    switchToPage(pageOfClass("Programm"));
+    switchToPage(pageOfSet(1, lightsProgramPage));
 }
 
 void Velkorn::selectDebugTab()
 {
-    switchToPage(pageOfClass("Debuger"));
+    switchToPage(pageOfSet(2, debugerPage));
 }
 
 void Velkorn::selectWeekTab()
 {
-    switchToPage(pageOfClass("WeekPlane"));
+    switchToPage(pageOfSet(3, lightsSchedulePage));
 }
 
 void Velkorn::selectSyncTab()
 {
-    switchToPage(pageOfClass("Synchronization"));
+    switchToPage(pageOfSet(4, synchronizationPage));
 }
 
 void Velkorn::selectConnectionTab()
@@ -351,12 +358,12 @@ void Velkorn::selectConnectionTab()
 
 void Velkorn::selectBeeperConfigTab()
 {
-    switchToPage(pageOfClass("BeeperConfig"));
+    switchToPage(pageOfSet(0, beeperConfig));
 }
 
 void Velkorn::selectBeeperScheduleTab()
 {
-    switchToPage(pageOfClass("BeeperSchedule"));
+    switchToPage(pageOfSet(1, beeperSchedule));
 }
 
 // ---------------------------------------------------------------------------
@@ -406,14 +413,14 @@ void Velkorn::warn(const QString &title, const QString &text)
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::restoreOverrideCursor();
-    QMessageBox::warning(this, title, text);
+    MessageSink::warning(this, title, text);
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void Velkorn::inform(const QString &text)
 {
-    QMessageBox::information(this, tr("Сообщение"), text);
+    MessageSink::information(this, tr("Сообщение"), text);
 }
 
 // ---------------------------------------------------------------------------
@@ -421,7 +428,9 @@ void Velkorn::inform(const QString &text)
 
 void Velkorn::on_Connect()
 {
-    QPointer<StackWidget> page = currentPage();
+    StackWidget *page = currentPage();
+    // The message boxes below run the event loop, in which the page may go.
+    const LoopGuard pageGuard(page);
     if (page)
         page->savePage();
     const QString error = connection.connectToController();
@@ -430,7 +439,7 @@ void Velkorn::on_Connect()
         return;
     }
     inform(tr("Успешное подключение к контроллеру."));
-    if (page)
+    if (page && pageGuard.alive())
         page->loadPage();
 
     const int deviceKind = connection.controllerKind();
@@ -492,17 +501,18 @@ bool Velkorn::projectMatchesDevice()
 
 void Velkorn::readConfiguration()
 {
-    QPointer<Project> reading(project);
+    Project *const reading = project;
     QWaitDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Чтение конфигурации"));
     dialog.setTitle(tr("Подождите, идет чтение конфигурации"));
+    LoopGuard guard(project);
     dialog.forceShow();
+    if (!guard.alive() || project != reading)
+        return;
     project->readFromDevice();
     // The read lets the event loop run; the project must still be the one read.
-    if (project && project == reading && isMainKind(project->kind())) {
-        if (StackWidget *page = currentPage())
-            page->loadPage();
-    }
+    if (guard.alive() && project == reading)
+        runHook(project->kind(), &ProjectKind::afterRead, this);
 }
 
 void Velkorn::on_Disconnect()
@@ -531,14 +541,16 @@ void Velkorn::on_WriteToDevice()
         return;
     if (!project->checkBeforeWrite())
         return;
-    if (isMainKind(project->kind())) {
-        if (StackWidget *page = currentPage())
-            page->savePage();
-    }
+    runHook(project->kind(), &ProjectKind::beforeWrite, this);
+    if (!project)
+        return;
     QWaitDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Запись конфигурации"));
     dialog.setTitle(tr("Подождите, идет запись конфигурации"));
+    LoopGuard guard(project);
     dialog.forceShow();
+    if (!guard.alive())
+        return;
     project->writeToDevice();
 }
 
@@ -552,7 +564,7 @@ void Velkorn::on_WriteToEEPROM()
         return;
     if (!projectMatchesDevice())
         return;
-    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Сохранение в ПЗУ"),
+    const QMessageBox::StandardButton answer = MessageSink::question(this, tr("Сохранение в ПЗУ"),
         tr("Сейчас будет производится запись конфигурации в ПЗУ контроллера. Все предыдущие настройки будут "
            "утеряны. Продолжать?"),
         QMessageBox::Yes | QMessageBox::No);
@@ -613,13 +625,13 @@ bool Velkorn::readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shor
 {
     if (!connection.isConnected(true))
         return false;
-    std::unique_ptr<QFuncReadHoldingReg> func(
-        QFuncReadHoldingReg::create(connection.m_address, shortForm ? 182 : 256, shortForm ? 4 : 5, connection.m_port));
-    if (func->exec() > 5) {
-        qDebug().noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(func->errorText());
+    QVector<quint8> bytes;
+    const QString error
+        = DeviceAccess(connection).readHoldingBytes(shortForm ? 182 : 256, shortForm ? 4 : 5, &bytes);
+    if (!error.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(error);
         return false;
     }
-    const QVector<quint8> bytes = func->result();
     const QDateTime dateTime = dateTimeFromBcd(bytes);
     date = dateTime.date();
     time = dateTime.time();
@@ -641,10 +653,9 @@ bool Velkorn::writeDateTime(const QDate &date, const QTime &time, qint16 timeZon
     QByteArray data;
     for (quint8 b : bytes)
         data.append(static_cast<char>(b));
-    std::unique_ptr<QFuncWriteHoldingReg> func(
-        QFuncWriteHoldingReg::create(connection.m_address, shortForm ? 182 : 256, data, false, connection.m_port));
-    if (func->exec() > 5) {
-        warn(tr("Ошибка"), tr("Ошибка записи даты/времени. %1").arg(func->errorText()));
+    const QString error = DeviceAccess(connection).writeHoldingBytes(shortForm ? 182 : 256, data);
+    if (!error.isEmpty()) {
+        warn(tr("Ошибка"), tr("Ошибка записи даты/времени. %1").arg(error));
         return false;
     }
     return true;
@@ -657,7 +668,7 @@ bool Velkorn::saveOnExit()
 {
     if (!project || !project->isModified())
         return true;
-    const QMessageBox::StandardButton answer = QMessageBox::question(this, tr("Velkorns"),
+    const QMessageBox::StandardButton answer = MessageSink::question(this, tr("Velkorns"),
         tr("Сохранить изменения в проекте перед закрытием?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
         qDebug() << "Yes was clicked";
@@ -815,8 +826,9 @@ void Velkorn::openFile(const QString &path)
     project->loadXml(text);
     if (entry.afterLoad)
         entry.afterLoad(this);
-    // The beeper documents carry no meaningful version.
-    if ((kind == 1 || isMainKind(kind)) && project->fileVersion() < programVersion) {
+    if (!project)
+        return;
+    if (entry.warnsOldDocuments && project->fileVersion() < programVersion) {
         warn(tr("Внимание!!!"),
             tr("Файл был создан в версии программы %1.%2. Текущая версия %3.%4. В проекте могут "
                "быть некорректные данные.")
@@ -825,10 +837,9 @@ void Velkorn::openFile(const QString &path)
                 .arg(programVersion)
                 .arg(programBuild));
     }
-    if (isMainKind(kind)) {
-        if (StackWidget *page = currentPage())
-            page->loadPage();
-    }
+    runHook(kind, &ProjectKind::afterOpen, this);
+    if (!project)
+        return;
     project->markSaved();
     enableEEPROM(connection.isConnected(false));
     emit appearanceChanged();
@@ -858,16 +869,9 @@ bool Velkorn::storeProject()
 {
     if (!project)
         return false;
-    if (isMainKind(project->kind())) {
-        if (StackWidget *page = currentPage())
-            page->savePage();
-    }
-    if (const ProjectKind *registered = ProjectKinds::find(project->kind())) {
-        if (registered->beforeSave) {
-            const auto beforeSave = registered->beforeSave;
-            beforeSave(this);
-        }
-    }
+    runHook(project->kind(), &ProjectKind::beforeSave, this);
+    if (!project)
+        return false;
     if (fileName.isEmpty())
         return saveAsRoad();
     return writeDocument(fileName);

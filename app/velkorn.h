@@ -87,6 +87,8 @@ public:
     bool writeDateTime(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm);
 
     QMenu *mainMenuForTest() { return &mainMenu; }
+    // The "Новый" entry of the kind; null when the kind offers none.
+    QAction *newAction(int kind) const;
 
     // Called by the connection page after it has reconnected the link (address
     // change): a device of a kind that differs from the project's, or of a kind
@@ -136,9 +138,8 @@ public:
     Ui::Velkorn *ui = nullptr;
     QMenu mainMenu;
     QMenu *newMenu = nullptr;
-    QAction *newOstrelAct = nullptr;
-    QAction *newOstrel2Act = nullptr;
-    QAction *newBeeperAct = nullptr;
+    // The entries of "Новый", one for each registered kind that offers one.
+    QList<QAction *> newActions;
     QAction *openAct = nullptr;
     QAction *saveAct = nullptr;
     QAction *saveAsAct = nullptr;
@@ -158,7 +159,7 @@ public:
 private:
     void createActions();
     QAction *makeAction(const QString &text, void (Velkorn::*slot)(), bool enabled = true);
-    // Shows the "Новый" entries of the kinds that are built.
+    // Builds the "Новый" entries from the registered kinds.
     void updateNewMenu();
     // The save road with its outcome: false when nothing was written.
     bool storeProject();
@@ -172,7 +173,9 @@ private:
     void warn(const QString &title, const QString &text);
     void inform(const QString &text);
     static QString decodeDocument(const QByteArray &bytes);
-    // The page of the current set whose class has the given name; the shell
-    // knows the kinds' page classes by name only.
-    StackWidget *pageOfClass(const char *className) const;
+    // The page at the index of the current set, when the kind's typed pointer
+    // to it is set.
+    StackWidget *pageOfSet(int index, const void *kept) const;
+    // The pages of the current set in button order.
+    QList<StackWidget *> pageSet;
 };

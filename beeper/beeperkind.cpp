@@ -2,6 +2,7 @@
 
 #include "beeperconfig.h"
 #include "beeperschedule.h"
+#include "globals.h"
 #include "project.h"
 #include "projectbeeper.h"
 #include "projectkinds.h"
@@ -13,6 +14,11 @@ void registerBeeperKind()
 {
     ProjectKind kind;
     kind.kind = 2;
+    kind.documentTypes = QStringList { QStringLiteral("beeper") };
+    kind.newEntry = beeperTitle;
+    kind.newEntryOrder = 3;
+    // Its documents carry no meaningful version.
+    kind.warnsOldDocuments = false;
     kind.create = [](Velkorn *window) -> Project * { return new ProjectBeeper(window); };
     kind.buildPages = [](Velkorn *window) {
         window->beeperConfig = new BeeperConfig(window);
@@ -26,8 +32,7 @@ void registerBeeperKind()
         if (window->project)
             window->project->setDefaults();
     };
-    // The pages hold the data: nothing to refresh after a load or before a save.
-    kind.afterLoad = [](Velkorn *) {};
-    kind.beforeSave = [](Velkorn *) {};
+    // The pages hold the data: nothing to refresh after a load or a read, and
+    // nothing to store before a save or a write.
     ProjectKinds::add(kind);
 }

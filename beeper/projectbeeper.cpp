@@ -4,18 +4,16 @@
 #include "beepercodec.h"
 #include "beeperschedule.h"
 #include "connection.h"
+#include "deviceaccess.h"
 #include "globals.h"
+#include "loopguard.h"
+#include "messagesink.h"
 #include "modbusdata.h"
-#include "qfuncreadholdingreg.h"
-#include "qfuncwriteholdingreg.h"
-#include "qmbsyncport.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
-#include <QMessageBox>
-#include <QPointer>
 #include <QXmlStreamWriter>
 
 #include <memory>
@@ -176,35 +174,23 @@ bool ProjectBeeper::supportsEEPROM()
 
 bool ProjectBeeper::readRegisters(int start, int count, QVector<quint16> *out, QString *error)
 {
-    Connection &link = mainWindow->connection;
-    std::unique_ptr<QFuncReadHoldingReg> func(
-        QFuncReadHoldingReg::create(link.m_address, start, static_cast<quint16>(count), link.m_port));
-    if (func->exec() != 0) {
-        *error = func->errorText();
-        return false;
-    }
-    *out = byteArrayToRegs(func->result());
-    return true;
+    *error = DeviceAccess(mainWindow->connection).readHoldingRegisters(start, count, out);
+    return error->isEmpty();
 }
 
 bool ProjectBeeper::writeRegisters(int start, const QVector<quint16> &values, QString *error)
 {
-    Connection &link = mainWindow->connection;
-    std::unique_ptr<QFuncWriteHoldingReg> func(
-        QFuncWriteHoldingReg::create(link.m_address, start, regsToByteArray(values), false, link.m_port));
-    if (func->exec() != 0) {
-        *error = func->errorText();
-        return false;
-    }
-    return true;
+    *error = DeviceAccess(mainWindow->connection).writeHoldingRegisters(start, values);
+    return error->isEmpty();
 }
 
 void ProjectBeeper::failed(const QString &text)
 {
     // The box runs an event loop of its own, which may replace this project.
-    const QPointer<Velkorn> window(mainWindow);
-    QMessageBox::warning(window, tr("Ошибка"), text);
-    if (window)
+    Velkorn *window = mainWindow;
+    const LoopGuard guard(window);
+    MessageSink::warning(window, tr("Ошибка"), text);
+    if (guard.alive())
         window->connection.close();
 }
 
@@ -213,7 +199,7 @@ void ProjectBeeper::readFromDevice()
     if (!mainWindow)
         return;
     // The event loop runs between the requests and may replace this project.
-    const QPointer<ProjectBeeper> self(this);
+    LoopGuard guard({ this, mainWindow });
     QVector<quint16> settings;
     QVector<quint16> clock;
     QVector<quint16> rows;
@@ -231,8 +217,7 @@ void ProjectBeeper::readFromDevice()
             failed(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
             return;
         }
-        QCoreApplication::processEvents();
-        if (!self || !mainWindow)
+        if (!guard.processEvents())
             return;
     }
 
@@ -257,13 +242,12 @@ void ProjectBeeper::writeToDevice()
     BeeperConfig *config = configPage();
     if (!config)
         return;
-    const QPointer<ProjectBeeper> self(this);
+    LoopGuard guard({ this, mainWindow });
     QString error;
     bool ok = writeRegisters(BeeperCodec::settingsStart,
         BeeperCodec::encodeSettings(config->mainVolume(), config->beepTime(), config->ringtone()), &error);
     if (ok) {
-        QCoreApplication::processEvents();
-        if (!self || !mainWindow)
+        if (!guard.processEvents())
             return;
         BeeperSchedule *schedule = schedulePage();
         if (!schedule)

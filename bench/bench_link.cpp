@@ -1,7 +1,11 @@
-// Times the MODBUS link against the simulated device: a read of 100 holding
-// registers over TCP on 127.0.0.1 and over a pseudo-terminal pair, and a
-// sequence shaped like a whole configuration transfer (102 reads of up to 99
-// registers and 4 writes). Run by hand: ./bench_link [repeats]
+// Times the MODBUS link against the simulated device: reads of 100 and of 1
+// holding registers and a sequence shaped like a whole configuration transfer
+// (102 reads of up to 99 registers and 4 writes), over TCP on 127.0.0.1, over
+// a bare pseudo-terminal and over a pseudo-terminal paced like a real line at
+// 19200 8N1 (each answer byte in its character time). For the paced line it
+// also prints the wire time and the floor of the design: the wire time plus
+// the inter-packet gap (40 ms) that ends every answer.
+// Run by hand: ./bench_link [repeats]
 
 #include "connection.h"
 #include "connectionparameters.h"
@@ -15,11 +19,19 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
-struct Params : ConnectionParameters {
+constexpr int Baud = 19200;
+constexpr int GapMs = 40;
+
+struct Params : ConnectionParameters
+{
     bool tcp = true;
     quint16 tcpPort = 0;
     QString device;
@@ -30,6 +42,22 @@ struct Params : ConnectionParameters {
     QString portName() const override { return device; }
     int timeout() const override { return 300; }
 };
+
+// Bytes on the wire of one exchange (request and answer, CRC included).
+int readWireBytes(int count)
+{
+    return 8 + 5 + 2 * count;
+}
+
+int writeWireBytes(int count)
+{
+    return 9 + 2 * count + 8;
+}
+
+double wireMs(int bytes)
+{
+    return bytes * 10.0 * 1000.0 / Baud;
+}
 
 bool readRegs(Connection &link, int start, int count)
 {
@@ -45,18 +73,40 @@ bool writeRegs(Connection &link, int start, int count)
     return f->exec() == 0;
 }
 
-void report(QTextStream &out, const QString &what, int requests, qint64 ms, bool ok)
+struct Case
 {
-    out << QStringLiteral("%1: %2 requests, %3 ms in all, %4 ms per request%5\n")
-               .arg(what)
-               .arg(requests)
-               .arg(ms)
-               .arg(double(ms) / requests, 0, 'f', 2)
-               .arg(ok ? QString() : QStringLiteral(" (FAILURES)"));
-    out.flush();
+    QString name;
+    int requests = 0;
+    int wireBytes = 0;
+    std::function<bool(Connection &)> run;
+};
+
+QList<Case> cases()
+{
+    QList<Case> list;
+    list.append({ QStringLiteral("read of 100 registers"), 1, readWireBytes(100),
+        [](Connection &link) { return readRegs(link, 0, 100); } });
+    list.append({ QStringLiteral("read of 1 register"), 1, readWireBytes(1),
+        [](Connection &link) { return readRegs(link, 0, 1); } });
+    // A whole configuration: 102 reads of up to 99 registers, 4 writes.
+    Case transfer { QStringLiteral("configuration transfer"), 106, 0, nullptr };
+    for (int i = 0; i < 102; ++i)
+        transfer.wireBytes += readWireBytes(1 + (i * 37) % 99);
+    for (int i = 0; i < 4; ++i)
+        transfer.wireBytes += writeWireBytes(99 - i * 20);
+    transfer.run = [](Connection &link) {
+        bool ok = true;
+        for (int i = 0; i < 102; ++i)
+            ok = readRegs(link, 1000 + i * 99, 1 + (i * 37) % 99) && ok;
+        for (int i = 0; i < 4; ++i)
+            ok = writeRegs(link, 20000 + i * 100, 99 - i * 20) && ok;
+        return ok;
+    };
+    list.append(transfer);
+    return list;
 }
 
-void run(QTextStream &out, const QString &name, Params &params, int repeats)
+void run(QTextStream &out, const QString &name, Params &params, int repeats, bool paced)
 {
     Connection link;
     link.setParameters(&params);
@@ -65,22 +115,43 @@ void run(QTextStream &out, const QString &name, Params &params, int repeats)
         out << name << ": cannot connect: " << error << "\n";
         return;
     }
-    QElapsedTimer timer;
-    bool ok = true;
-    timer.start();
-    for (int i = 0; i < repeats; ++i)
-        ok = readRegs(link, 0, 100) && ok;
-    report(out, name + QStringLiteral(" read of 100 registers"), repeats, timer.elapsed(), ok);
+    for (const Case &c : cases()) {
+        // The transfer is long enough by itself; a few runs of it do.
+        const int runs = c.requests > 1 ? qMax(1, repeats / 10) : repeats;
+        QElapsedTimer timer;
+        bool ok = true;
+        QVector<qint64> times;
+        for (int i = 0; i < runs; ++i) {
+            timer.start();
+            ok = c.run(link) && ok;
+            times.append(timer.nsecsElapsed());
+        }
+        std::sort(times.begin(), times.end());
+        const double meanMs = std::accumulate(times.cbegin(), times.cend(), qint64(0)) / 1e6 / runs;
+        out << QStringLiteral("%1, %2: %3 ms mean, %4 ms median, %5 ms best of %6")
+                   .arg(name, c.name)
+                   .arg(meanMs, 0, 'f', 1)
+                   .arg(times.at(runs / 2) / 1e6, 0, 'f', 1)
+                   .arg(times.first() / 1e6, 0, 'f', 1)
+                   .arg(runs);
+        if (paced) {
+            const double wire = wireMs(c.wireBytes);
+            const double floor = wire + GapMs * c.requests;
+            out << QStringLiteral("; wire %1 ms, floor %2 ms, mean/floor %3")
+                       .arg(wire, 0, 'f', 1)
+                       .arg(floor, 0, 'f', 1)
+                       .arg(meanMs / floor, 0, 'f', 3);
+        }
+        out << (ok ? QString() : QStringLiteral(" (FAILURES)")) << "\n";
+        out.flush();
+    }
+}
 
-    // A whole configuration: 102 reads of up to 99 registers, 4 writes.
-    timer.restart();
-    ok = true;
-    int requests = 0;
-    for (int i = 0; i < 102; ++i, ++requests)
-        ok = readRegs(link, 1000 + i * 99, 1 + (i * 37) % 99) && ok;
-    for (int i = 0; i < 4; ++i, ++requests)
-        ok = writeRegs(link, 20000 + i * 100, 99 - i * 20) && ok;
-    report(out, name + QStringLiteral(" configuration transfer"), requests, timer.elapsed(), ok);
+// The link's TCP traffic log goes to the debug output; keep it off the figures.
+void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (type != QtDebugMsg)
+        fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
 } // namespace
@@ -88,17 +159,30 @@ void run(QTextStream &out, const QString &name, Params &params, int repeats)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int repeats = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
+    qInstallMessageHandler(quietDebug);
+    const int repeats = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
     QTextStream out(stdout);
-    testsupport::SimDevice sim;
 
-    Params tcp;
-    tcp.tcpPort = sim.startTcp();
-    run(out, QStringLiteral("TCP 127.0.0.1"), tcp, repeats);
-
-    Params rtu;
-    rtu.tcp = false;
-    rtu.device = sim.startRtu();
-    run(out, QStringLiteral("RTU pseudo-terminal"), rtu, repeats);
+    {
+        testsupport::SimDevice sim;
+        Params tcp;
+        tcp.tcpPort = sim.startTcp();
+        run(out, QStringLiteral("TCP 127.0.0.1"), tcp, repeats, false);
+    }
+    {
+        testsupport::SimDevice sim;
+        Params rtu;
+        rtu.tcp = false;
+        rtu.device = sim.startRtu();
+        run(out, QStringLiteral("RTU pseudo-terminal"), rtu, repeats, false);
+    }
+    {
+        testsupport::SimDevice sim;
+        sim.setRtuPacing(Baud);
+        Params rtu;
+        rtu.tcp = false;
+        rtu.device = sim.startRtu();
+        run(out, QStringLiteral("RTU paced at 19200 8N1"), rtu, repeats, true);
+    }
     return 0;
 }

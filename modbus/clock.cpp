@@ -14,6 +14,7 @@ class SystemClock : public Clock
 public:
     SystemClock() { m_timer.start(); }
     qint64 nowMs() const override { return m_timer.elapsed(); }
+    qint64 nowUs() const override { return m_timer.nsecsElapsed() / 1000; }
     QDateTime currentDateTimeUtc() const override { return QDateTime::currentDateTimeUtc(); }
     void sleepMs(int ms) override
     {

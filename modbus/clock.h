@@ -13,6 +13,9 @@ public:
     virtual ~Clock();
     // Milliseconds on a monotonic scale (the origin is arbitrary).
     virtual qint64 nowMs() const = 0;
+    // Microseconds on the same scale: the silence after a packet is measured
+    // finer than the gap it is compared with.
+    virtual qint64 nowUs() const { return nowMs() * 1000; }
     // Wall-clock time in UTC (skipped-read expiry).
     virtual QDateTime currentDateTimeUtc() const = 0;
     // Blocks the calling thread.

@@ -11,7 +11,10 @@ using namespace modb_lib;
 
 Connection::WarningHook Connection::s_warningHook = nullptr;
 
-Connection::Connection(QObject *parent) : QObject(parent) { }
+Connection::Connection(QObject *parent)
+    : QObject(parent)
+{
+}
 
 Connection::~Connection()
 {
@@ -62,8 +65,8 @@ QMBSyncPort *Connection::createPort(QString *error)
         // An empty or malformed address would turn into 0.0.0.0, which on this
         // system reaches the local machine: refuse it instead.
         const QString ipText = m_parameters->gatewayIp().trimmed();
-        QHostAddress ip;
-        if (!ip.setAddress(ipText) || ip.protocol() != QAbstractSocket::IPv4Protocol || ip.toIPv4Address() == 0) {
+        quint32 ip = 0;
+        if (!parseGatewayIp(ipText, &ip)) {
             port->setStatus(mbsOpenError);
             if (error)
                 *error = port->statusText(mbsOpenError, tr("неверный IP-адрес шлюза \"%1\"").arg(ipText), mpNoText);
@@ -72,7 +75,7 @@ QMBSyncPort *Connection::createPort(QString *error)
         }
         TcpAddrCfg cfg;
         cfg.m_single_ip = 1;
-        cfg.m_ip_start = static_cast<int>(ip.toIPv4Address());
+        cfg.m_ip_start = static_cast<int>(ip);
         cfg.m_tcp_port = m_parameters->gatewayPort();
         cfg.m_addr_from = 1;
         cfg.m_addr_to = 247;
@@ -80,9 +83,8 @@ QMBSyncPort *Connection::createPort(QString *error)
         connect(port, &QMBPortMaster::onTCPRequest, port, [](uint peerIP, const QString &frame) {
             qDebug().noquote() << tr("Запрос: %1 %2").arg(QHostAddress(peerIP).toString(), frame);
         });
-        connect(port, &QMBPortMaster::onTCPResponse, port, [](uint, const QString &answer) {
-            qDebug().noquote() << tr("Ответ: %1").arg(answer);
-        });
+        connect(port, &QMBPortMaster::onTCPResponse, port,
+            [](uint, const QString &answer) { qDebug().noquote() << tr("Ответ: %1").arg(answer); });
         port->setTcpMode();
         return port;
     }
@@ -98,6 +100,34 @@ QMBSyncPort *Connection::createPort(QString *error)
     port->setTimeBetweenPacketsMs(40);
     port->setPollInterval(20);
     return port;
+}
+
+bool Connection::parseGatewayIp(const QString &text, quint32 *ip)
+{
+    // Only four dotted decimal numbers: the short and hexadecimal forms the
+    // system's parser also takes ("127.1", "0x7f000001") are no address an
+    // engineer means to type, and a leading zero would be read as octal.
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 value = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        const uint number = part.toUInt();
+        if (number > 255)
+            return false;
+        value = (value << 8) | number;
+    }
+    // Neither "any address" nor the broadcast is a gateway.
+    if (value == 0 || value == 0xFFFFFFFFu)
+        return false;
+    *ip = value;
+    return true;
 }
 
 bool Connection::identify(int slaveAddr, QString *message, QMBSyncPort *port)

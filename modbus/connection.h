@@ -29,6 +29,8 @@ public:
     bool identify(int slaveAddr, QString *message, modb_lib::QMBSyncPort *port = nullptr);
     int controllerKind() const;
     static int kindOfType(int typeByte);
+    // A gateway address as four dotted decimal numbers, not 0.0.0.0 nor the broadcast.
+    static bool parseGatewayIp(const QString &text, quint32 *ip);
     QString connectErrorText(const QString &error) const;
     bool isConnected(bool showMessage);
     void close();

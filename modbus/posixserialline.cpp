@@ -177,6 +177,10 @@ SerialLine::OpenResult PosixSerialLine::open(
 {
     close(nullptr);
 
+    // No port chosen would name the /dev directory itself: say there is no
+    // such device rather than that it is a directory.
+    if (portName.trimmed().isEmpty())
+        return failOpen(Failed, ENODEV, "open", errorCode, step);
     const QByteArray path = QFile::encodeName(devicePath(portName));
     int fd;
     do {
@@ -184,7 +188,7 @@ SerialLine::OpenResult PosixSerialLine::open(
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         // Another holder's TIOCEXCL refuses a non-root opener right here.
-        const int code = errno;
+        const int code = errno == EISDIR ? ENODEV : errno;
         return failOpen(code == EBUSY ? Busy : Failed, code, "open", errorCode, step);
     }
     m_fd = fd;
@@ -319,6 +323,29 @@ int PosixSerialLine::read(quint8 *buffer, int maxBytes, int *errorCode)
             return 0;
         setError(errorCode, errno);
         return -1;
+    }
+}
+
+bool PosixSerialLine::waitForInput(qint64 timeoutUs, Clock *clock)
+{
+    if (m_fd < 0)
+        return SerialLine::waitForInput(timeoutUs, clock);
+    if (timeoutUs <= 0)
+        return false;
+    const qint64 deadline = clock->nowUs() + timeoutUs;
+    for (;;) {
+        const qint64 remaining = deadline - clock->nowUs();
+        if (remaining <= 0)
+            return false;
+        const timespec wait = { time_t(remaining / 1000000), long(remaining % 1000000) * 1000 };
+        pollfd request = { m_fd, POLLIN, 0 };
+        const int ready = ::ppoll(&request, 1, &wait, nullptr);
+        if (ready > 0)
+            return true; // bytes, or a hang-up that the next read reports
+        if (ready == 0)
+            return false;
+        if (errno != EINTR)
+            return true; // let the read find out what is wrong
     }
 }
 

@@ -21,6 +21,7 @@ public:
     int read(quint8 *buffer, int maxBytes, int *errorCode) override;
     bool purgeInput(int *errorCode) override;
     bool write(const QVector<quint8> &data, int *errorCode) override;
+    bool waitForInput(qint64 timeoutUs, Clock *clock) override;
     QString errorText(int errorCode) const override;
 
     // "ttyUSB0" names /dev/ttyUSB0; a name that starts with '/' is a path.

@@ -4,16 +4,21 @@
 #include "modbusdata.h"
 #include "posixserialline.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
 namespace modb_lib {
 
-QMB_COM::QMB_COM() : m_line(new PosixSerialLine) { }
+QMB_COM::QMB_COM()
+    : m_line(new PosixSerialLine)
+{
+}
 
 QMB_COM::~QMB_COM() = default;
 
-QMBPort::QMBPort(QObject *parent, bool async) : QObject(parent)
+QMBPort::QMBPort(QObject *parent, bool async)
+    : QObject(parent)
 {
     // Only the driver-stepped mode exists: the owner calls work().
     Q_UNUSED(async)
@@ -152,18 +157,18 @@ void QMBPort::readPort()
 {
     const int n = readComPort();
     if (n > 0) {
-        log(0) << "read" << toHex(m_data_read);
+        log(0) << "read" << receivedHex();
         const int older = m_data_read.size() - n;
         if (older > 256) {
             m_data_read.remove(0, older - 256);
-            log(2) << "read - cut 256 bytes" << toHex(m_data_read);
+            log(2) << "read - cut 256 bytes" << receivedHex();
         }
         restartGapTimer();
         m_packetComplete = false;
     } else if (!m_data_read.isEmpty()) {
-        const qint64 silence = gapElapsedMs();
-        if (silence > m_gapMs) {
-            log(2) << QStringLiteral("packet after %1ms").arg(silence);
+        const qint64 silenceUs = gapElapsedUs();
+        if (silenceUs > qint64(m_gapMs) * 1000) {
+            log(2) << QStringLiteral("packet after %1ms").arg(silenceUs / 1000);
             m_packetComplete = true;
         }
     }
@@ -243,8 +248,8 @@ void QMBPort::setPollIntervalChars(double chars, bool unlessFixed, bool fix)
 
 // --- frame checks -------------------------------------------------------------
 
-int QMBPort::checkRequest(quint8 slaveAddr, const QVector<quint8> &request, int *expectedLength, int prefixLength,
-                          bool rtu) const
+int QMBPort::checkRequest(
+    quint8 slaveAddr, const QVector<quint8> &request, int *expectedLength, int prefixLength, bool rtu) const
 {
     const int d = rtu ? 0 : 2;
     int expected = 0;
@@ -419,35 +424,77 @@ QString QMBPort::hexNumber(int value)
     return QStringLiteral("0x") + QString::number(static_cast<uint>(value), 16);
 }
 
-QString QMBPort::requestLogHex(const QVector<quint8> &frame, int pduOffset)
+namespace {
+
+// Positions of a request frame that carry the privilege code, and every
+// position behind its data (the CRC of a serial frame would give the two
+// bytes back, since they are all it leaves unknown); empty when the frame
+// writes no privilege code.
+QVector<int> privilegePositions(const QVector<quint8> &frame, int pduOffset)
 {
-    QString hex = toHex(frame);
+    QVector<int> positions;
     const int p = pduOffset;
     if (p < 0 || frame.size() < p + 6)
-        return hex;
+        return positions;
     const int function = frame.at(p + 1);
     const int start = frame.at(p + 2) * 256 + frame.at(p + 3);
     int firstDataByte = -1;
     int pduEnd = frame.size();
     if (function == 16 && frame.size() > p + 6) {
         const int count = frame.at(p + 4) * 256 + frame.at(p + 5);
-        if (PrivilegeRegister >= start && PrivilegeRegister < start + count)
-            firstDataByte = p + 7 + 2 * (PrivilegeRegister - start);
+        if (QMBPort::PrivilegeRegister >= start && QMBPort::PrivilegeRegister < start + count)
+            firstDataByte = p + 7 + 2 * (QMBPort::PrivilegeRegister - start);
         pduEnd = p + 7 + frame.at(p + 6);
-    } else if (function == 6 && start == PrivilegeRegister) {
+    } else if (function == 6 && start == QMBPort::PrivilegeRegister) {
         firstDataByte = p + 4;
         pduEnd = p + 6;
     }
-    if (firstDataByte >= 0) {
-        // Mask whatever of the register's two bytes the frame carries, and
-        // whatever follows the data: the CRC of a serial frame would give the
-        // two bytes back, since they are all it leaves unknown.
-        for (int i = 0; i < frame.size(); ++i) {
-            if ((i >= firstDataByte && i < firstDataByte + 2) || i >= pduEnd)
-                hex.replace(2 * i, 2, QStringLiteral("**"));
-        }
+    if (firstDataByte < 0)
+        return positions;
+    for (int i = 0; i < frame.size(); ++i) {
+        if ((i >= firstDataByte && i < firstDataByte + 2) || i >= pduEnd)
+            positions.append(i);
     }
+    return positions;
+}
+
+void maskPositions(QString *hex, const QVector<int> &positions, int shift, int size)
+{
+    for (const int i : positions) {
+        if (i + shift >= 0 && i + shift < size)
+            hex->replace(2 * (i + shift), 2, QStringLiteral("**"));
+    }
+}
+
+} // namespace
+
+QString QMBPort::requestLogHex(const QVector<quint8> &frame, int pduOffset)
+{
+    QString hex = toHex(frame);
+    maskPositions(&hex, privilegePositions(frame, pduOffset), 0, frame.size());
     return hex;
+}
+
+QString QMBPort::receivedLogHex(const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset)
+{
+    QString hex = toHex(received);
+    maskEchoes(&hex, received, request, pduOffset);
+    return hex;
+}
+
+void QMBPort::maskEchoes(QString *hex, const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset)
+{
+    const QVector<int> positions = privilegePositions(request, pduOffset);
+    if (positions.isEmpty())
+        return;
+    // A copy is known by the request's bytes in front of the code (address,
+    // function, start, count and the registers before it); whatever stands
+    // where the code and the CRC were is masked, intact or not.
+    const int header = positions.first();
+    for (int at = 0; at + header < received.size(); ++at) {
+        if (std::equal(request.constBegin(), request.constBegin() + header, received.constBegin() + at))
+            maskPositions(hex, positions, at, received.size());
+    }
 }
 
 QString QMBPort::packetStatusText(int packetStatus)
@@ -500,6 +547,9 @@ QString QMBPort::statusText(int status, const QString &errorText, int packetStat
     case mbsMasterBadRequest:
         return tr("Ошибочный запрос от главного устройства") + QStringLiteral(" - ") + packetStatusText(packetStatus);
     case mbsReadError:
+        // Code 0 is no failure of the line: the call ran out of time.
+        if (errorText.isEmpty() && m_com_error == 0)
+            return tr("Ошибка чтения порта - ") + tr("Таймаут ожидания ответа");
         return tr("Ошибка чтения порта - ") + detail;
     case mbsWriteError:
         return tr("Ошибка записи в порт - ") + detail;

@@ -73,8 +73,8 @@ public:
     static void availablePorts(QStringList *ports);
 
     // Frame checks; they read no port state.
-    int checkRequest(quint8 slaveAddr, const QVector<quint8> &request, int *expectedLength, int prefixLength,
-                     bool rtu) const;
+    int checkRequest(
+        quint8 slaveAddr, const QVector<quint8> &request, int *expectedLength, int prefixLength, bool rtu) const;
     int checkResponse(const QVector<quint8> &answer, const QVector<quint8> &request, bool rtu) const;
 
     static QString toHex(const QVector<quint8> &data);
@@ -83,6 +83,14 @@ public:
     // write that covers the privilege register never appears in the clear,
     // nor does the CRC behind it.
     static QString requestLogHex(const QVector<quint8> &frame, int pduOffset = 0);
+    // The hex dump of received bytes in an exchange whose request is given:
+    // wherever a copy of a request that writes the privilege register shows
+    // up (an echoing line, the echo that answers function 6), its code and
+    // CRC are masked as in requestLogHex.
+    static QString receivedLogHex(const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset = 0);
+    // The same on a dump already made, so that several requests can mask one dump.
+    static void maskEchoes(
+        QString *hex, const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset = 0);
 
     QString statusText(int status, const QString &errorText, int packetStatus) const;
     static QString packetStatusText(int packetStatus);
@@ -106,8 +114,12 @@ protected:
     void writeComPort(const QVector<quint8> &data);
     void setPortError(const QString &apiName, ModbusStatus status, int errorCode);
     void createLogger(const QString &name, int maxTotalFileSize);
-    qint64 gapElapsedMs() const { return m_clock->nowMs() - m_gapStart; }
-    void restartGapTimer() { m_gapStart = m_clock->nowMs(); }
+    qint64 gapElapsedUs() const { return m_clock->nowUs() - m_gapStartUs; }
+    qint64 gapElapsedMs() const { return gapElapsedUs() / 1000; }
+    void restartGapTimer() { m_gapStartUs = m_clock->nowUs(); }
+    // The receive buffer as it goes to the log; the master masks what its
+    // request must keep secret.
+    virtual QString receivedHex() const { return toHex(m_data_read); }
 
     int m_workInterval = 100;
     bool m_workIntervalFixed = false;
@@ -116,7 +128,7 @@ protected:
     int m_minGapMs = 10;
     double m_charTimeMs = 0;
     int m_charBits = 0;
-    qint64 m_gapStart = 0;
+    qint64 m_gapStartUs = 0;
     int m_com_error = 0;
     ModbusStatus m_status = 0;
     QString m_portName;

@@ -7,7 +7,10 @@
 
 namespace modb_lib {
 
-QMBPortMaster::QMBPortMaster(QObject *parent, bool async) : QMBPort(parent, async) { }
+QMBPortMaster::QMBPortMaster(QObject *parent, bool async)
+    : QMBPort(parent, async)
+{
+}
 
 QMBPortMaster::~QMBPortMaster()
 {
@@ -89,9 +92,9 @@ void QMBPortMaster::workRtu()
             return;
         }
         setPollIntervalMs(m_timeout / 4, true, false);
-        const qint64 elapsed = gapElapsedMs();
-        if (elapsed > m_timeout + static_cast<int>(std::ceil(3.5 * m_charTimeMs - 1e-9))) {
-            log(1) << "timeout" << m_timeout << "fact" << elapsed << "- repeating";
+        const qint64 elapsedUs = gapElapsedUs();
+        if (elapsedUs > qint64(m_timeout + answerTimeoutSlackMs()) * 1000) {
+            log(1) << "timeout" << m_timeout << "fact" << elapsedUs / 1000 << "- repeating";
             sendRequest();
         }
         break;
@@ -101,7 +104,7 @@ void QMBPortMaster::workRtu()
         break;
     case msBroadcastDelay:
         setPollIntervalMs(m_timeout / 4, true, false);
-        if (gapElapsedMs() > m_timeout / 4) {
+        if (gapElapsedUs() > qint64(m_timeout / 4) * 1000) {
             log(1) << "turnaround delay end";
             m_result = mrGood;
             m_state = msDone;
@@ -116,12 +119,68 @@ void QMBPortMaster::workRtu()
     }
 }
 
+int QMBPortMaster::answerTimeoutSlackMs() const
+{
+    return static_cast<int>(std::ceil(3.5 * m_charTimeMs - 1e-9));
+}
+
+void QMBPortMaster::waitForWork(int maxMs)
+{
+    if (maxMs <= 0)
+        return;
+    if (!m_rtuMode) {
+        for (QTCPSlaveConnection *conn : qAsConst(m_tcpConnections)) {
+            if (conn->waitForAnswer(maxMs))
+                return;
+        }
+        m_clock->sleepMs(maxMs);
+        return;
+    }
+    // The moment (from now, in microseconds) at which the state's own test
+    // comes true: each test is "more than", hence the extra microsecond.
+    qint64 dueUs = -1;
+    bool watchLine = false;
+    switch (m_state) {
+    case msWaitAnswer:
+        dueUs = qint64(m_timeout + answerTimeoutSlackMs()) * 1000 + 1 - gapElapsedUs();
+        watchLine = true;
+        break;
+    case msReceiving:
+        dueUs = qint64(m_gapMs) * 1000 + 1 - gapElapsedUs();
+        watchLine = true;
+        break;
+    case msBroadcastDelay:
+        dueUs = qint64(m_timeout / 4) * 1000 + 1 - gapElapsedUs();
+        break;
+    case msNotSent:
+        // A request handed in by the last step goes out at once.
+        if (!m_request.isEmpty() && m_com_error == 0)
+            return;
+        break;
+    default:
+        break;
+    }
+    const qint64 maxUs = qint64(maxMs) * 1000;
+    const qint64 waitUs = dueUs < 0 ? maxUs : qMin(dueUs, maxUs);
+    if (dueUs >= 0 && waitUs <= 0)
+        return;
+    if (watchLine && m_com_error == 0)
+        m_line->waitForInput(waitUs, m_clock);
+    else
+        m_clock->sleepMs(static_cast<int>((waitUs + 999) / 1000));
+}
+
+QString QMBPortMaster::receivedHex() const
+{
+    return m_rtuMode ? receivedLogHex(m_data_read, m_frame) : QMBPort::receivedHex();
+}
+
 void QMBPortMaster::receive()
 {
     readPort();
     if (!m_packetComplete)
         return;
-    const QString answerHex = toHex(m_data_read);
+    const QString answerHex = receivedHex();
     emit onRTUResponse(answerHex);
     m_packetStatus = checkResponse(m_data_read, m_frame, true);
     auto dropCrc = [this]() { m_data_read.resize(qMax(0, m_data_read.size() - 2)); };
@@ -196,9 +255,8 @@ void QMBPortMaster::resetRequest(int requestId)
     m_result = mrNone;
 }
 
-QMBPortMaster::RequestState QMBPortMaster::exchange(int requestId, int nextId, bool enable, int slaveAddr,
-                                                    int *result, QVector<quint8> **request,
-                                                    QVector<quint8> **answer)
+QMBPortMaster::RequestState QMBPortMaster::exchange(int requestId, int nextId, bool enable, int slaveAddr, int *result,
+    QVector<quint8> **request, QVector<quint8> **answer)
 {
     *result = 0;
     *request = nullptr;
@@ -267,6 +325,12 @@ QMBPortMaster::RequestState QMBPortMaster::exchange(int requestId, int nextId, b
     log(1) << "request id" << requestId << "error" << m_result;
     if (m_request.size() >= 4 && m_request.at(1) <= 4) {
         log(1) << "read for slave" << slaveAddr << "will be skipped in 10 sec";
+        // A controller that keeps refusing must not grow the list without
+        // end: it holds the failures of the last 10 seconds only.
+        for (int i = m_skippedReads.size() - 1; i >= 0; --i) {
+            if (m_skippedReads.at(i).until < now)
+                m_skippedReads.removeAt(i);
+        }
         m_skippedReads.append({ m_request, now.addSecs(10) });
     }
     resetRequest(nextId);
@@ -274,8 +338,7 @@ QMBPortMaster::RequestState QMBPortMaster::exchange(int requestId, int nextId, b
 }
 
 QMBPortMaster::RequestState QMBPortMaster::exchangeAndReport(int requestId, int nextId, bool enable, int slaveAddr,
-                                                             int *result, QVector<quint8> **request,
-                                                             QVector<quint8> **answer)
+    int *result, QVector<quint8> **request, QVector<quint8> **answer)
 {
     const RequestState state = exchange(requestId, nextId, enable, slaveAddr, result, request, answer);
     if (*result != 0)
@@ -283,16 +346,16 @@ QMBPortMaster::RequestState QMBPortMaster::exchangeAndReport(int requestId, int 
     return state;
 }
 
-bool QMBPortMaster::idleExchange(int requestId, int nextId, bool enable, int *result, bool *sent,
-                                 QVector<quint8> *request, QVector<quint8> *answer)
+bool QMBPortMaster::idleExchange(
+    int requestId, int nextId, bool enable, int *result, bool *sent, QVector<quint8> *request, QVector<quint8> *answer)
 {
     *sent = false;
     if (!request || request->isEmpty() || !answer)
         return false;
     QVector<quint8> *requestBuffer = nullptr;
     QVector<quint8> *answerBuffer = nullptr;
-    const RequestState state =
-        exchangeAndReport(requestId, nextId, enable, request->at(0), result, &requestBuffer, &answerBuffer);
+    const RequestState state
+        = exchangeAndReport(requestId, nextId, enable, request->at(0), result, &requestBuffer, &answerBuffer);
     if (answerBuffer)
         *answer = *answerBuffer;
     switch (state) {
@@ -390,8 +453,7 @@ QTCPSlaveConnection *QMBPortMaster::tcpConnection(int slaveAddr)
         if (conn->config() == *cfg && conn->address().toIPv4Address() == ip)
             return conn;
     }
-    auto *conn = new QTCPSlaveConnection(this, cfg, QHostAddress(ip), static_cast<quint16>(cfg->m_tcp_port),
-                                         slaveAddr);
+    auto *conn = new QTCPSlaveConnection(this, cfg, QHostAddress(ip), static_cast<quint16>(cfg->m_tcp_port), slaveAddr);
     m_tcpConnections.append(conn);
     return conn;
 }
@@ -417,8 +479,7 @@ void QMBPortMaster::workTcp()
 }
 
 QMBPortMaster::RequestState QMBPortMaster::exchangeTcp(int requestId, int nextId, bool enable, int slaveAddr,
-                                                       int *result, QVector<quint8> **request,
-                                                       QVector<quint8> **answer)
+    int *result, QVector<quint8> **request, QVector<quint8> **answer)
 {
     QTCPSlaveConnection *conn = tcpConnection(slaveAddr);
     for (QTCPSlaveConnection *other : qAsConst(m_tcpConnections)) {

@@ -35,7 +35,8 @@ public:
     };
     enum RequestState { rsBusy = 0, rsReadyToSend = 1, rsAnswerReady = 2, rsError = 3, rsDone = 4 };
 
-    struct SkippedRead {
+    struct SkippedRead
+    {
         QVector<quint8> request;
         QDateTime until;
     };
@@ -61,13 +62,19 @@ public:
     void setSlaveAddress(int addr) { m_slaveAddress = addr; }
     const QList<SkippedRead> &skippedReads() const { return m_skippedReads; }
 
-    RequestState exchange(int requestId, int nextId, bool enable, int slaveAddr, int *result,
-                          QVector<quint8> **request, QVector<quint8> **answer);
+    RequestState exchange(int requestId, int nextId, bool enable, int slaveAddr, int *result, QVector<quint8> **request,
+        QVector<quint8> **answer);
     RequestState exchangeAndReport(int requestId, int nextId, bool enable, int slaveAddr, int *result,
-                                   QVector<quint8> **request, QVector<quint8> **answer);
+        QVector<quint8> **request, QVector<quint8> **answer);
     bool idleExchange(int requestId, int nextId, bool enable, int *result, bool *sent, QVector<quint8> *request,
-                      QVector<quint8> *answer);
+        QVector<quint8> *answer);
     void resetRequest(int requestId);
+
+    // Waits at most maxMs for the moment the next step has something to do:
+    // bytes on the line, the end of the gap after the last byte, the answer
+    // time-out (or an answer on a TCP connection). The driver calls it
+    // between two steps instead of sleeping blind.
+    void waitForWork(int maxMs);
 
     static ModbusStatus resultToStatus(int masterResult);
     QString errorText();
@@ -90,6 +97,7 @@ signals:
 
 protected:
     void sendRequest();
+    QString receivedHex() const override;
 
 private:
     friend class QTCPSlaveConnection;
@@ -97,8 +105,9 @@ private:
     void workRtu();
     void workTcp();
     void receive();
+    int answerTimeoutSlackMs() const;
     RequestState exchangeTcp(int requestId, int nextId, bool enable, int slaveAddr, int *result,
-                             QVector<quint8> **request, QVector<quint8> **answer);
+        QVector<quint8> **request, QVector<quint8> **answer);
 
     int m_packetStatus = 0;
     bool m_rtuMode = false;

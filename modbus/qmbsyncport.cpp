@@ -2,7 +2,10 @@
 
 namespace modb_lib {
 
-QMBSyncPort::QMBSyncPort(QObject *parent) : QMBPortMaster(parent, false) { }
+QMBSyncPort::QMBSyncPort(QObject *parent)
+    : QMBPortMaster(parent, false)
+{
+}
 
 QMBSyncPort *QMBSyncPort::create(QObject *parent)
 {
@@ -18,8 +21,8 @@ ModbusStatus QMBSyncPort::TxRxMessage(const QVector<quint8> &request, QVector<qu
     return status();
 }
 
-ModbusStatus QMBSyncPort::TxRxMessageInt(QVector<quint8> request, QVector<quint8> *answer, int repeatCount,
-                                         int timeoutMs)
+ModbusStatus QMBSyncPort::TxRxMessageInt(
+    QVector<quint8> request, QVector<quint8> *answer, int repeatCount, int timeoutMs)
 {
     if (m_busy)
         return mbsPortBusy;
@@ -45,7 +48,7 @@ ModbusStatus QMBSyncPort::TxRxMessageInt(QVector<quint8> request, QVector<quint8
             m_busy = false;
             break;
         }
-        clock()->sleepMs(workInterval());
+        waitForWork(workInterval());
         work();
     }
     m_callRequest = nullptr;

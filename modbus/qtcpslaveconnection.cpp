@@ -7,14 +7,14 @@
 
 namespace modb_lib {
 
-QTCPSlaveConnection::QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip,
-                                         quint16 port, int slaveAddress)
-    : m_cfg(*cfg),
-      m_socket(new QTcpSocket),
-      m_ip(ip),
-      m_slaveAddress(slaveAddress),
-      m_tcpPort(port),
-      m_master(master)
+QTCPSlaveConnection::QTCPSlaveConnection(
+    QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip, quint16 port, int slaveAddress)
+    : m_cfg(*cfg)
+    , m_socket(new QTcpSocket)
+    , m_ip(ip)
+    , m_slaveAddress(slaveAddress)
+    , m_tcpPort(port)
+    , m_master(master)
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     m_socket->setProxy(QNetworkProxy::NoProxy);
@@ -39,7 +39,25 @@ void QTCPSlaveConnection::log(const QString &text, const QVector<quint8> &bytes)
     if (bytes.isEmpty())
         m_master->log(1) << text;
     else
-        m_master->log(1) << text << QMBPort::toHex(bytes);
+        m_master->log(1) << text << answerHex(bytes);
+}
+
+// Answer bytes with or without their MBAP header: the echo of a write of the
+// privilege register (function 6) keeps the code out of logs and signals.
+QString QTCPSlaveConnection::answerHex(const QVector<quint8> &bytes) const
+{
+    QString hex = QMBPort::toHex(bytes);
+    QMBPort::maskEchoes(&hex, bytes, m_frame, 6);
+    QMBPort::maskEchoes(&hex, bytes, m_request);
+    return hex;
+}
+
+bool QTCPSlaveConnection::waitForAnswer(int ms)
+{
+    if (m_connState != tsSent || m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesAvailable() > 0)
+        return false;
+    m_socket->waitForReadyRead(ms);
+    return true;
 }
 
 void QTCPSlaveConnection::resetRequest(int requestId)
@@ -55,8 +73,8 @@ void QTCPSlaveConnection::emitError()
 {
     m_unconnectedReported = false;
     m_socket->abort();
-    emit m_master->error(QStringLiteral("IP %1, port %2 - %3").arg(m_ip.toString()).arg(m_tcpPort).arg(m_errorText),
-                         mbsNoAnswer);
+    emit m_master->error(
+        QStringLiteral("IP %1, port %2 - %3").arg(m_ip.toString()).arg(m_tcpPort).arg(m_errorText), mbsNoAnswer);
 }
 
 void QTCPSlaveConnection::sockError()
@@ -222,7 +240,7 @@ bool QTCPSlaveConnection::workSent()
         emitError();
         return true;
     }
-    emit m_master->onTCPResponse(m_ip.toIPv4Address(), QMBPort::toHex(m_answer));
+    emit m_master->onTCPResponse(m_ip.toIPv4Address(), answerHex(m_answer));
     m_answer.remove(0, 6);
     m_answer[0] = m_request.at(0);
     m_connState = tsAnswerReady;

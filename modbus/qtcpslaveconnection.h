@@ -21,11 +21,13 @@ class QTCPSlaveConnection : public QObject
 public:
     enum TcpSlaveState { tsIdle = 0, tsSent = 1, tsAnswerReady = 2, tsError = 3, tsBadAnswer = 4 };
 
-    QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip, quint16 port,
-                        int slaveAddress);
+    QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip, quint16 port, int slaveAddress);
     ~QTCPSlaveConnection() override;
 
     bool work();
+    // While an answer is awaited and none has arrived, waits up to ms for
+    // data on the socket and returns true; false (without waiting) otherwise.
+    bool waitForAnswer(int ms);
     void resetRequest(int requestId);
     void emitError();
     void log(const QString &text, const QVector<quint8> &bytes);
@@ -49,6 +51,7 @@ private:
     bool workConnected();
     bool workSent();
     bool timeoutTest();
+    QString answerHex(const QVector<quint8> &bytes) const;
     qint64 elapsedMs() const;
 
     TcpAddrCfg m_cfg;

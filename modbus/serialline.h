@@ -5,6 +5,8 @@
 
 namespace modb_lib {
 
+class Clock;
+
 // The operating system's serial line as the byte port sees it: open with the
 // line settings, non-blocking reads, purge, bounded writes, close. Errors are
 // system error codes (errno on POSIX) whose text errorText() gives.
@@ -29,6 +31,10 @@ public:
     virtual bool purgeInput(int *errorCode) = 0;
     // Writes all bytes and waits for them to leave, within a bounded time.
     virtual bool write(const QVector<quint8> &data, int *errorCode) = 0;
+    // Blocks until bytes (or a failure) can be read or timeoutUs has passed;
+    // true when the line has something for read(). This default has nothing
+    // to wait on and sleeps the whole time on the clock.
+    virtual bool waitForInput(qint64 timeoutUs, Clock *clock);
     // The system's message for an error code; empty when it has none.
     virtual QString errorText(int errorCode) const = 0;
 };

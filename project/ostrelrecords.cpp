@@ -1,5 +1,8 @@
 #include "ostrelrecords.h"
 
+#include <QStringList>
+#include <QXmlStreamWriter>
+
 namespace OstrelXml {
 
 int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText)
@@ -27,14 +30,14 @@ static quint8 low8(int value)
     return static_cast<quint8>(value);
 }
 
-QDomElement PowerOutEntry::toXml(QDomDocument &doc) const
+void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
 {
-    QDomElement e = doc.createElement(QStringLiteral("powerOut"));
-    e.setAttribute(QStringLiteral("direction"), QString::number(direction));
-    e.setAttribute(QStringLiteral("colorID"), QString::number(colorID));
-    e.setAttribute(QStringLiteral("faultControl"), QString::number(faultControl ? 1 : 0));
-    e.setAttribute(QStringLiteral("current"), QString::number(current));
-    return e;
+    xml.writeStartElement(QStringLiteral("powerOut"));
+    xml.writeAttribute(QStringLiteral("direction"), QString::number(direction));
+    xml.writeAttribute(QStringLiteral("colorID"), QString::number(colorID));
+    xml.writeAttribute(QStringLiteral("faultControl"), QString::number(faultControl ? 1 : 0));
+    xml.writeAttribute(QStringLiteral("current"), QString::number(current));
+    xml.writeEndElement();
 }
 
 void PowerOutEntry::fromXml(const QDomElement &element)
@@ -45,16 +48,16 @@ void PowerOutEntry::fromXml(const QDomElement &element)
     current = intAttribute(element, QStringLiteral("current"));
 }
 
-QDomElement DirectionEntry::toXml(QDomDocument &doc) const
+void DirectionEntry::toXml(QXmlStreamWriter &xml) const
 {
-    QDomElement e = doc.createElement(QStringLiteral("direction"));
-    e.setAttribute(QStringLiteral("type"), QString::number(type));
-    e.setAttribute(QStringLiteral("greenBlinkTime"), QString::number(greenBlinkTime));
-    e.setAttribute(QStringLiteral("yellowTime"), QString::number(yellowTime));
-    e.setAttribute(QStringLiteral("redTime"), QString::number(redTime));
-    e.setAttribute(QStringLiteral("yellowRedTime"), QString::number(yellowRedTime));
-    e.setAttribute(QStringLiteral("mode"), QString::number(mode));
-    return e;
+    xml.writeStartElement(QStringLiteral("direction"));
+    xml.writeAttribute(QStringLiteral("type"), QString::number(type));
+    xml.writeAttribute(QStringLiteral("greenBlinkTime"), QString::number(greenBlinkTime));
+    xml.writeAttribute(QStringLiteral("yellowTime"), QString::number(yellowTime));
+    xml.writeAttribute(QStringLiteral("redTime"), QString::number(redTime));
+    xml.writeAttribute(QStringLiteral("yellowRedTime"), QString::number(yellowRedTime));
+    xml.writeAttribute(QStringLiteral("mode"), QString::number(mode));
+    xml.writeEndElement();
 }
 
 void DirectionEntry::fromXml(const QDomElement &element)
@@ -67,12 +70,12 @@ void DirectionEntry::fromXml(const QDomElement &element)
     mode = intAttribute(element, QStringLiteral("mode"));
 }
 
-QDomElement PhaseEntry::toXml(QDomDocument &doc) const
+void PhaseEntry::toXml(QXmlStreamWriter &xml) const
 {
-    QDomElement e = doc.createElement(QStringLiteral("phase"));
-    e.setAttribute(QStringLiteral("direction"), QString::number(directionMask));
-    e.setAttribute(QStringLiteral("minTime"), QString::number(minTime));
-    return e;
+    xml.writeStartElement(QStringLiteral("phase"));
+    xml.writeAttribute(QStringLiteral("direction"), QString::number(directionMask));
+    xml.writeAttribute(QStringLiteral("minTime"), QString::number(minTime));
+    xml.writeEndElement();
 }
 
 void PhaseEntry::fromXml(const QDomElement &element)
@@ -81,14 +84,14 @@ void PhaseEntry::fromXml(const QDomElement &element)
     minTime = low16(intAttribute(element, QStringLiteral("minTime")));
 }
 
-QDomElement CoordinationStage::toXml(QDomDocument &doc) const
+void CoordinationStage::toXml(QXmlStreamWriter &xml) const
 {
-    QDomElement e = doc.createElement(QStringLiteral("Stage"));
-    e.setAttribute(QStringLiteral("number"), QString::number(number));
-    e.setAttribute(QStringLiteral("type"), QString::number(type));
-    e.setAttribute(QStringLiteral("startTime"), QString::number(startTime));
-    e.setAttribute(QStringLiteral("finishTime"), QString::number(finishTime));
-    return e;
+    xml.writeStartElement(QStringLiteral("Stage"));
+    xml.writeAttribute(QStringLiteral("number"), QString::number(number));
+    xml.writeAttribute(QStringLiteral("type"), QString::number(type));
+    xml.writeAttribute(QStringLiteral("startTime"), QString::number(startTime));
+    xml.writeAttribute(QStringLiteral("finishTime"), QString::number(finishTime));
+    xml.writeEndElement();
 }
 
 void CoordinationStage::fromXml(const QDomElement &element)
@@ -99,15 +102,15 @@ void CoordinationStage::fromXml(const QDomElement &element)
     finishTime = low16(intAttribute(element, QStringLiteral("finishTime")));
 }
 
-QDomElement CoordinationPlan::toXml(QDomDocument &doc) const
+void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
 {
-    QDomElement e = doc.createElement(QStringLiteral("PlanCoordination"));
-    e.setAttribute(QStringLiteral("type"), QString::number(type));
-    e.setAttribute(QStringLiteral("cicleTime"), QString::number(cicleTime));
-    e.setAttribute(QStringLiteral("shiftCicle"), QString::number(shiftCicle));
+    xml.writeStartElement(QStringLiteral("PlanCoordination"));
+    xml.writeAttribute(QStringLiteral("type"), QString::number(type));
+    xml.writeAttribute(QStringLiteral("cicleTime"), QString::number(cicleTime));
+    xml.writeAttribute(QStringLiteral("shiftCicle"), QString::number(shiftCicle));
     for (const CoordinationStage &stage : stages)
-        e.appendChild(stage.toXml(doc));
-    return e;
+        stage.toXml(xml);
+    xml.writeEndElement();
 }
 
 void CoordinationPlan::fromXml(const QDomElement &element)
@@ -123,13 +126,33 @@ void CoordinationPlan::fromXml(const QDomElement &element)
     }
 }
 
-QDomElement DayPlanEntry::toXml(QDomDocument &doc) const
+void DayPlanEntry::toXml(QXmlStreamWriter &xml) const
 {
-    QDomElement e = doc.createElement(QStringLiteral("DayPlane"));
-    e.setAttribute(QStringLiteral("startTime"), QString::number(startTime));
-    e.setAttribute(QStringLiteral("finishTime"), QString::number(finishTime));
-    e.setAttribute(QStringLiteral("number"), QString::number(number));
-    return e;
+    xml.writeStartElement(QStringLiteral("DayPlane"));
+    xml.writeAttribute(QStringLiteral("startTime"), QString::number(startTime));
+    xml.writeAttribute(QStringLiteral("finishTime"), QString::number(finishTime));
+    xml.writeAttribute(QStringLiteral("number"), QString::number(number));
+    xml.writeEndElement();
+}
+
+static void parseTimeWord(const QString &text, quint16 &word)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return;
+    const quint32 hours = parts.at(0).toUInt(nullptr, 10);
+    const quint32 minutes = parts.at(1).toUInt(nullptr, 10);
+    word = static_cast<quint16>(hours << 8 | minutes);
+}
+
+void DayPlanEntry::setStart(const QString &text)
+{
+    parseTimeWord(text, startTime);
+}
+
+void DayPlanEntry::setEnd(const QString &text)
+{
+    parseTimeWord(text, finishTime);
 }
 
 void DayPlanEntry::fromXml(const QDomElement &element)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDomDocument>
 #include <QDomElement>
 #include <QtGlobal>
+
+class QXmlStreamWriter;
 
 // The records of the main controller's configuration. Plain values, copied
 // freely; the pages edit them in place inside ProjectOstrel.
@@ -15,7 +16,7 @@ struct PowerOutEntry
     bool faultControl = false;
     int current = 0; // hundredths of an ampere
 
-    QDomElement toXml(QDomDocument &doc) const;
+    void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element);
 };
 
@@ -30,7 +31,7 @@ struct DirectionEntry
     quint64 outputMask = 0; // bit i: output i + 1; derived, never saved
     int mode = 0; // countdown display mode
 
-    QDomElement toXml(QDomDocument &doc) const;
+    void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element);
 };
 
@@ -40,7 +41,7 @@ struct PhaseEntry
     quint32 directionMask = 0; // bit j: direction j + 1
     quint16 minTime = 0;
 
-    QDomElement toXml(QDomDocument &doc) const;
+    void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element);
 };
 
@@ -52,7 +53,7 @@ struct CoordinationStage
     quint16 startTime = 0;
     quint16 finishTime = 0;
 
-    QDomElement toXml(QDomDocument &doc) const;
+    void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element);
 };
 
@@ -66,7 +67,7 @@ struct CoordinationPlan
     quint16 shiftCicle = 0;
     CoordinationStage stages[StageCount];
 
-    QDomElement toXml(QDomDocument &doc) const;
+    void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element);
 };
 
@@ -77,7 +78,12 @@ struct DayPlanEntry
     quint16 finishTime = 0;
     quint8 number = 0; // 0 the local plan, 1..24 a coordination plan
 
-    QDomElement toXml(QDomDocument &doc) const;
+    // Parse a time text "h:m" into the word; a text without exactly one ":"
+    // leaves it unchanged, an empty or non-numeric part counts as 0.
+    void setStart(const QString &text);
+    void setEnd(const QString &text);
+
+    void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element);
 };
 

@@ -3,55 +3,37 @@
 #include "connection.h"
 #include "connectwidget.h"
 #include "controllermessages.h"
+#include "deviceaccess.h"
 #include "globals.h"
+#include "loopguard.h"
+#include "messagesink.h"
 #include "modbusdata.h"
+#include "ostreldocument.h"
 #include "ostrelregistermap.h"
 #include "porttimeoutguard.h"
-#include "qfuncreadcoil.h"
 #include "qfuncreadholdingreg.h"
 #include "qfuncwriteholdingreg.h"
-#include "qfuncwritesinglecoil.h"
 #include "qmbsyncport.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDomDocument>
-#include <QMessageBox>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
 
 using namespace OstrelRegisterMap;
-using OstrelXml::intAttribute;
-using OstrelXml::uintAttribute;
 
 namespace {
 
 constexpr int ApplyTimeoutMs = 1500;
 
-// Lets the window repaint and its timers run between two blocks of a transfer.
-void processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-QString joined(const quint16 *values, int count)
-{
-    QStringList parts;
-    for (int i = 0; i < count; ++i)
-        parts << QString::number(values[i]);
-    return parts.join(QLatin1Char('/'));
-}
-
-// Fills cells from a "/"-joined value; cells without a part keep their values.
-void splitInto(const QString &value, quint16 *values, int count)
-{
-    const QStringList parts = value.split(QLatin1Char('/'));
-    for (int i = 0; i < count && i < parts.size(); ++i)
-        values[i] = static_cast<quint16>(parts.at(i).toInt(nullptr, 10));
-}
+// Raised when the project was deleted while the events ran: nothing of it may
+// be touched any more.
+struct ProjectGone {
+};
 
 } // namespace
 
@@ -61,17 +43,7 @@ const QMap<int, QString> &ProjectOstrel::configErrorMessages = ControllerMessage
 
 ProjectOstrel::ProjectOstrel(QObject *parent)
     : Project(parent)
-    , powerOuts(OutputCount, PowerOutEntry { 0, 0, false, 30 })
-    , directions(DirectionCount, DirectionEntry { 0, 3, 3, 1, 2, 0, 0 })
-    , conflicts(ConflictCount, 0)
-    , phases(PhaseCount)
-    , coordinationPlans(CoordinationPlanCount)
 {
-    directions[0].type = 1;
-    for (auto &month : yearPlan)
-        std::fill(std::begin(month), std::end(month), quint16(1));
-    for (auto &week : weekPlans)
-        std::fill(std::begin(week), std::end(week), quint16(1));
 }
 
 ProjectOstrel::~ProjectOstrel() = default;
@@ -93,194 +65,23 @@ QString ProjectOstrel::typeName()
 
 void ProjectOstrel::setDefaults()
 {
-    maxStageTime = 0;
-    timeRU = 0;
-
-    for (PowerOutEntry &out : powerOuts)
-        out = PowerOutEntry { 0, 0, false, 0 };
-    static const int firstBoardColours[8] = { 1, 2, 3, 3, 1, 2, 3, 3 };
-    for (int i = 0; i < 8 && i < powerOuts.size(); ++i) {
-        powerOuts[i].colorID = firstBoardColours[i];
-        powerOuts[i].current = 30;
-    }
-    boardCount = 1;
-
-    for (DirectionEntry &d : directions)
-        d = DirectionEntry { 0, 3, 3, 1, 2, 0, 0 };
-    directions[0].type = 1;
-
-    conflicts.fill(0);
-    phases.fill(PhaseEntry());
-    phaseCount = 1;
-
-    for (auto &plan : dayPlans) {
-        for (DayPlanEntry &row : plan)
-            row = DayPlanEntry();
-        plan[0] = DayPlanEntry { 0, 0x1800, 0 };
-    }
-    for (auto &month : yearPlan)
-        std::fill(std::begin(month), std::end(month), quint16(1));
-    for (auto &week : weekPlans)
-        std::fill(std::begin(week), std::end(week), quint16(1));
-
-    coordinationPlans.fill(CoordinationPlan());
-    localPlan = CoordinationPlan();
-    localPlan.cicleTime = 1;
+    applyDefaults();
 }
 
 QString ProjectOstrel::toXml()
 {
-    qDebug().noquote() << QStringLiteral("Сохранение...");
-    QDomDocument doc(QStringLiteral("xml"));
-    QDomElement root = doc.createElement(QStringLiteral("project"));
-    root.setAttribute(QStringLiteral("name"), programDescription);
-    root.setAttribute(QStringLiteral("serialnumber"), QString::number(serialNumber));
-    root.setAttribute(QStringLiteral("version"), QString::number(programVersion));
-    root.setAttribute(QStringLiteral("build"), QString::number(programBuild));
-    root.setAttribute(QStringLiteral("mbAddress"), QString::number(mbAddress));
-    root.setAttribute(QStringLiteral("type"), typeName());
-    root.setAttribute(QStringLiteral("maxStageTime"), QString::number(maxStageTime));
-    root.setAttribute(QStringLiteral("timeRU"), QString::number(timeRU));
-    root.setAttribute(QStringLiteral("timezone"), QString::number(timezone));
-    root.setAttribute(QStringLiteral("toovType"), QString::number(toovType));
-    root.setAttribute(QStringLiteral("toovSource"), QString::number(toovSource));
-    root.setAttribute(QStringLiteral("toovLight"), QString::number(toovLight));
-    root.setAttribute(QStringLiteral("timeoutKZ"), QString::number(timeoutKZ));
-    writeExtraAttributes(root);
-    doc.appendChild(root);
-
-    qDebug().noquote() << QStringLiteral("Сохранение powerOuts...");
-    QDomElement outs = doc.createElement(QStringLiteral("powerOuts"));
-    outs.setAttribute(QStringLiteral("count"), QString::number(boardCount));
-    for (const PowerOutEntry &out : qAsConst(powerOuts))
-        outs.appendChild(out.toXml(doc));
-
-    qDebug().noquote() << QStringLiteral("Сохранение направлений...");
-    QDomElement dirs = doc.createElement(QStringLiteral("directions"));
-    for (const DirectionEntry &d : qAsConst(directions))
-        dirs.appendChild(d.toXml(doc));
-
-    qDebug().noquote() << QStringLiteral("Сохранение stages...");
-    QDomElement phs = doc.createElement(QStringLiteral("phases"));
-    phs.setAttribute(QStringLiteral("size"), QString::number(phaseCount));
-    for (const PhaseEntry &p : qAsConst(phases))
-        phs.appendChild(p.toXml(doc));
-
-    qDebug().noquote() << QStringLiteral("Сохранение conflict...");
-    QDomElement conf = doc.createElement(QStringLiteral("conflicts"));
-    QStringList masks;
-    for (quint32 mask : qAsConst(conflicts))
-        masks << QString::number(mask);
-    conf.setAttribute(QStringLiteral("value"), masks.join(QLatin1Char('/')));
-
-    QDomElement days = doc.createElement(QStringLiteral("dayPlanes"));
-    for (const auto &plan : dayPlans) {
-        for (const DayPlanEntry &row : plan)
-            days.appendChild(row.toXml(doc));
-    }
-
-    QDomElement weeks = doc.createElement(QStringLiteral("weekPlanes"));
-    weeks.setAttribute(QStringLiteral("value"), joined(&weekPlans[0][0], PlanCount * 7));
-
-    QDomElement years = doc.createElement(QStringLiteral("yearPlanes"));
-    years.setAttribute(QStringLiteral("value"), joined(&yearPlan[0][0], PlanCount * 31));
-
-    QDomElement coordination = doc.createElement(QStringLiteral("coordinationPlanes"));
-    for (const CoordinationPlan &plan : qAsConst(coordinationPlans))
-        coordination.appendChild(plan.toXml(doc));
-
-    QDomElement local = doc.createElement(QStringLiteral("localPlanes"));
-    local.appendChild(localPlan.toXml(doc));
-
-    for (const QDomElement &e : { outs, dirs, phs, conf, days, weeks, years, coordination, local })
-        root.appendChild(e);
-
-    qDebug().noquote() << QStringLiteral("XML-документ получен");
-    return doc.toString(1);
+    return OstrelDocument::write(*this, typeName(), programVersion, programBuild,
+        [this](QXmlStreamWriter &root) { writeExtraAttributes(root); });
 }
 
 bool ProjectOstrel::loadXml(const QString &text)
 {
-    qDebug().noquote() << QStringLiteral("Открытие документа...");
-    QDomDocument doc;
-    // The parser keeps what it built before an error: a text that does not
-    // parse must count as having no root at all.
-    if (!doc.setContent(text))
-        doc.clear();
-    const QDomElement root = doc.documentElement();
-
-    programDescription = root.attribute(QStringLiteral("name"));
-    serialNumber = uintAttribute(root, QStringLiteral("serialnumber"));
-    loadedVersion = intAttribute(root, QStringLiteral("version"), QStringLiteral("1"));
-    loadedBuild = intAttribute(root, QStringLiteral("build"), QStringLiteral("5"));
-    mbAddress = static_cast<quint16>(intAttribute(root, QStringLiteral("mbAddress"), QStringLiteral("247")));
-    maxStageTime = intAttribute(root, QStringLiteral("maxStageTime"));
-    timeRU = intAttribute(root, QStringLiteral("timeRU"));
-    timezone = static_cast<qint16>(intAttribute(root, QStringLiteral("timezone")));
-    toovType = intAttribute(root, QStringLiteral("toovType"));
-    toovSource = intAttribute(root, QStringLiteral("toovSource"));
-    toovLight = intAttribute(root, QStringLiteral("toovLight"));
-    timeoutKZ = intAttribute(root, QStringLiteral("timeoutKZ"));
-    readExtraAttributes(root);
-
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
-        if (tag == QLatin1String("powerOuts")) {
-            boardCount = intAttribute(e, QStringLiteral("count"));
-            qDebug().noquote() << QStringLiteral("Считываем выходы");
-            int i = 0;
-            for (QDomElement c = e.firstChildElement(); !c.isNull() && i < powerOuts.size();
-                 c = c.nextSiblingElement()) {
-                if (c.tagName() == QLatin1String("powerOut"))
-                    powerOuts[i++].fromXml(c);
-            }
-        } else if (tag == QLatin1String("directions")) {
-            int i = 0;
-            for (QDomElement c = e.firstChildElement(); !c.isNull() && i < directions.size();
-                 c = c.nextSiblingElement()) {
-                if (c.tagName() == QLatin1String("direction"))
-                    directions[i++].fromXml(c);
-            }
-        } else if (tag == QLatin1String("phases")) {
-            int i = 0;
-            for (QDomElement c = e.firstChildElement(); !c.isNull() && i < phases.size(); c = c.nextSiblingElement()) {
-                if (c.tagName() == QLatin1String("phase"))
-                    phases[i++].fromXml(c);
-            }
-            phaseCount = intAttribute(e, QStringLiteral("size"));
-        } else if (tag == QLatin1String("conflicts")) {
-            const QStringList parts = e.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
-            for (int i = 0; i < conflicts.size() && i < parts.size(); ++i)
-                conflicts[i] = parts.at(i).toUInt(nullptr, 10);
-        } else if (tag == QLatin1String("dayPlanes")) {
-            // Rows are taken by position: a node that is not an element keeps its row.
-            const QDomNodeList nodes = e.childNodes();
-            for (int n = 0; n < nodes.size() && n < PlanCount * DayPlanRows; ++n) {
-                if (nodes.at(n).isElement())
-                    dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(nodes.at(n).toElement());
-            }
-        } else if (tag == QLatin1String("weekPlanes")) {
-            splitInto(e.attribute(QStringLiteral("value")), &weekPlans[0][0], PlanCount * 7);
-        } else if (tag == QLatin1String("yearPlanes")) {
-            splitInto(e.attribute(QStringLiteral("value")), &yearPlan[0][0], PlanCount * 31);
-        } else if (tag == QLatin1String("coordinationPlanes")) {
-            int j = 0;
-            for (QDomElement c = e.firstChildElement(); !c.isNull() && j < coordinationPlans.size();
-                 c = c.nextSiblingElement()) {
-                if (c.tagName() == QLatin1String("PlanCoordination"))
-                    coordinationPlans[j++].fromXml(c);
-            }
-        } else if (tag == QLatin1String("localPlanes")) {
-            const QDomNode first = e.firstChild();
-            if (first.isElement() && first.toElement().tagName() == QLatin1String("PlanCoordination"))
-                localPlan.fromXml(first.toElement());
-        }
-    }
+    readExtraAttributes(OstrelDocument::read(*this, text));
     savedXml = text;
     return true;
 }
 
-void ProjectOstrel::writeExtraAttributes(QDomElement &) { }
+void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
 
 void ProjectOstrel::readExtraAttributes(const QDomElement &) { }
 
@@ -420,7 +221,7 @@ void ProjectOstrel::closeLink()
 
 void ProjectOstrel::showWarning(const QString &text)
 {
-    QMessageBox::warning(mainWindow, tr("Ошибка"), text, QMessageBox::Ok);
+    MessageSink::warning(mainWindow, tr("Ошибка"), text);
 }
 
 void ProjectOstrel::writeBlock(int start, const QVector<quint16> &values)
@@ -428,24 +229,23 @@ void ProjectOstrel::writeBlock(int start, const QVector<quint16> &values)
     // The port is looked up for every block: a page's timer may have closed the
     // link while the events ran after the previous one.
     Connection *c = link();
-    if (!c || !c->m_port)
-        throw Connection::tr("Необходимо подключиться к контроллеру.");
-    std::unique_ptr<QFuncWriteHoldingReg> func(
-        QFuncWriteHoldingReg::create(c->m_address, start, regsToByteArray(values), false, c->m_port));
-    if (func->exec() > 5)
-        throw func->errorText();
+    if (!c)
+        throw DeviceAccess::notConnectedText();
+    const QString error = DeviceAccess(*c).writeHoldingRegisters(start, values);
+    if (!error.isEmpty())
+        throw error;
 }
 
 QVector<quint16> ProjectOstrel::readBlock(int start, int count)
 {
     Connection *c = link();
-    if (!c || !c->m_port)
-        throw Connection::tr("Необходимо подключиться к контроллеру.");
-    std::unique_ptr<QFuncReadHoldingReg> func(
-        QFuncReadHoldingReg::create(c->m_address, start, static_cast<quint16>(count), c->m_port));
-    if (func->exec() > 5)
-        throw func->errorText();
-    return byteArrayToRegs(func->result());
+    if (!c)
+        throw DeviceAccess::notConnectedText();
+    QVector<quint16> regs;
+    const QString error = DeviceAccess(*c).readHoldingRegisters(start, count, &regs);
+    if (!error.isEmpty())
+        throw error;
+    return regs;
 }
 
 bool ProjectOstrel::setConfigurationMode(int command)
@@ -517,6 +317,14 @@ bool ProjectOstrel::readMainParameters()
     }
 }
 
+void ProjectOstrel::processEvents()
+{
+    // Lets the window repaint and its timers run between two blocks of a transfer.
+    LoopGuard guard(this);
+    if (!guard.processEvents())
+        throw ProjectGone();
+}
+
 bool ProjectOstrel::onConnected()
 {
     readSerialNumber(false);
@@ -538,6 +346,8 @@ void ProjectOstrel::readFromDevice()
     } catch (const QString &error) {
         showWarning(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
         closeLink();
+        return;
+    } catch (const ProjectGone &) {
         return;
     }
     setConfigurationMode(SessionEnd);
@@ -623,6 +433,8 @@ void ProjectOstrel::writeToDevice()
         return;
     try {
         writeConfigurationBlocks();
+    } catch (const ProjectGone &) {
+        return;
     } catch (const QString &error) {
         // With the link already gone there is nothing to end the session on.
         if (Connection *c = link(); c && c->m_port)
@@ -684,17 +496,14 @@ void ProjectOstrel::writeConfigurationBlocks()
 
 // --- single requests for the pages ---------------------------------------------------
 
+// Without a link these show the link's warning and return an empty text.
+
 QString ProjectOstrel::readCoils(int start, int count, QVector<quint8> *out)
 {
     Connection *c = link();
     if (!c || !c->isConnected(true))
         return QString();
-    std::unique_ptr<QFuncReadCoil> func(
-        QFuncReadCoil::create(c->m_address, start, static_cast<quint16>(count), c->m_port));
-    if (func->exec() > 5)
-        return func->errorText();
-    *out = func->result();
-    return QString();
+    return DeviceAccess(*c).readCoils(start, count, out);
 }
 
 QString ProjectOstrel::readHoldingRegisters(int start, int count, QVector<quint16> *out)
@@ -702,12 +511,7 @@ QString ProjectOstrel::readHoldingRegisters(int start, int count, QVector<quint1
     Connection *c = link();
     if (!c || !c->isConnected(true))
         return QString();
-    std::unique_ptr<QFuncReadHoldingReg> func(
-        QFuncReadHoldingReg::create(c->m_address, start, static_cast<quint16>(count), c->m_port));
-    if (func->exec() > 5)
-        return func->errorText();
-    *out = byteArrayToRegs(func->result());
-    return QString();
+    return DeviceAccess(*c).readHoldingRegisters(start, count, out);
 }
 
 QString ProjectOstrel::writeCoil(int coil, int value)
@@ -715,10 +519,7 @@ QString ProjectOstrel::writeCoil(int coil, int value)
     Connection *c = link();
     if (!c || !c->isConnected(true))
         return QString();
-    std::unique_ptr<QFuncWriteSingleCoil> func(QFuncWriteSingleCoil::create(c->m_address, coil, value, c->m_port));
-    if (func->exec() > 5)
-        return func->errorText();
-    return QString();
+    return DeviceAccess(*c).writeCoil(coil, value);
 }
 
 QString ProjectOstrel::writeHoldingRegisters(int start, const QVector<quint16> &values)
@@ -726,11 +527,7 @@ QString ProjectOstrel::writeHoldingRegisters(int start, const QVector<quint16> &
     Connection *c = link();
     if (!c || !c->isConnected(true))
         return QString();
-    std::unique_ptr<QFuncWriteHoldingReg> func(
-        QFuncWriteHoldingReg::create(c->m_address, start, regsToByteArray(values), false, c->m_port));
-    if (func->exec() > 5)
-        return func->errorText();
-    return QString();
+    return DeviceAccess(*c).writeHoldingRegisters(start, values);
 }
 
 void ProjectOstrel::writeWorkMode(int mode)

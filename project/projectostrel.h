@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ostrelrecords.h"
+#include "ostrelconfig.h"
 #include "project.h"
 
 #include <QDomElement>
@@ -10,6 +10,7 @@
 #include <QVector>
 
 class Connection;
+class QXmlStreamWriter;
 
 // The project of the main traffic controller (kind 4): the whole configuration
 // in plain members and fixed-size record vectors, which the pages read and edit
@@ -17,18 +18,9 @@ class Connection;
 // with the controller inside the controller's configuration session.
 //
 // No meta-object of its own: its texts are translated in the context "Project".
-class ProjectOstrel : public Project
+class ProjectOstrel : public Project, public OstrelConfig
 {
 public:
-    static constexpr int OutputCount = 48;
-    static constexpr int DirectionCount = 32;
-    static constexpr int ConflictCount = 31;
-    static constexpr int PhaseCount = 32;
-    static constexpr int CoordinationPlanCount = 24;
-    static constexpr int PlanCount = 12;
-    static constexpr int DayPlanRows = 12;
-    static constexpr int BoardCount = 12;
-
     explicit ProjectOstrel(QObject *parent);
     ~ProjectOstrel() override;
 
@@ -52,7 +44,7 @@ public:
 
     virtual QString typeName();
     virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
-    virtual void writeExtraAttributes(QDomElement &root);
+    virtual void writeExtraAttributes(QXmlStreamWriter &root);
     virtual void readExtraAttributes(const QDomElement &root);
     virtual void readBoardList();
     virtual QString boardName(int type);
@@ -88,33 +80,7 @@ public:
     void writeWorkMode(int mode);
     bool beginPrivilegedWrite();
 
-    QString programDescription;
-    quint32 controllerSerialNumber = 0;
-    quint32 serialNumber = 0;
-    quint16 mbAddress = 1;
-    qint16 timezone = 3;
-    QVector<PowerOutEntry> powerOuts;
-    int boardCount = 0;
-    QVector<DirectionEntry> directions;
-    QVector<quint32> conflicts;
-    QVector<PhaseEntry> phases;
-    int phaseCount = 1;
-    CoordinationPlan localPlan;
-    QVector<CoordinationPlan> coordinationPlans;
-    quint16 yearPlan[PlanCount][31];
-    quint16 weekPlans[PlanCount][7];
-    DayPlanEntry dayPlans[PlanCount][DayPlanRows];
-    BoardEntry boards[BoardCount];
-    int maxStageTime = 0;
-    int timeRU = 0;
-    int toovType = 0;
-    int toovSource = 0;
-    int toovLight = 100;
-    int timeoutKZ = 0;
-    int workMode = 1;
     QString savedXml;
-    int loadedVersion = 0;
-    int loadedBuild = 0;
 
 protected:
     // Rebuilds every direction's output mask from the outputs' direction numbers.
@@ -131,6 +97,8 @@ private:
     void writeBlock(int start, const QVector<quint16> &values);
     QVector<quint16> readBlock(int start, int count);
     void readConfigurationBlocks();
+    // Lets the events run; raises when the project went meanwhile.
+    void processEvents();
     void writeConfigurationBlocks();
     void closeLink();
 };

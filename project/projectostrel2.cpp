@@ -4,6 +4,7 @@
 #include "globals.h"
 
 #include <QDomDocument>
+#include <QXmlStreamWriter>
 
 const QString ostrel2TypeName = QStringLiteral("ostrel_zharv");
 
@@ -43,9 +44,9 @@ void ProjectOstrel2::setDefaults()
     }
 }
 
-void ProjectOstrel2::writeExtraAttributes(QDomElement &root)
+void ProjectOstrel2::writeExtraAttributes(QXmlStreamWriter &root)
 {
-    root.setAttribute(QStringLiteral("use32"), QString::number(m_use32 ? 1 : 0));
+    root.writeAttribute(QStringLiteral("use32"), QString::number(m_use32 ? 1 : 0));
 }
 
 void ProjectOstrel2::readExtraAttributes(const QDomElement &root)

@@ -23,7 +23,7 @@ public:
 
     QString typeName() override;
     QString warningText(int code, quint16 param1, quint16 param2, quint16 param3) override;
-    void writeExtraAttributes(QDomElement &root) override;
+    void writeExtraAttributes(QXmlStreamWriter &root) override;
     void readExtraAttributes(const QDomElement &root) override;
     void readBoardList() override;
     QString boardName(int type) override;

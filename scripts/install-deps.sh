@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need.
 set -euo pipefail
-packages=(cmake make g++ qtbase5-dev qttranslations5-l10n socat python3 python3-pymodbus python3-serial-asyncio python3-xlib xvfb xauth)
+packages=(cmake make g++ qtbase5-dev qttranslations5-l10n)
+# The tests also need the independent peers, a private X server and the formatter.
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(socat python3 python3-pymodbus python3-serial-asyncio python3-xlib xvfb xauth clang-format)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

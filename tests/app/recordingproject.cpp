@@ -1,16 +1,12 @@
 #include "recordingproject.h"
 
-#include "qfuncreadholdingreg.h"
-#include "qfuncwriteholdingreg.h"
-#include "qmbsyncport.h"
+#include "deviceaccess.h"
 #include "qwaitdialog.h"
 #include "testlog.h"
 #include "velkorn.h"
 
 #include <QApplication>
 #include <QDomDocument>
-
-#include <memory>
 
 RecordingProject::RecordingProject(int kind, QObject *parent)
     : Project(parent)
@@ -109,10 +105,9 @@ void RecordingProject::readFromDevice()
 {
     log(QStringLiteral("readFromDevice"));
     noteWaitDialogs();
-    Connection &link = mainWindow->connection;
-    std::unique_ptr<QFuncReadHoldingReg> func(QFuncReadHoldingReg::create(link.m_address, 100, 1, link.m_port));
-    if (func->exec() == 0 && func->result().size() == 2)
-        m_value = static_cast<quint16>(func->result().at(0) << 8 | func->result().at(1));
+    QVector<quint16> values;
+    if (DeviceAccess(mainWindow->connection).readHoldingRegisters(100, 1, &values).isEmpty() && values.size() == 1)
+        m_value = values.first();
 }
 
 bool RecordingProject::checkBeforeWrite()
@@ -123,13 +118,7 @@ bool RecordingProject::checkBeforeWrite()
 
 void RecordingProject::writeRegister(int reg, quint16 value)
 {
-    Connection &link = mainWindow->connection;
-    QByteArray data;
-    data.append(static_cast<char>(value >> 8));
-    data.append(static_cast<char>(value & 0xFF));
-    std::unique_ptr<QFuncWriteHoldingReg> func(
-        QFuncWriteHoldingReg::create(link.m_address, reg, data, false, link.m_port));
-    func->exec();
+    DeviceAccess(mainWindow->connection).writeHoldingRegisters(reg, { value });
 }
 
 void RecordingProject::writeToDevice()

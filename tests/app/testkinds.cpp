@@ -1,5 +1,6 @@
 #include "testkinds.h"
 
+#include "globals.h"
 #include "kindpages.h"
 #include "projectkinds.h"
 #include "recordingproject.h"
@@ -64,24 +65,54 @@ QList<int> &registered()
 
 } // namespace
 
+ProjectKind testKind(int k)
+{
+    ProjectKind kind;
+    kind.kind = k;
+    kind.create = [k](Velkorn *window) -> Project * { return new RecordingProject(k, window); };
+    // The fields of the seam as the real registrations fill them.
+    switch (k) {
+    case 1:
+        // Documents without a type are lights documents; no "Новый" entry.
+        kind.documentTypes = QStringList { QString(), QStringLiteral("lights") };
+        kind.warnsOldDocuments = true;
+        kind.buildPages = buildLightsPages;
+        kind.afterLoad
+            = [](Velkorn *) { testLog() << QStringLiteral("1:selectProgram(1)") << QStringLiteral("1:updateHeader"); };
+        kind.beforeSave = [](Velkorn *) { testLog() << QStringLiteral("1:updateStages"); };
+        break;
+    case 2:
+        kind.documentTypes = QStringList { QStringLiteral("beeper") };
+        kind.newEntry = beeperTitle;
+        kind.newEntryOrder = 6;
+        kind.warnsOldDocuments = false;
+        kind.buildPages = buildBeeperPages;
+        break;
+    case 4:
+    case 5:
+        kind.documentTypes = QStringList { RecordingProject::typeName(k) };
+        kind.newEntry = k == 5 ? ostrel2Title : ostrelTitle;
+        kind.newEntryOrder = k;
+        kind.warnsOldDocuments = true;
+        kind.buildPages = buildMainKindPages;
+        // The data lives in the project: the visible page is the protocol.
+        kind.beforeWrite = ProjectKinds::saveVisiblePage;
+        kind.beforeSave = ProjectKinds::saveVisiblePage;
+        kind.afterRead = ProjectKinds::loadVisiblePage;
+        kind.afterOpen = ProjectKinds::loadVisiblePage;
+        break;
+    default:
+        kind.documentTypes = QStringList { RecordingProject::typeName(k) };
+        kind.buildPages = buildMainKindPages;
+        break;
+    }
+    return kind;
+}
+
 void registerTestKinds(const QList<int> &kinds)
 {
     for (int k : kinds) {
-        ProjectKind kind;
-        kind.kind = k;
-        kind.create = [k](Velkorn *window) -> Project * { return new RecordingProject(k, window); };
-        if (k == 1) {
-            kind.buildPages = buildLightsPages;
-            kind.afterLoad = [](Velkorn *) {
-                testLog() << QStringLiteral("1:selectProgram(1)") << QStringLiteral("1:updateHeader");
-            };
-            kind.beforeSave = [](Velkorn *) { testLog() << QStringLiteral("1:updateStages"); };
-        } else if (k == 2) {
-            kind.buildPages = buildBeeperPages;
-        } else {
-            kind.buildPages = buildMainKindPages;
-        }
-        ProjectKinds::add(kind);
+        ProjectKinds::add(testKind(k));
         registered() << k;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projectkinds.h"
+
 #include <QList>
 
 // Registers project and page doubles for the device kinds 1, 2, 4 and 5 with
@@ -12,5 +14,11 @@
 //         two, beforeSave logs "1:updateStages";
 //   2:    two captioned pages, the first made current without the protocol,
 //         then the defaults.
+// The other fields (document types, "Новый" entry and its place, version
+// warning, the page protocol around writes, reads, opens and saves) are those
+// of the real kinds: 4 "ostrel" and 5 "ostrel_zharv" under their titles with
+// the visible page's protocol, 2 "beeper" as "УЗС" without a version warning,
+// 1 "" and "lights" without an entry. "Новый" lists 4, 5, 2.
+ProjectKind testKind(int kind);
 void registerTestKinds(const QList<int> &kinds = { 1, 2, 4, 5 });
 void unregisterTestKinds();

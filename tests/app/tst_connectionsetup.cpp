@@ -7,7 +7,9 @@
 #include "qmbsyncport.h"
 #include "qwaitdialog.h"
 #include "simdevice.h"
+#include "testkinds.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 using testsupport::SimDevice;
 using testsupport::SimFault;
 using testsupport::SimRequest;
+using testsupport::WindowRig;
 
 namespace {
 
@@ -61,6 +64,22 @@ private:
 struct Shell
 {
     Velkorn window;
+    ConnectionSetup *page = window.connectionSetup;
+};
+
+// The same with a simulated device, whose gateway (or line) and the slave
+// address are typed into the connection page.
+struct DeviceShell
+{
+    explicit DeviceShell(int address, WindowRig::Transport transport = WindowRig::Tcp)
+        : rig(transport)
+    {
+        rig.parameters.slave = address;
+        rig.enterOnConnectionPage();
+    }
+
+    WindowRig rig;
+    Velkorn &window = *rig.window;
     ConnectionSetup *page = window.connectionSetup;
 };
 
@@ -216,8 +235,14 @@ void TestConnectionSetup::initTestCase()
     g_previousHandler = qInstallMessageHandler(dropNoise);
     // The window serves only the kinds that are built in.
     for (int kind : servedKinds) {
+        // The registration of the real kinds, but for the project and without pages.
+        const ProjectKind real = testKind(kind);
         ProjectKind entry;
         entry.kind = kind;
+        entry.documentTypes = real.documentTypes;
+        entry.newEntry = real.newEntry;
+        entry.newEntryOrder = real.newEntryOrder;
+        entry.warnsOldDocuments = real.warnsOldDocuments;
         entry.create = [kind](Velkorn *window) -> Project * { return new FakeProject(window, kind, kind < 4); };
         ProjectKinds::add(entry);
     }
@@ -569,15 +594,12 @@ void TestConnectionSetup::search_listsPresentAddress()
 {
     QFETCH(int, present);
     QFETCH(QStringList, expected);
-    SimDevice sim;
+    DeviceShell shell(247);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setSlaveAddress(present);
     sim.setAnswerOtherAddresses(true);
     sim.setReportSlaveId(mainControllerId);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
     child<QListWidget>(shell.page, "controllersListWidget")->addItem(QStringLiteral("stale"));
     WaitDialogWatcher watcher;
     BoxAnswerer boxes;
@@ -604,15 +626,12 @@ void TestConnectionSetup::search_listsPresentAddress()
 
 void TestConnectionSetup::search_stop_keepsFoundAddresses()
 {
-    SimDevice sim;
+    DeviceShell shell(247);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setSlaveAddress(4);
     sim.setAnswerOtherAddresses(true);
     sim.setReportSlaveId(mainControllerId);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
     auto *list = child<QListWidget>(shell.page, "controllersListWidget");
     // "Стоп" is pressed while the probe of address 4 is being listed.
     connect(list->model(), &QAbstractItemModel::rowsInserted, this, [&shell]() {
@@ -631,16 +650,12 @@ void TestConnectionSetup::search_stop_keepsFoundAddresses()
 
 void TestConnectionSetup::search_whileConnected_usesTheLink()
 {
-    SimDevice sim;
+    DeviceShell shell(7);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setSlaveAddress(7);
     sim.setAnswerOtherAddresses(true);
     sim.setReportSlaveId(mainControllerId);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
-    child<QSpinBox>(shell.page, "addressSpinBox")->setValue(7);
     Connection &link = shell.window.connection;
     QCOMPARE(link.connectToController(), QString());
     modb_lib::QMBSyncPort *linkPort = link.m_port;
@@ -693,16 +708,12 @@ void TestConnectionSetup::changeAddress_writesRegisterAndReconnects()
 {
     QFETCH(int, oldAddress);
     QFETCH(int, newAddress);
-    SimDevice sim;
+    DeviceShell shell(oldAddress);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setSlaveAddress(oldAddress);
     sim.setReportSlaveId(mainControllerId);
     takeAddressFromRegister(&sim);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
-    child<QSpinBox>(shell.page, "addressSpinBox")->setValue(oldAddress);
     QSignalSpy signalled(&shell.window.connection, &Connection::connected);
     BoxAnswerer boxes;
     boxes.inputValue(newAddress);
@@ -735,12 +746,9 @@ void TestConnectionSetup::changeAddress_writesRegisterAndReconnects()
 
 void TestConnectionSetup::changeAddress_cancelled_doesNothing()
 {
-    SimDevice sim;
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
-    child<QSpinBox>(shell.page, "addressSpinBox")->setValue(1);
+    DeviceShell shell(1);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     BoxAnswerer boxes;
     boxes.cancelInput();
     shell.page->changeAddress();
@@ -753,14 +761,11 @@ void TestConnectionSetup::changeAddress_cancelled_doesNothing()
 
 void TestConnectionSetup::changeAddress_refusedWrite_warns()
 {
-    SimDevice sim;
+    DeviceShell shell(1);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setReportSlaveId(mainControllerId);
     sim.inject(SimFault::exception(0x04).onFunction(16));
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
-    child<QSpinBox>(shell.page, "addressSpinBox")->setValue(1);
     BoxAnswerer boxes;
     boxes.inputValue(20);
     shell.page->changeAddress();
@@ -777,15 +782,12 @@ void TestConnectionSetup::changeAddress_refusedWrite_warns()
 
 void TestConnectionSetup::changeAddress_whileConnected_usesTheLinksPort()
 {
-    SimDevice sim;
+    DeviceShell shell(3);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setSlaveAddress(3);
     sim.setReportSlaveId(mainControllerId);
     takeAddressFromRegister(&sim);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-    Shell shell;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
-    child<QSpinBox>(shell.page, "addressSpinBox")->setValue(3);
     Connection &link = shell.window.connection;
     QCOMPARE(link.connectToController(), QString());
     QVERIFY(link.m_port);
@@ -823,19 +825,14 @@ void TestConnectionSetup::changeAddress_failedTemporaryPort_warns()
 
 void TestConnectionSetup::changeAddress_serialLine_reconnectsOnTheSameLine()
 {
-    SimDevice sim;
+    DeviceShell shell(247, WindowRig::Serial);
+    if (!shell.rig.ready())
+        QSKIP("no pseudo-terminal available");
+    SimDevice &sim = shell.rig.device;
+    const QString line = shell.rig.parameters.serialPath;
     sim.setSlaveAddress(247);
     sim.setReportSlaveId(mainControllerId);
     takeAddressFromRegister(&sim);
-    const QString line = sim.startRtu();
-    if (line.isEmpty())
-        QSKIP("no pseudo-terminal available");
-
-    Shell shell;
-    // The pseudo-terminal is not a serial device of the system: list it by hand.
-    auto *combo = child<QComboBox>(shell.page, "comboBox_Comm");
-    combo->addItem(line);
-    combo->setCurrentIndex(combo->count() - 1);
     QCOMPARE(shell.page->portName(), line);
     BoxAnswerer boxes;
     boxes.inputValue(30);
@@ -874,16 +871,13 @@ void TestConnectionSetup::changeAddress_deviceOfAnotherKind_isRefused()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(bool, linked);
-    SimDevice sim;
+    DeviceShell shell(247);
+    QVERIFY(shell.rig.ready());
+    SimDevice &sim = shell.rig.device;
     sim.setSlaveAddress(247);
     sim.setReportSlaveId(slaveId);
     takeAddressFromRegister(&sim);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
-
-    Shell shell;
     shell.window.project = projectKind ? new FakeProject(&shell.window, projectKind, true) : nullptr;
-    useGateway(shell.page, QStringLiteral("127.0.0.1"), port);
     QSignalSpy signalled(&shell.window.connection, &Connection::connected);
     BoxAnswerer boxes;
     boxes.inputValue(8);

@@ -2,31 +2,19 @@
 #include "connectionsetup.h"
 #include "connectwidget.h"
 #include "globals.h"
-#include "simdevice.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHostAddress>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QtTest>
 
-using testsupport::SimDevice;
+using testsupport::WindowRig;
 
 namespace {
 
 const QString imageOff = QStringLiteral(":/img/powerout0.png");
 const QString imageOn = QStringLiteral(":/img/powerout3.png");
-
-// The main window with its connection page, link and indicator.
-struct Shell
-{
-    Velkorn window;
-    ConnectionSetup *page = window.connectionSetup;
-    ConnectWidget *indicator = window.connectWidget;
-};
 
 QLabel *statusLabel(ConnectWidget *indicator)
 {
@@ -143,61 +131,56 @@ void TestConnectWidget::text()
 
 void TestConnectWidget::tcpLink_showsGatewayAndKeepsItAfterDisconnect()
 {
-    SimDevice sim;
-    sim.setSlaveAddress(5);
-    sim.setReportSlaveId(mainController312);
-    const quint16 port = sim.startTcp();
-    QVERIFY(port);
+    WindowRig rig;
+    QVERIFY(rig.ready());
+    rig.device.setSlaveAddress(5);
+    rig.device.setReportSlaveId(mainController312);
+    rig.parameters.slave = 5;
+    // The link reads the entries of the connection page, as the indicator does.
+    rig.enterOnConnectionPage();
+    Connection &link = rig.window->connection;
+    ConnectWidget *indicator = rig.window->connectWidget;
+    const QString gateway = QStringLiteral("127.0.0.1:%1/").arg(rig.parameters.port);
 
-    Shell shell;
-    shell.page->findChild<QCheckBox *>(QStringLiteral("checkBoxTCP"))->setChecked(true);
-    shell.page->findChild<QLineEdit *>(QStringLiteral("lineEdit_IP"))->setText(QStringLiteral("127.0.0.1"));
-    shell.page->findChild<QLineEdit *>(QStringLiteral("lineEdit_port"))->setText(QString::number(port));
-    shell.page->findChild<QSpinBox *>(QStringLiteral("addressSpinBox"))->setValue(5);
-    const QString gateway = QStringLiteral("127.0.0.1:%1/").arg(port);
-
-    QCOMPARE(shell.window.connection.connectToController(), QString());
-    QCOMPARE(shell.indicator->text(), gateway + QStringLiteral("v 3.12"));
-    QVERIFY(shell.indicator->linkUp);
-    verifyImage(shell.indicator, imageOn);
+    QCOMPARE(link.connectToController(), QString());
+    QCOMPARE(indicator->text(), gateway + QStringLiteral("v 3.12"));
+    QVERIFY(indicator->linkUp);
+    verifyImage(indicator, imageOn);
 
     // The model adds the serial number; a reconnect drops it again.
-    shell.indicator->serialNumber = 1234567;
-    shell.indicator->updateArrearance(true);
-    QCOMPARE(shell.indicator->text(), gateway + QStringLiteral("v 3.12 /sn1234567"));
-    QCOMPARE(shell.window.connection.connectToController(), QString());
-    QCOMPARE(shell.indicator->text(), gateway + QStringLiteral("v 3.12"));
+    indicator->serialNumber = 1234567;
+    indicator->updateArrearance(true);
+    QCOMPARE(indicator->text(), gateway + QStringLiteral("v 3.12 /sn1234567"));
+    QCOMPARE(link.connectToController(), QString());
+    QCOMPARE(indicator->text(), gateway + QStringLiteral("v 3.12"));
 
-    shell.window.connection.close();
-    QCOMPARE(shell.indicator->text(), gateway);
-    QVERIFY(!shell.indicator->linkUp);
-    QCOMPARE(shell.indicator->slaveAddress, -1);
-    verifyImage(shell.indicator, imageOff);
+    link.close();
+    QCOMPARE(indicator->text(), gateway);
+    QVERIFY(!indicator->linkUp);
+    QCOMPARE(indicator->slaveAddress, -1);
+    verifyImage(indicator, imageOff);
 }
 
 void TestConnectWidget::serialLink_showsPortAddressAndVersion()
 {
-    SimDevice sim;
-    sim.setSlaveAddress(5);
-    sim.setReportSlaveId(mainController312);
-    const QString line = sim.startRtu();
-    if (line.isEmpty())
+    WindowRig rig(WindowRig::Serial);
+    if (!rig.ready())
         QSKIP("no pseudo-terminal available");
+    rig.device.setSlaveAddress(5);
+    rig.device.setReportSlaveId(mainController312);
+    rig.parameters.slave = 5;
+    rig.enterOnConnectionPage();
+    const QString line = rig.parameters.serialPath;
+    QCOMPARE(rig.window->connectionSetup->portName(), line);
+    ConnectWidget *indicator = rig.window->connectWidget;
 
-    Shell shell;
-    // The pseudo-terminal is not a serial device of the system: list it by hand.
-    auto *combo = shell.page->findChild<QComboBox *>(QStringLiteral("comboBox_Comm"));
-    combo->addItem(line);
-    combo->setCurrentIndex(combo->count() - 1);
-    shell.page->findChild<QSpinBox *>(QStringLiteral("addressSpinBox"))->setValue(5);
+    QCOMPARE(rig.window->connection.connectToController(), QString());
+    QCOMPARE(indicator->text(), line + QStringLiteral("/Адр.5/v 3.12"));
+    verifyImage(indicator, imageOn);
 
-    QCOMPARE(shell.window.connection.connectToController(), QString());
-    QCOMPARE(shell.indicator->text(), line + QStringLiteral("/Адр.5/v 3.12"));
-    verifyImage(shell.indicator, imageOn);
-
-    shell.window.connection.close();
-    QCOMPARE(shell.indicator->text(), QStringLiteral("COM#"));
-    verifyImage(shell.indicator, imageOff);
+    rig.window->connection.close();
+    QCOMPARE(indicator->text(), QStringLiteral("COM#"));
+    verifyImage(indicator, imageOff);
 }
 
 QTEST_MAIN(TestConnectWidget)

@@ -1,8 +1,8 @@
-#include "fixedparameters.h"
 #include "globals.h"
 #include "recordingproject.h"
 #include "simdevice.h"
 #include "velkorn.h"
+#include "windowrig.h"
 #include "xmlparsingexception.h"
 
 #include <QDomDocument>
@@ -12,6 +12,7 @@
 
 using testsupport::SimDevice;
 using testsupport::SimFault;
+using testsupport::WindowRig;
 
 // The readers that the kinds share and the shell's constants.
 class TestProject : public QObject
@@ -98,8 +99,8 @@ void TestProject::readTextRegisters()
     QFETCH(QByteArray, bytes);
     QFETCH(int, count);
     QFETCH(QString, text);
-    SimDevice sim;
-    FixedParameters params(sim.startTcp());
+    WindowRig rig;
+    SimDevice &sim = rig.device;
     QByteArray padded = bytes;
     padded.append(QByteArray(2 * count - bytes.size(), '\0'));
     QVector<quint16> regs;
@@ -107,8 +108,7 @@ void TestProject::readTextRegisters()
         regs << quint16(quint8(padded.at(2 * i)) << 8 | quint8(padded.at(2 * i + 1)));
     sim.setHoldings(14039, regs);
 
-    Velkorn window;
-    window.connection.setParameters(&params);
+    Velkorn &window = *rig.window;
     QCOMPARE(window.connection.connectToController(), QString());
     RecordingProject project(4, &window);
     QCOMPARE(project.readTextRegisters(14039, count), text);
@@ -117,11 +117,10 @@ void TestProject::readTextRegisters()
 
 void TestProject::readTextRegisters_withoutLinkOrOnFailure_isEmpty()
 {
-    SimDevice sim;
-    FixedParameters params(sim.startTcp());
+    WindowRig rig;
+    SimDevice &sim = rig.device;
     sim.setHoldings(100, { 0x4142 });
-    Velkorn window;
-    window.connection.setParameters(&params);
+    Velkorn &window = *rig.window;
     RecordingProject project(4, &window);
     QCOMPARE(project.readTextRegisters(100, 1), QString());
     QCOMPARE(sim.requestCount(), 0);
@@ -141,8 +140,8 @@ void TestProject::constants()
 {
     QCOMPARE(labelStyleSheet.size(), 130);
     QCOMPARE(labelStyleSheet,
-             QStringLiteral("QLabel{    color: rgb(200, 200, 200);    font-size: 14px;    padding: 0px;    "
-                            "padding-right: 2px;    margin: 0px;    border: 0px;}"));
+        QStringLiteral("QLabel{    color: rgb(200, 200, 200);    font-size: 14px;    padding: 0px;    "
+                       "padding-right: 2px;    margin: 0px;    border: 0px;}"));
     QCOMPARE(ostrelTitle, QStringLiteral("Острель ЛОРВ"));
     QCOMPARE(ostrel2Title, QStringLiteral("ЖАРВ ЛОРВ"));
     QCOMPARE(beeperTitle, QStringLiteral("УЗС"));
@@ -152,10 +151,9 @@ void TestProject::constants()
 
 void TestProject::baseOperations_answerTheDefaults()
 {
-    SimDevice sim;
-    FixedParameters params(sim.startTcp());
-    Velkorn window;
-    window.connection.setParameters(&params);
+    WindowRig rig;
+    SimDevice &sim = rig.device;
+    Velkorn &window = *rig.window;
     QCOMPARE(window.connection.connectToController(), QString());
     const int identifying = sim.requestCount();
 

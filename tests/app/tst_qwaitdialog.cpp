@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtMath>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -63,6 +64,21 @@ int greyAt(const QImage &image, double degrees)
     return qGray(image.pixel(x, y));
 }
 
+// Counts the paint events of the widget it filters.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void stepTimer(QProgressIndicator *spinner)
 {
     QTimerEvent event(spinner->timerId);
@@ -82,6 +98,7 @@ private slots:
     void neverForced_appearsAfterShowDelay();
     void destroyedBeforeShowDelay_neverAppears();
     void forceShow_showsAtOnce();
+    void forceShow_paintsBeforeTheCallerBlocks();
     void title_data();
     void title();
     void title_centresOnScreenNotOnParent();
@@ -161,6 +178,28 @@ void TestQWaitDialog::forceShow_showsAtOnce()
     QTest::qWait(800);
     qApp->removeEventFilter(&counter);
     QCOMPARE(counter.shows, 1);
+}
+
+void TestQWaitDialog::forceShow_paintsBeforeTheCallerBlocks()
+{
+    // The caller blocks the thread in an exchange right after forceShow: the
+    // title, the text and the spinner must already be painted by then.
+    QWaitDialog dlg;
+    dlg.setWindowTitle(QStringLiteral("Чтение конфигурации"));
+    dlg.setTitle(QStringLiteral("Подождите, идет чтение конфигурации"));
+    auto *spinner = dlg.findChild<QProgressIndicator *>();
+    QVERIFY(spinner);
+    PaintCounter dialogPaints;
+    PaintCounter labelPaints;
+    PaintCounter spinnerPaints;
+    dlg.installEventFilter(&dialogPaints);
+    dlg.titleLabel->installEventFilter(&labelPaints);
+    spinner->installEventFilter(&spinnerPaints);
+    dlg.forceShow();
+    QVERIFY(dlg.windowHandle() && dlg.windowHandle()->isExposed());
+    QVERIFY(dialogPaints.paints > 0);
+    QVERIFY(labelPaints.paints > 0);
+    QVERIFY(spinnerPaints.paints > 0);
 }
 
 void TestQWaitDialog::title_data()

@@ -248,6 +248,7 @@ void TestResources::image_hasItsPixelSize_data()
     QTest::newRow("checkmark_unchecked-30-disabled") << ":/img/checkmark_unchecked-30-disabled.png" << QSize(30, 30);
     QTest::newRow("sb_plus") << ":/img/sb_plus.png" << QSize(5, 5);
     QTest::newRow("sb_minus") << ":/img/sb_minus.png" << QSize(5, 5);
+    QTest::newRow("drop_arrow") << ":/img/drop_arrow.png" << QSize(11, 7);
     QTest::newRow("connectionIndicator_connected") << ":/img/connectionIndicator_connected.png" << QSize(60, 60);
     QTest::newRow("connectionIndicator_disconnected") << ":/img/connectionIndicator_disconnected.png" << QSize(60, 60);
     QTest::newRow("connectionIndicator_debug") << ":/img/connectionIndicator_debug.png" << QSize(60, 60);

@@ -2,10 +2,10 @@
 // simulated device in the short (main controller) and long forms.
 
 #include "boxanswerer.h"
-#include "fixedparameters.h"
 #include "globals.h"
 #include "simdevice.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
 #include <QtTest>
 
@@ -39,9 +39,9 @@ private slots:
     void withoutLink_bothShowTheLinksWarning();
 
 private:
-    QScopedPointer<SimDevice> m_device;
-    QScopedPointer<FixedParameters> m_parameters;
-    QScopedPointer<Velkorn> m_window;
+    QScopedPointer<testsupport::WindowRig> m_rig;
+    SimDevice *m_device = nullptr;
+    Velkorn *m_window = nullptr;
 };
 
 namespace {
@@ -54,22 +54,20 @@ const QTime lateEvening(23, 59, 58);
 void TestVelkornClock::init()
 {
     appSettings().clear();
-    m_device.reset(new SimDevice);
-    const quint16 port = m_device->startTcp();
-    QVERIFY(port != 0);
+    m_rig.reset(new testsupport::WindowRig);
+    QVERIFY(m_rig->ready());
+    m_device = &m_rig->device;
+    m_window = m_rig->window.get();
     m_device->setReportSlaveId(QByteArray::fromHex("58ff0004000b"));
-    m_parameters.reset(new FixedParameters(port));
-    m_window.reset(new Velkorn);
-    m_window->connection.setParameters(m_parameters.data());
-    QVERIFY(m_window->connection.connectToController().isEmpty());
+    QVERIFY(m_rig->connectLink());
     m_device->clearLog();
 }
 
 void TestVelkornClock::cleanup()
 {
-    m_window.reset();
-    m_device.reset();
-    m_parameters.reset();
+    m_rig.reset();
+    m_window = nullptr;
+    m_device = nullptr;
 }
 
 void TestVelkornClock::fromBcd_decodesBothFormsAndJournalEntries_data()

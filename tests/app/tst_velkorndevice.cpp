@@ -3,7 +3,6 @@
 // the check after a reconnection.
 
 #include "boxanswerer.h"
-#include "fixedparameters.h"
 #include "globals.h"
 #include "projectkinds.h"
 #include "recordingproject.h"
@@ -11,6 +10,7 @@
 #include "testkinds.h"
 #include "testlog.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
 #include <QAction>
 #include <QPointer>
@@ -20,6 +20,8 @@
 
 using testsupport::SimDevice;
 using testsupport::SimRequest;
+using testsupport::TestParameters;
+using testsupport::WindowRig;
 
 namespace {
 
@@ -97,9 +99,11 @@ private:
     // success box; the device's log is cleared afterwards.
     void connectTo(Velkorn &window, int kind);
     QVector<SimRequest> requestsBut17() const;
+    // The rig's window, its link set to the device.
+    Velkorn &rigWindow() { return *m_rig->window; }
 
-    QScopedPointer<SimDevice> m_device;
-    QScopedPointer<FixedParameters> m_parameters;
+    QScopedPointer<WindowRig> m_rig;
+    SimDevice *m_device = nullptr;
 };
 
 void TestVelkornDevice::init()
@@ -107,23 +111,22 @@ void TestVelkornDevice::init()
     testLog().clear();
     appSettings().clear();
     registerTestKinds();
-    m_device.reset(new SimDevice);
-    const quint16 port = m_device->startTcp();
-    QVERIFY(port != 0);
+    m_rig.reset(new WindowRig);
+    QVERIFY(m_rig->ready());
+    m_device = &m_rig->device;
     m_device->setHolding(100, 0xBEEF);
-    m_parameters.reset(new FixedParameters(port));
 }
 
 void TestVelkornDevice::cleanup()
 {
+    // The window goes before the kinds it may still hold a project of.
+    m_rig.reset();
+    m_device = nullptr;
     unregisterTestKinds();
-    m_device.reset();
-    m_parameters.reset();
 }
 
 void TestVelkornDevice::connectTo(Velkorn &window, int kind)
 {
-    window.connection.setParameters(m_parameters.data());
     m_device->setReportSlaveId(identity(typeByteOf(kind)));
     BoxAnswerer answerer;
     window.on_Connect();
@@ -144,8 +147,7 @@ QVector<SimRequest> TestVelkornDevice::requestsBut17() const
 
 void TestVelkornDevice::connect_sameKindKeepsTheProjectAndReadsNothing()
 {
-    Velkorn window;
-    window.connection.setParameters(m_parameters.data());
+    Velkorn &window = rigWindow();
     QVERIFY(window.newProject(4));
     QPointer<Project> project = window.project;
     recording(window)->setData(QStringLiteral("edited"));
@@ -192,8 +194,7 @@ void TestVelkornDevice::connect_otherKindReplacesAndReadsUnderTheWaitDialog()
     QFETCH(int, deviceKind);
     QFETCH(QStringList, afterRead);
 
-    Velkorn window;
-    window.connection.setParameters(m_parameters.data());
+    Velkorn &window = rigWindow();
     if (projectKind)
         QVERIFY(window.newProject(projectKind));
     if (modified)
@@ -231,8 +232,7 @@ void TestVelkornDevice::connect_otherKindReplacesAndReadsUnderTheWaitDialog()
 
 void TestVelkornDevice::connect_cancelToTheSaveQuestionClosesTheLink()
 {
-    Velkorn window;
-    window.connection.setParameters(m_parameters.data());
+    Velkorn &window = rigWindow();
     QVERIFY(window.newProject(4));
     QPointer<Project> project = window.project;
     recording(window)->setData(QStringLiteral("edited"));
@@ -279,8 +279,7 @@ void TestVelkornDevice::connect_unservedKindsAreRefused()
     if (unregister)
         ProjectKinds::remove(unregister);
 
-    Velkorn window;
-    window.connection.setParameters(m_parameters.data());
+    Velkorn &window = rigWindow();
     if (projectKind)
         QVERIFY(window.newProject(projectKind));
     QPointer<Project> project = window.project;
@@ -305,10 +304,10 @@ void TestVelkornDevice::connect_failureWarnsAndLeavesThePageSaved()
     // A port on which nobody listens any more.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    FixedParameters nowhere(server.serverPort());
+    TestParameters nowhere(server.serverPort());
     server.close();
 
-    Velkorn window;
+    Velkorn &window = rigWindow();
     window.connection.setParameters(&nowhere);
     QVERIFY(window.newProject(4));
     QPointer<Project> project = window.project;
@@ -329,7 +328,7 @@ void TestVelkornDevice::connect_failureWarnsAndLeavesThePageSaved()
 
 void TestVelkornDevice::disconnect_keepsTheProject()
 {
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 1);
     QPointer<Project> project = window.project;
     QVERIFY(window.writeEEPROMAct->isEnabled());
@@ -354,7 +353,7 @@ void TestVelkornDevice::deviceActions_withoutProjectDoNothing_data()
 void TestVelkornDevice::deviceActions_withoutProjectDoNothing()
 {
     QFETCH(QString, slot);
-    Velkorn window;
+    Velkorn &window = rigWindow();
     BoxAnswerer answerer;
     QVERIFY(QMetaObject::invokeMethod(&window, qPrintable(slot)));
     QVERIFY(answerer.seen().isEmpty());
@@ -379,7 +378,7 @@ void TestVelkornDevice::deviceActions_withoutLinkShowTheLinksWarning()
     QFETCH(QString, slot);
     QFETCH(bool, agree);
     QFETCH(bool, warned);
-    Velkorn window;
+    Velkorn &window = rigWindow();
     QVERIFY(window.newProject(1));
     recording(window)->m_agreeToWrite = agree;
     testLog().clear();
@@ -410,7 +409,7 @@ void TestVelkornDevice::deviceActions_refuseAProjectOfAnotherKind_data()
 void TestVelkornDevice::deviceActions_refuseAProjectOfAnotherKind()
 {
     QFETCH(QString, slot);
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 1);
     // "Новый" while connected gives a project the device is not.
     QVERIFY(window.newProject(4));
@@ -462,7 +461,7 @@ void TestVelkornDevice::readAndWrite_mainKindsDriveTheVisiblePage()
     QFETCH(QString, dialog);
     QFETCH(int, function);
 
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, kind);
     QCOMPARE(window.project->kind(), kind);
     recording(window)->m_waitDialogs.clear();
@@ -486,7 +485,7 @@ void TestVelkornDevice::readAndWrite_mainKindsDriveTheVisiblePage()
 
 void TestVelkornDevice::write_refusedByTheProjectSendsNothing()
 {
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 4);
     recording(window)->m_agreeToWrite = false;
     BoxAnswerer answerer;
@@ -508,7 +507,7 @@ void TestVelkornDevice::eepromStore_asksAndNoSendsNothing()
 {
     QFETCH(int, answer);
     QFETCH(bool, sent);
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 1);
     BoxAnswerer answerer;
     answerer.button(QMessageBox::StandardButton(answer));
@@ -530,7 +529,7 @@ void TestVelkornDevice::eepromStore_asksAndNoSendsNothing()
 
 void TestVelkornDevice::eepromStore_refusedByTheProjectAsksNothing()
 {
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 1);
     recording(window)->m_agreeToWrite = false;
     BoxAnswerer answerer;
@@ -541,7 +540,7 @@ void TestVelkornDevice::eepromStore_refusedByTheProjectAsksNothing()
 
 void TestVelkornDevice::eepromRestore_sendsWithoutAQuestion()
 {
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 1);
     BoxAnswerer answerer;
     window.resetEEPROMAct->trigger();
@@ -574,7 +573,7 @@ void TestVelkornDevice::checkConnectedKind_closesALinkToAnotherKind()
     QFETCH(bool, keeps);
     QFETCH(QString, title);
     QFETCH(QString, message);
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 4);
     QPointer<Project> project = window.project;
 
@@ -619,7 +618,7 @@ void TestVelkornDevice::open_refusesADocumentOfAnotherKindWhileConnected()
                    .toUtf8());
     file.close();
 
-    Velkorn window;
+    Velkorn &window = rigWindow();
     connectTo(window, 4);
     QPointer<Project> project = window.project;
     BoxAnswerer answerer;

@@ -187,13 +187,13 @@ void TestVelkornPages::newMenu_offersOnlyRegisteredKinds()
     // Kinds registered after the window exists show up when the menu opens.
     registerTestKinds(registered);
     emit window.newMenu->aboutToShow();
-    const QList<QAction *> acts { window.newOstrelAct, window.newOstrel2Act, window.newBeeperAct };
     const QList<int> kinds { 4, 5, 2 };
-    for (int i = 0; i < acts.size(); ++i) {
-        QCOMPARE(acts.at(i)->isVisible(), visible.at(i));
-        acts.at(i)->trigger();
+    for (int i = 0; i < kinds.size(); ++i) {
+        QAction *act = window.newAction(kinds.at(i));
+        QCOMPARE(act != nullptr && act->isVisible(), visible.at(i));
         // An entry that is not offered creates nothing, not even a placeholder.
         if (visible.at(i)) {
+            act->trigger();
             QVERIFY(window.project);
             QCOMPARE(window.project->kind(), kinds.at(i));
         } else {

@@ -1,15 +1,11 @@
 #include "beeperfixture.h"
 
 #include "beeperconfig.h"
-#include "connectionsetup.h"
 #include "simdevice.h"
 #include "velkorn.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QSpinBox>
 
 namespace BeeperFixture {
 
@@ -23,17 +19,6 @@ BeeperScheduleRecord record(int number, bool active, QTime start, QTime end, qui
     r.week = week;
     r.volume = volume;
     return r;
-}
-
-void connectWindow(Velkorn *window, quint16 port, int address)
-{
-    ConnectionSetup *page = window->connectionSetup;
-    Q_ASSERT(page);
-    page->findChild<QCheckBox *>(QStringLiteral("checkBoxTCP"))->setChecked(true);
-    page->findChild<QLineEdit *>(QStringLiteral("lineEdit_IP"))->setText(QStringLiteral("127.0.0.1"));
-    page->findChild<QLineEdit *>(QStringLiteral("lineEdit_port"))->setText(QString::number(port));
-    page->findChild<QSpinBox *>(QStringLiteral("addressSpinBox"))->setValue(address);
-    window->on_Connect();
 }
 
 QStringList pageCaptions(Velkorn *window)

@@ -16,10 +16,6 @@ namespace BeeperFixture {
 
 BeeperScheduleRecord record(int number, bool active, QTime start, QTime end, quint8 week, int volume);
 
-// Sets the connection page's entries, through its form, to the simulated
-// device on 127.0.0.1 and runs the window's connect road.
-void connectWindow(Velkorn *window, quint16 port, int address = 1);
-
 // The captions of the page buttons after the connection button, in order.
 QStringList pageCaptions(Velkorn *window);
 // The caption of the checked page button.

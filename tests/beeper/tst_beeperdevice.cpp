@@ -7,6 +7,7 @@
 #include "project.h"
 #include "sim_beeper.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 using namespace BeeperFixture;
 using testsupport::SimBeeper;
+using testsupport::WindowRig;
 
 namespace {
 
@@ -99,9 +101,9 @@ private:
     QPushButton *configButton(const char *name);
 
     std::unique_ptr<SimBeeper> sim;
-    std::unique_ptr<Velkorn> window;
+    std::unique_ptr<WindowRig> rig;
+    Velkorn *window = nullptr;
     std::unique_ptr<BoxAnswerer> boxes;
-    quint16 port = 0;
 };
 
 void TestBeeperDevice::initTestCase()
@@ -112,23 +114,26 @@ void TestBeeperDevice::initTestCase()
 void TestBeeperDevice::init()
 {
     sim = std::make_unique<SimBeeper>();
-    port = sim->startTcp();
-    QVERIFY(port != 0);
     loadKnownConfiguration(*sim);
-    window = std::make_unique<Velkorn>();
+    // The window connects through the connection page's entries, as a user does.
+    rig = std::make_unique<WindowRig>(sim->device());
+    QVERIFY(rig->ready());
+    rig->enterOnConnectionPage();
+    window = rig->window.get();
     boxes = std::make_unique<BoxAnswerer>();
 }
 
 void TestBeeperDevice::cleanup()
 {
     boxes.reset();
-    window.reset();
+    window = nullptr;
+    rig.reset();
     sim.reset();
 }
 
 void TestBeeperDevice::connectAndRead()
 {
-    connectWindow(window.get(), port);
+    rig->connectWindow();
     QVERIFY(window->connection.isConnected(false));
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), 2);
@@ -144,18 +149,18 @@ QPushButton *TestBeeperDevice::configButton(const char *name)
 
 void TestBeeperDevice::connect_createsBeeperProjectAndReadsTheDevice()
 {
-    connectWindow(window.get(), port);
+    rig->connectWindow();
 
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), 2);
     QCOMPARE(window->project->title(), QStringLiteral("УЗС"));
     QVERIFY(window->beeperConfig);
     QVERIFY(window->beeperSchedule);
-    QCOMPARE(pageCaptions(window.get()), (QStringList { "Конфигурация", "Расписание" }));
-    QCOMPARE(checkedCaption(window.get()), QStringLiteral("Конфигурация"));
+    QCOMPARE(pageCaptions(window), (QStringList { "Конфигурация", "Расписание" }));
+    QCOMPARE(checkedCaption(window), QStringLiteral("Конфигурация"));
     QCOMPARE(window->currentPage(), static_cast<StackWidget *>(window->beeperConfig));
 
-    QCOMPARE(configLine(window.get()), QStringLiteral("45/12/3/-3"));
+    QCOMPARE(configLine(window), QStringLiteral("45/12/3/-3"));
     QCOMPARE(window->beeperSchedule->schedule(), knownSchedule());
     QCOMPARE(requestLines(sim->device()), QStringList { "fc17 -1+0" } + readRequests);
     QCOMPARE(boxes->texts(), QStringList { connectedText });
@@ -188,8 +193,8 @@ void TestBeeperDevice::read_passesDeviceValuesThroughTheSetters()
     QFETCH(int, value);
     QFETCH(QString, config);
     sim->device().setHolding(reg, quint16(value));
-    connectWindow(window.get(), port);
-    QCOMPARE(configLine(window.get()), config);
+    rig->connectWindow();
+    QCOMPARE(configLine(window), config);
 }
 
 void TestBeeperDevice::write_sendsSettingsThenScheduleAndNeverTheClock()
@@ -237,7 +242,7 @@ void TestBeeperDevice::write_thenRead_givesTheSamePages()
     window->beeperSchedule->clear();
     window->on_ReadFromDevice();
 
-    QCOMPARE(configLine(window.get()), QStringLiteral("95/0/1/-3"));
+    QCOMPARE(configLine(window), QStringLiteral("95/0/1/-3"));
     QCOMPARE(window->beeperSchedule->schedule(), rows);
     QCOMPARE(requestLines(sim->device()), (QStringList { "fc16 192+3", "fc16 768+36" } + readRequests));
     QVERIFY(boxes->seen().isEmpty());
@@ -266,7 +271,7 @@ void TestBeeperDevice::failedRead_leavesPagesAndClosesTheLink()
     window->on_ReadFromDevice();
 
     QCOMPARE(requestLines(sim->device()), readRequests.mid(0, requestsSent));
-    QCOMPARE(configLine(window.get()), QStringLiteral("45/12/3/-3"));
+    QCOMPARE(configLine(window), QStringLiteral("45/12/3/-3"));
     QCOMPARE(window->beeperSchedule->schedule(), knownSchedule());
     QCOMPARE(boxes->seen().size(), 1);
     QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
@@ -280,11 +285,11 @@ void TestBeeperDevice::failedRead_leavesPagesAndClosesTheLink()
 void TestBeeperDevice::failedReadOnConnect_leavesTheNewProjectsDefaults()
 {
     sim->failReads(768, 36);
-    connectWindow(window.get(), port);
+    rig->connectWindow();
 
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), 2);
-    QCOMPARE(configLine(window.get()), QStringLiteral("50/8/1/0"));
+    QCOMPARE(configLine(window), QStringLiteral("50/8/1/0"));
     for (int i = 0; i < 12; ++i)
         QCOMPARE(window->beeperSchedule->schedule().at(i), BeeperScheduleRecord::initial(i + 1));
     QCOMPARE(boxes->seen().size(), 2);

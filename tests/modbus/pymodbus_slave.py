@@ -6,6 +6,12 @@ a serial device at 19200 8N1. Prints "READY <tcp port or device>" once it
 listens and exits when its standard input closes, so a test that dies takes
 it along.
 
+One slave serves a whole test class: lines on its standard input change it
+between tests, each answered with "OK <line>" once applied:
+  reset             the data, identification and refusal as started
+  ident HEX         Report Slave ID bytes before the run indicator
+  refuse-id CODE    answer Report Slave ID with this exception ("none": answer)
+
 Addresses are the ones on the wire (no offset of one).
 """
 
@@ -72,12 +78,14 @@ def make_block(initial, refused, failing, as_bits):
     return FencedBlock(values, refused, failing)
 
 
-def refused_report_slave_id(code):
-    class RefusedReportSlaveId(ReportSlaveIdRequest):
+def refusable_report_slave_id(state):
+    class RefusableReportSlaveId(ReportSlaveIdRequest):
         def execute(self, context=None):
-            return self.doException(code)
+            if state["refuse_id"] is not None:
+                return self.doException(state["refuse_id"])
+            return super().execute(context)
 
-    return RefusedReportSlaveId
+    return RefusableReportSlaveId
 
 
 def counting_handler(block, address):
@@ -91,13 +99,24 @@ def counting_handler(block, address):
     return CountingHandler
 
 
-def stdin_closed(loop):
+def serve_commands(loop, apply):
+    """Runs the commands of standard input in the event loop; the returned
+    event is set when standard input closes."""
     done = asyncio.Event()
+
+    def run(line):
+        try:
+            apply(line)
+            print(f"OK {line}", flush=True)
+        except Exception as error:  # a bad command is the test's bug: say so
+            print(f"FAILED {line}: {error}", flush=True)
 
     def wait():
         try:
-            while sys.stdin.buffer.read(1024):
-                pass
+            for raw in sys.stdin.buffer:
+                line = raw.decode().strip()
+                if line:
+                    loop.call_soon_threadsafe(run, line)
         finally:
             loop.call_soon_threadsafe(done.set)
 
@@ -107,14 +126,27 @@ def stdin_closed(loop):
 
 async def serve(args):
     holding = make_block(args.hr, args.refuse_hr, args.fail_hr, False)
-    unit = ModbusSlaveContext(
-        hr=holding,
-        co=make_block(args.coils, args.refuse_coils, args.fail_coils, True),
-        zero_mode=True,
-    )
+    coils = make_block(args.coils, args.refuse_coils, args.fail_coils, True)
+    initial = (list(holding.values), list(coils.values))
+    unit = ModbusSlaveContext(hr=holding, co=coils, zero_mode=True)
     # ReportSlaveIdRequest.execute answers with this attribute of the unit's
     # context, followed by its own run indicator byte (0xFF).
     unit.reportSlaveIdData = bytes.fromhex(args.ident)
+    state = {"refuse_id": args.refuse_id}
+
+    def apply(line):
+        command, _, argument = line.partition(" ")
+        if command == "reset":
+            holding.values[:] = initial[0]
+            coils.values[:] = initial[1]
+            unit.reportSlaveIdData = bytes.fromhex(args.ident)
+            state["refuse_id"] = args.refuse_id
+        elif command == "ident":
+            unit.reportSlaveIdData = bytes.fromhex(argument)
+        elif command == "refuse-id":
+            state["refuse_id"] = None if argument == "none" else int(argument, 0)
+        else:
+            raise ValueError("unknown command")
     context = ModbusServerContext(slaves={args.unit: unit}, single=False)
 
     if args.transport == "tcp":
@@ -126,11 +158,10 @@ async def serve(args):
     else:
         server = ModbusSerialServer(context, framer=ModbusRtuFramer, port=args.device, baudrate=19200,
                                     bytesize=8, parity="N", stopbits=1, timeout=0)
-    if args.refuse_id is not None:
-        server.decoder.register(refused_report_slave_id(args.refuse_id))
+    server.decoder.register(refusable_report_slave_id(state))
 
     loop = asyncio.get_running_loop()
-    quit_event = stdin_closed(loop)
+    quit_event = serve_commands(loop, apply)
     if args.transport == "tcp":
         task = asyncio.create_task(server.serve_forever())
         await server.serving

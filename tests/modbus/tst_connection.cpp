@@ -1,5 +1,6 @@
 #include "connection.h"
 #include "connectionparameters.h"
+#include "filelogger.h"
 #include "modbusdata.h"
 #include "porttimeoutguard.h"
 #include "qfuncreadholdingreg.h"
@@ -19,7 +20,8 @@ using testsupport::SimFault;
 
 namespace {
 
-struct Params : ConnectionParameters {
+struct Params : ConnectionParameters
+{
     int addr = 1;
     bool tcp = true;
     QString ip = QStringLiteral("127.0.0.1");
@@ -69,13 +71,19 @@ private slots:
     void serialPortInUse_isRefused();
     void invalidGatewayAddress_isRefused_data();
     void invalidGatewayAddress_isRefused();
+    void validGatewayAddress_isTaken();
+    void serialLinkWithoutPort_saysNoSuchDevice_data();
+    void serialLinkWithoutPort_saysNoSuchDevice();
     void refusedGateway_isAnOpenError();
     void borrowedPort_doesNotChangeTheLinksIdentity();
     void isConnectedAndClose();
     void connectErrorText();
     void tcpLink_ignoresThePagesTimeout();
     void portTimeoutGuard();
+    void tcpTraffic_masksThePrivilegeCode_data();
     void tcpTraffic_masksThePrivilegeCode();
+    void serialLink_echoesKeepThePrivilegeCodeHidden_data();
+    void serialLink_echoesKeepThePrivilegeCodeHidden();
 
 private:
     std::unique_ptr<SimDevice> m_sim;
@@ -141,8 +149,8 @@ void TestConnection::identificationFailures_data()
     QTest::newRow("five data bytes") << QByteArray::fromHex("58ff000400") << -1
                                      << QStringLiteral("Обнаружен контроллер неизвестного типа");
     QTest::newRow("no data") << QByteArray() << -1 << QStringLiteral("Формат ответа не соответствует стандарту");
-    QTest::newRow("exception") << QByteArray::fromHex("58ff0004000b") << 1
-                               << QStringLiteral("Устройство вернуло ошибку 1. Обнаружен контроллер неизвестного типа.");
+    QTest::newRow("exception") << QByteArray::fromHex(
+        "58ff0004000b") << 1 << QStringLiteral("Устройство вернуло ошибку 1. Обнаружен контроллер неизвестного типа.");
 }
 
 void TestConnection::identificationFailures()
@@ -192,7 +200,7 @@ void TestConnection::serialLink_badCrcHintsAtPolarity()
     Connection link;
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(),
-             QStringLiteral("Несовпадение контрольной суммы. Возможно перепутана полярность подключения связи."));
+        QStringLiteral("Несовпадение контрольной суммы. Возможно перепутана полярность подключения связи."));
     QVERIFY(!link.m_port);
 }
 
@@ -235,6 +243,13 @@ void TestConnection::invalidGatewayAddress_isRefused_data()
     QTest::newRow("letters") << QStringLiteral("gateway");
     QTest::newRow("any address") << QStringLiteral("0.0.0.0");
     QTest::newRow("IPv6") << QStringLiteral("::1");
+    // Forms the system's parser takes, but no four dotted numbers.
+    QTest::newRow("three numbers") << QStringLiteral("1.2.3");
+    QTest::newRow("short form") << QStringLiteral("127.1");
+    QTest::newRow("hexadecimal") << QStringLiteral("0x7f000001");
+    QTest::newRow("a number above 255") << QStringLiteral("127.0.0.256");
+    QTest::newRow("five numbers") << QStringLiteral("127.0.0.1.1");
+    QTest::newRow("broadcast") << QStringLiteral("255.255.255.255");
 }
 
 void TestConnection::invalidGatewayAddress_isRefused()
@@ -246,8 +261,44 @@ void TestConnection::invalidGatewayAddress_isRefused()
     const QString error = link.connectToController();
     QVERIFY2(error.startsWith(QStringLiteral("Ошибка открытия порта - ")), qPrintable(error));
     QVERIFY(error.contains(QStringLiteral("IP-адрес шлюза")));
+    QCOMPARE(error, QStringLiteral("Ошибка открытия порта - неверный IP-адрес шлюза \"%1\"").arg(ip));
     QVERIFY(!link.m_port);
     QCOMPARE(m_sim->requestCount(), 0);
+}
+
+void TestConnection::validGatewayAddress_isTaken()
+{
+    quint32 ip = 0;
+    QVERIFY(Connection::parseGatewayIp(QStringLiteral("192.168.0.10"), &ip));
+    QCOMPARE(ip, 0xC0A8000Au);
+    // A leading zero is a decimal digit here, not an octal prefix.
+    QVERIFY(Connection::parseGatewayIp(QStringLiteral("010.0.0.1"), &ip));
+    QCOMPARE(ip, 0x0A000001u);
+    m_params.ip = QStringLiteral(" 127.0.0.1 ");
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+}
+
+void TestConnection::serialLinkWithoutPort_saysNoSuchDevice_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("none chosen") << QString();
+    QTest::newRow("blank") << QStringLiteral("  ");
+    QTest::newRow("a directory") << QStringLiteral("/tmp");
+}
+
+void TestConnection::serialLinkWithoutPort_saysNoSuchDevice()
+{
+    QFETCH(QString, port);
+    m_params.tcp = false;
+    m_params.port = port;
+    Connection link;
+    link.setParameters(&m_params);
+    const QString error = link.connectToController();
+    QCOMPARE(error, QString::fromLocal8Bit(strerror(ENODEV)));
+    QVERIFY(error != QString::fromLocal8Bit(strerror(EISDIR)));
+    QVERIFY(!link.m_port);
 }
 
 void TestConnection::refusedGateway_isAnOpenError()
@@ -322,13 +373,13 @@ void TestConnection::connectErrorText()
     Connection link;
     link.setParameters(&m_params);
     m_params.ip = QStringLiteral("10.0.0.7");
-    QCOMPARE(link.connectErrorText(QStringLiteral("X")),
-             QStringLiteral("Ошибка подключения к контроллеру 10.0.0.7. X"));
+    QCOMPARE(
+        link.connectErrorText(QStringLiteral("X")), QStringLiteral("Ошибка подключения к контроллеру 10.0.0.7. X"));
     m_params.tcp = false;
     m_params.addr = 5;
     m_params.port = QStringLiteral("ttyUSB0");
     QCOMPARE(link.connectErrorText(QStringLiteral("X")),
-             QStringLiteral("Ошибка подключения к контроллеру 5. Порт ttyUSB0. X"));
+        QStringLiteral("Ошибка подключения к контроллеру 5. Порт ttyUSB0. X"));
 }
 
 void TestConnection::tcpLink_ignoresThePagesTimeout()
@@ -359,15 +410,24 @@ void TestConnection::portTimeoutGuard()
     PortTimeoutGuard nullGuard(nullptr, 100);
 }
 
+void TestConnection::tcpTraffic_masksThePrivilegeCode_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::newRow("function 16") << false;
+    // Its answer is the echo of the request: the "Ответ:" line must hide it too.
+    QTest::newRow("function 6") << true;
+}
+
 void TestConnection::tcpTraffic_masksThePrivilegeCode()
 {
+    QFETCH(bool, single);
     Connection link;
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(), QString());
     g_debug.clear();
     QtMessageHandler previous = qInstallMessageHandler(captureDebug);
     std::unique_ptr<QFuncWriteHoldingReg> write(QFuncWriteHoldingReg::create(
-        link.m_address, QMBPort::PrivilegeRegister, regsToByteArray({ 0x2E69 }), false, link.m_port));
+        link.m_address, QMBPort::PrivilegeRegister, regsToByteArray({ 0x2E69 }), single, link.m_port));
     const int status = write->exec();
     qInstallMessageHandler(previous);
     QCOMPARE(status, 0);
@@ -376,6 +436,56 @@ void TestConnection::tcpTraffic_masksThePrivilegeCode()
     QVERIFY2(traffic.contains(QStringLiteral("Запрос: 127.0.0.1")), qPrintable(traffic));
     QVERIFY(traffic.contains(QStringLiteral("****")));
     QVERIFY(!traffic.contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
+    QVERIFY2(traffic.contains(QStringLiteral("Ответ: ")), qPrintable(traffic));
+    QFile log(link.m_port->logger()->currentFilePath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    QVERIFY(!QString::fromUtf8(log.readAll()).contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
+}
+
+// A two-wire line without echo suppression hands the request back ahead of
+// the answer; the answer to function 6 is an echo by itself. Neither may show
+// the access code in the port's log or its traffic signals.
+void TestConnection::serialLink_echoesKeepThePrivilegeCodeHidden_data()
+{
+    QTest::addColumn<bool>("echo");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<int>("status");
+    // The request and the answer arrive as one packet: a bad CRC, three sends.
+    QTest::newRow("echoing line, function 16") << true << false << 17;
+    QTest::newRow("echoing line, function 6") << true << true << 17;
+    QTest::newRow("function 6") << false << true << 0;
+}
+
+void TestConnection::serialLink_echoesKeepThePrivilegeCodeHidden()
+{
+    QFETCH(bool, echo);
+    QFETCH(bool, single);
+    QFETCH(int, status);
+    m_params.tcp = false;
+    m_params.port = m_sim->startRtu();
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+    m_sim->setRtuEcho(echo);
+    QStringList responses;
+    connect(link.m_port, &QMBPortMaster::onRTUResponse, this, [&](const QString &hex) { responses << hex; });
+    // Registers 59147..59149 with the code in the middle, or the register alone.
+    const QVector<quint16> values = single ? QVector<quint16> { 0x2E69 } : QVector<quint16> { 0x1111, 0x2E69, 0x3333 };
+    const int start = single ? QMBPort::PrivilegeRegister : QMBPort::PrivilegeRegister - 1;
+    std::unique_ptr<QFuncWriteHoldingReg> write(
+        QFuncWriteHoldingReg::create(link.m_address, start, regsToByteArray(values), single, link.m_port));
+    QCOMPARE(write->exec(), status);
+    QCOMPARE(m_sim->holding(QMBPort::PrivilegeRegister), quint16(0x2E69));
+    QVERIFY(!responses.isEmpty());
+    for (const QString &hex : qAsConst(responses)) {
+        QVERIFY2(!hex.contains(QStringLiteral("2e69")), qPrintable(hex));
+        QVERIFY2(hex.contains(QStringLiteral("****")), qPrintable(hex));
+    }
+    QFile log(link.m_port->logger()->currentFilePath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains(QStringLiteral(" read ")));
+    QVERIFY2(!text.contains(QStringLiteral("2e69")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

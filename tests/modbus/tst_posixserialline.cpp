@@ -168,10 +168,14 @@ void TestPosixSerialLine::devicePath_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
-    QTest::newRow("usb adapter") << "ttyUSB0" << "/dev/ttyUSB0";
-    QTest::newRow("two-digit uart") << "ttyS10" << "/dev/ttyS10";
-    QTest::newRow("pseudo-terminal") << "/dev/pts/5" << "/dev/pts/5";
-    QTest::newRow("path elsewhere") << "/tmp/line" << "/tmp/line";
+    QTest::newRow("usb adapter") << "ttyUSB0"
+                                 << "/dev/ttyUSB0";
+    QTest::newRow("two-digit uart") << "ttyS10"
+                                    << "/dev/ttyS10";
+    QTest::newRow("pseudo-terminal") << "/dev/pts/5"
+                                     << "/dev/pts/5";
+    QTest::newRow("path elsewhere") << "/tmp/line"
+                                    << "/tmp/line";
 }
 
 void TestPosixSerialLine::devicePath()
@@ -372,6 +376,9 @@ void TestPosixSerialLine::failedOpens_data()
     QTest::addColumn<int>("errorCode");
     QTest::addColumn<QString>("step");
     QTest::newRow("missing device") << "missing" << 9600 << 0 << ENOENT << "open";
+    // No port chosen must not end as "/dev/" and the text of a directory.
+    QTest::newRow("no port name") << "" << 9600 << 0 << ENODEV << "open";
+    QTest::newRow("a directory") << "dir" << 9600 << 0 << ENODEV << "open";
     QTest::newRow("null device") << "/dev/null" << 9600 << 0 << ENOTTY << "tcgetattr";
     QTest::newRow("regular file") << "file" << 9600 << 0 << ENOTTY << "tcgetattr";
     QTest::newRow("rate between speeds") << "pty" << 14400 << 0 << EINVAL << "cfsetspeed";
@@ -397,6 +404,8 @@ void TestPosixSerialLine::failedOpens()
         path = dir.filePath(QStringLiteral("ttyUSB7"));
     if (target == QLatin1String("pty"))
         path = pty.slavePath();
+    if (target == QLatin1String("dir"))
+        path = dir.path();
     if (target == QLatin1String("file")) {
         path = dir.filePath(QStringLiteral("ttyS0"));
         QVERIFY(writeFile(path, "not a tty"));

@@ -1,6 +1,8 @@
 // The master against an independent slave: pymodbus in a separate process,
 // over MODBUS TCP on 127.0.0.1 and over RTU on a socat pseudo-terminal pair.
 // The master blocks its thread while it polls, so the slave cannot live here.
+// One slave a transport serves the whole class; before each test it is put
+// back as started, and a test changes it by commands on its standard input.
 
 #include "connection.h"
 #include "connectionparameters.h"
@@ -63,6 +65,8 @@ public:
     ~PyModbusSlave() { stop(); }
 
     bool start(Transport transport, const QStringList &options, QString *error);
+    // Runs one command of the slave (see pymodbus_slave.py) and waits until it is applied.
+    bool command(const QString &line, QString *error);
     void stop();
     QString diagnostics();
 
@@ -149,6 +153,32 @@ bool PyModbusSlave::start(Transport transport, const QStringList &options, QStri
     if (transport == Transport::Tcp)
         m_tcpPort = static_cast<quint16>(line.mid(6).toUInt());
     return transport == Transport::Rtu || m_tcpPort != 0;
+}
+
+bool PyModbusSlave::command(const QString &line, QString *error)
+{
+    if (m_slave.state() != QProcess::Running) {
+        *error = QStringLiteral("the slave is gone: %1").arg(diagnostics());
+        return false;
+    }
+    m_slave.write(line.toUtf8() + '\n');
+    m_slave.waitForBytesWritten(StartLimitMs);
+    const QDeadlineTimer deadline(StartLimitMs);
+    for (;;) {
+        while (m_slave.canReadLine()) {
+            const QByteArray reply = m_slave.readLine().trimmed();
+            if (reply == "OK " + line.toUtf8())
+                return true;
+            if (reply.startsWith("FAILED")) {
+                *error = QString::fromLocal8Bit(reply);
+                return false;
+            }
+        }
+        if (!m_slave.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+            *error = QStringLiteral("no answer to \"%1\": %2").arg(line, diagnostics());
+            return false;
+        }
+    }
 }
 
 void PyModbusSlave::stop()
@@ -295,6 +325,7 @@ class TestPyModbusPeer : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void connect_identifiesDevice_data();
@@ -314,10 +345,12 @@ private slots:
     void tcp_requestsShareOneConnection();
 
 private:
-    bool startSlave(Transport transport, const QStringList &options);
+    PyModbusSlave &slave(Transport transport) { return transport == Transport::Tcp ? *m_tcpSlave : *m_rtuSlave; }
+    bool command(Transport transport, const QString &line);
     QString connectLink(Connection *conn, TestParameters *params, Transport transport);
 
-    std::unique_ptr<PyModbusSlave> m_slave;
+    std::unique_ptr<PyModbusSlave> m_tcpSlave;
+    std::unique_ptr<PyModbusSlave> m_rtuSlave;
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QByteArray m_savedTmpDir;
 };
@@ -337,10 +370,22 @@ void TestPyModbusPeer::initTestCase()
     QVERIFY(m_tempDir->isValid());
     m_savedTmpDir = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(m_tempDir->path()));
+
+    // As behind a gateway, the TCP slave answers a unit it does not serve
+    // with exception 0x0B (tcp_requestsShareOneConnection); the other tests
+    // address only its own unit.
+    QString error;
+    m_tcpSlave = std::make_unique<PyModbusSlave>();
+    QVERIFY2(
+        m_tcpSlave->start(Transport::Tcp, standardSlave() << QStringLiteral("--gateway"), &error), qPrintable(error));
+    m_rtuSlave = std::make_unique<PyModbusSlave>();
+    QVERIFY2(m_rtuSlave->start(Transport::Rtu, standardSlave(), &error), qPrintable(error));
 }
 
 void TestPyModbusPeer::cleanupTestCase()
 {
+    m_tcpSlave.reset();
+    m_rtuSlave.reset();
     if (!m_tempDir)
         return;
     if (m_savedTmpDir.isNull())
@@ -350,20 +395,27 @@ void TestPyModbusPeer::cleanupTestCase()
     m_tempDir.reset();
 }
 
-void TestPyModbusPeer::cleanup()
+// Every test starts from the slaves' data, identification and refusals as started.
+void TestPyModbusPeer::init()
 {
-    if (m_slave && QTest::currentTestFailed())
-        qInfo().noquote() << m_slave->diagnostics();
-    m_slave.reset();
+    QVERIFY(command(Transport::Tcp, QStringLiteral("reset")));
+    QVERIFY(command(Transport::Rtu, QStringLiteral("reset")));
 }
 
-bool TestPyModbusPeer::startSlave(Transport transport, const QStringList &options)
+void TestPyModbusPeer::cleanup()
 {
-    m_slave = std::make_unique<PyModbusSlave>();
+    if (QTest::currentTestFailed() && m_tcpSlave && m_rtuSlave) {
+        qInfo().noquote() << "tcp" << m_tcpSlave->diagnostics();
+        qInfo().noquote() << "rtu" << m_rtuSlave->diagnostics();
+    }
+}
+
+bool TestPyModbusPeer::command(Transport transport, const QString &line)
+{
     QString error;
-    if (m_slave->start(transport, options, &error))
+    if (slave(transport).command(line, &error))
         return true;
-    qWarning().noquote() << error;
+    qWarning().noquote() << transportName(transport) << error;
     return false;
 }
 
@@ -372,9 +424,9 @@ QString TestPyModbusPeer::connectLink(Connection *conn, TestParameters *params, 
     if (transport == Transport::Tcp) {
         params->m_useTcpGateway = true;
         params->m_gatewayIp = QStringLiteral("127.0.0.1");
-        params->m_gatewayPort = m_slave->tcpPort();
+        params->m_gatewayPort = m_tcpSlave->tcpPort();
     } else {
-        params->m_portName = m_slave->masterDevice();
+        params->m_portName = m_rtuSlave->masterDevice();
     }
     conn->setParameters(params);
     return conn->connectToController();
@@ -409,9 +461,7 @@ void TestPyModbusPeer::connect_identifiesDevice()
     QFETCH(int, kind);
     QFETCH(int, major);
     QFETCH(int, minor);
-    QVERIFY(startSlave(transport,
-        { QStringLiteral("--unit"), QString::number(SlaveAddress), QStringLiteral("--ident"), ident,
-            QStringLiteral("--count-clients"), QString::number(ClientCounter) }));
+    QVERIFY(command(transport, QStringLiteral("ident ") + ident));
 
     TestParameters params;
     Connection conn;
@@ -436,7 +486,7 @@ void TestPyModbusPeer::connect_identifiesDevice()
 void TestPyModbusPeer::connect_failures_data()
 {
     QTest::addColumn<Transport>("transport");
-    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("commands");
     QTest::addColumn<int>("address");
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<QString>("error");
@@ -445,31 +495,29 @@ void TestPyModbusPeer::connect_failures_data()
         const char *n = transportName(t);
         // Five data bytes: the kind, a filler, the major version, one byte of the minor.
         QTest::addRow("%s: identification too short", n)
-            << t << QStringList { QStringLiteral("--ident"), QStringLiteral("58000004") } << SlaveAddress << 1000
-            << unknown;
+            << t << QStringList { QStringLiteral("ident 58000004") } << SlaveAddress << 1000 << unknown;
         QTest::addRow("%s: identification refused", n)
-            << t
-            << QStringList { QStringLiteral("--ident"), QStringLiteral("580000040011"), QStringLiteral("--refuse-id"),
-                   QStringLiteral("1") }
-            << SlaveAddress << 1000 << QStringLiteral("Устройство вернуло ошибку 1. %1.").arg(unknown);
+            << t << QStringList { QStringLiteral("ident 580000040011"), QStringLiteral("refuse-id 1") } << SlaveAddress
+            << 1000 << QStringLiteral("Устройство вернуло ошибку 1. %1.").arg(unknown);
         QTest::addRow("%s: identification fails in the device", n)
-            << t << QStringList { QStringLiteral("--refuse-id"), QStringLiteral("4") } << SlaveAddress << 1000
+            << t << QStringList { QStringLiteral("refuse-id 4") } << SlaveAddress << 1000
             << QStringLiteral("Устройство вернуло ошибку 4. %1.").arg(unknown);
     }
     // The slave ignores other addresses; over TCP the master would wait its 7 s.
     QTest::addRow("rtu: nobody at the address")
-        << Transport::Rtu << QStringList { QStringLiteral("--ident"), QStringLiteral("580000040011") }
-        << SlaveAddress + 1 << 200 << QStringLiteral("Устройство не отвечает");
+        << Transport::Rtu << QStringList { QStringLiteral("ident 580000040011") } << SlaveAddress + 1 << 200
+        << QStringLiteral("Устройство не отвечает");
 }
 
 void TestPyModbusPeer::connect_failures()
 {
     QFETCH(Transport, transport);
-    QFETCH(QStringList, options);
+    QFETCH(QStringList, commands);
     QFETCH(int, address);
     QFETCH(int, timeoutMs);
     QFETCH(QString, error);
-    QVERIFY(startSlave(transport, QStringList { QStringLiteral("--unit"), QString::number(SlaveAddress) } << options));
+    for (const QString &line : commands)
+        QVERIFY(command(transport, line));
 
     TestParameters params;
     params.m_address = address;
@@ -503,7 +551,6 @@ void TestPyModbusPeer::readRegisters()
     QFETCH(Transport, transport);
     QFETCH(int, start);
     QFETCH(QVector<quint16>, expected);
-    QVERIFY(startSlave(transport, standardSlave()));
     TestParameters params;
     Connection conn;
     QCOMPARE(connectLink(&conn, &params, transport), QString());
@@ -539,7 +586,6 @@ void TestPyModbusPeer::writeRegisters()
     QFETCH(int, start);
     QFETCH(QVector<quint16>, values);
     QFETCH(bool, single);
-    QVERIFY(startSlave(transport, standardSlave()));
     TestParameters params;
     Connection conn;
     QCOMPARE(connectLink(&conn, &params, transport), QString());
@@ -570,7 +616,6 @@ void TestPyModbusPeer::readCoils()
     QFETCH(Transport, transport);
     QFETCH(int, start);
     QFETCH(int, count);
-    QVERIFY(startSlave(transport, standardSlave()));
     TestParameters params;
     Connection conn;
     QCOMPARE(connectLink(&conn, &params, transport), QString());
@@ -603,7 +648,6 @@ void TestPyModbusPeer::writeCoil()
     QFETCH(Transport, transport);
     QFETCH(int, coil);
     QFETCH(bool, on);
-    QVERIFY(startSlave(transport, standardSlave()));
     TestParameters params;
     Connection conn;
     QCOMPARE(connectLink(&conn, &params, transport), QString());
@@ -645,7 +689,6 @@ void TestPyModbusPeer::exceptionAnswer()
     QFETCH(Request, request);
     QFETCH(int, address);
     QFETCH(int, code);
-    QVERIFY(startSlave(transport, standardSlave()));
     TestParameters params;
     Connection conn;
     QCOMPARE(connectLink(&conn, &params, transport), QString());
@@ -686,7 +729,6 @@ void TestPyModbusPeer::exceptionAnswer()
 // same connection and answers exception 0x0B, which must not pass as success.
 void TestPyModbusPeer::tcp_requestsShareOneConnection()
 {
-    QVERIFY(startSlave(Transport::Tcp, standardSlave() << QStringLiteral("--gateway")));
     TestParameters params;
     Connection conn;
     QCOMPARE(connectLink(&conn, &params, Transport::Tcp), QString());

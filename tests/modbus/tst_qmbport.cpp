@@ -42,6 +42,8 @@ private slots:
     void write_dropsBytesReceivedBefore();
     void requestLogHex_masksThePrivilegeCode_data();
     void requestLogHex_masksThePrivilegeCode();
+    void receivedLogHex_masksEchoesOfThePrivilegeCode_data();
+    void receivedLogHex_masksEchoesOfThePrivilegeCode();
 
 private:
     std::unique_ptr<FakeLink> m_link;
@@ -174,13 +176,18 @@ void TestQMBPort::statusText_data()
                                                   "Несовпадение полей пакета");
     QTest::newRow("bad answer, no packet text")
         << 544 << QString() << 0 << QStringLiteral("Устройство отвечает не в соответствии с протоколом - ");
-    QTest::newRow("bad CRC ignores packet") << 17 << QString() << 262
-                                            << QStringLiteral("Несовпадение контрольной суммы");
-    QTest::newRow("write error with text") << 1104 << QStringLiteral("сбой") << 255
-                                           << QStringLiteral("Ошибка записи в порт - сбой");
-    QTest::newRow("open error with text") << 1136 << QStringLiteral("x") << 255
-                                          << QStringLiteral("Ошибка открытия порта - x");
+    QTest::newRow("bad CRC ignores packet")
+        << 17 << QString() << 262 << QStringLiteral("Несовпадение контрольной суммы");
+    QTest::newRow("write error with text")
+        << 1104 << QStringLiteral("сбой") << 255 << QStringLiteral("Ошибка записи в порт - сбой");
+    QTest::newRow("open error with text")
+        << 1136 << QStringLiteral("x") << 255 << QStringLiteral("Ошибка открытия порта - x");
     QTest::newRow("busy") << 14 << QString() << 0 << QStringLiteral("Порт занят, выполняется запрос");
+    // The call limit on a line that never failed (system code 0).
+    QTest::newRow("read error, no code") << 1072 << QString() << 0
+                                         << QStringLiteral("Ошибка чтения порта - Таймаут ожидания ответа");
+    QTest::newRow("read error with text") << 1072 << QStringLiteral("Connection refused") << 0
+                                          << QStringLiteral("Ошибка чтения порта - Connection refused");
     QTest::newRow("device busy") << 110 << QString() << 0 << QStringLiteral("Устройство занято");
     QTest::newRow("no answer") << 528 << QString() << 0 << QStringLiteral("Устройство не отвечает");
     QTest::newRow("no ip") << 560 << QString() << 0 << QStringLiteral("Невозможно определить IP-адрес устройства");
@@ -212,7 +219,7 @@ void TestQMBPort::comErrorText_fallsBackForUnknownCodes()
     m_port->open(QStringLiteral("ttyFAKE0"), 19200, 0);
     QCOMPARE(m_port->comErrorText(), QStringLiteral("Неизвестная ошибка 0x0000270f"));
     QCOMPARE(m_port->statusText(1104, QString(), 255),
-             QStringLiteral("Ошибка записи в порт - Неизвестная ошибка 0x0000270f"));
+        QStringLiteral("Ошибка записи в порт - Неизвестная ошибка 0x0000270f"));
 }
 
 void TestQMBPort::lineTiming_data()
@@ -303,13 +310,15 @@ void TestQMBPort::requestLogHex_masksThePrivilegeCode_data()
     QTest::addColumn<QVector<quint8>>("frame");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("hex");
-    QTest::newRow("single register")
-        << bytes("0110e70c0001022e69") << 0 << QStringLiteral("0110e70c000102****");
-    QTest::newRow("range ending on it")
-        << bytes("0110e70b000204aaaa2e69") << 0 << QStringLiteral("0110e70b000204aaaa****");
+    QTest::newRow("single register") << bytes("0110e70c0001022e69") << 0 << QStringLiteral("0110e70c000102****");
+    QTest::newRow("range ending on it") << bytes("0110e70b000204aaaa2e69") << 0
+                                        << QStringLiteral("0110e70b000204aaaa****");
     QTest::newRow("function 6") << bytes("0106e70c2e69") << 0 << QStringLiteral("0106e70c****");
-    QTest::newRow("MBAP frame")
-        << bytes("000100000009" "0110e70c0001022e69") << 6 << QStringLiteral("000100000009" "0110e70c000102****");
+    QTest::newRow("MBAP frame") << bytes("000100000009"
+                                         "0110e70c0001022e69")
+                                << 6
+                                << QStringLiteral("000100000009"
+                                                  "0110e70c000102****");
     QTest::newRow("other register") << bytes("0110e70d0001022e69") << 0 << QStringLiteral("0110e70d0001022e69");
     QTest::newRow("range before it") << bytes("0110e70a0002041111 2222") << 0
                                      << QStringLiteral("0110e70a000204111122 22").remove(QLatin1Char(' '));
@@ -330,6 +339,49 @@ void TestQMBPort::requestLogHex_masksThePrivilegeCode()
     QFETCH(int, offset);
     QFETCH(QString, hex);
     QCOMPARE(QMBPort::requestLogHex(frame, offset), hex);
+}
+
+void TestQMBPort::receivedLogHex_masksEchoesOfThePrivilegeCode_data()
+{
+    QTest::addColumn<QVector<quint8>>("received");
+    QTest::addColumn<QVector<quint8>>("request");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("hex");
+    const QVector<quint8> write16 = rtu("0110e70b00030611112e693333");
+    const QString masked16 = QStringLiteral("0110e70b0003061111****3333****");
+    const QVector<quint8> answer16 = rtu("0110e70b0003");
+    QTest::newRow("echo alone") << write16 << write16 << 0 << masked16;
+    QTest::newRow("echo, then the answer") << write16 + answer16 << write16 << 0 << masked16 + QMBPort::toHex(answer16);
+    QTest::newRow("answer alone") << answer16 << write16 << 0 << QMBPort::toHex(answer16);
+    QTest::newRow("echo cut after the first code byte")
+        << write16.mid(0, 10) << write16 << 0 << QStringLiteral("0110e70b0003061111**");
+    QVector<quint8> garbled = write16;
+    garbled[9] ^= 0x01;
+    QTest::newRow("echo with a garbled code") << garbled << write16 << 0 << masked16;
+    QTest::newRow("echo behind noise") << bytes("ff00") + write16 << write16 << 0 << QStringLiteral("ff00") + masked16;
+    const QVector<quint8> write6 = rtu("0106e70c2e69");
+    QTest::newRow("function 6 answer") << write6 << write6 << 0 << QStringLiteral("0106e70c********");
+    QTest::newRow("function 6 echo and answer")
+        << write6 + write6 << write6 << 0 << QStringLiteral("0106e70c********0106e70c********");
+    QTest::newRow("other register") << rtu("0106e70d2e69") << rtu("0106e70d2e69") << 0
+                                    << QMBPort::toHex(rtu("0106e70d2e69"));
+    QTest::newRow("read of it") << rtu("0103022e69") << rtu("0103e70c0001") << 0 << QMBPort::toHex(rtu("0103022e69"));
+    QTest::newRow("MBAP answer to function 6") << bytes("000100000006"
+                                                        "0106e70c2e69")
+                                               << bytes("000100000006"
+                                                        "0106e70c2e69")
+                                               << 6
+                                               << QStringLiteral("000100000006"
+                                                                 "0106e70c****");
+}
+
+void TestQMBPort::receivedLogHex_masksEchoesOfThePrivilegeCode()
+{
+    QFETCH(QVector<quint8>, received);
+    QFETCH(QVector<quint8>, request);
+    QFETCH(int, offset);
+    QFETCH(QString, hex);
+    QCOMPARE(QMBPort::receivedLogHex(received, request, offset), hex);
 }
 
 QTEST_GUILESS_MAIN(TestQMBPort)

@@ -38,6 +38,7 @@ private slots:
     void cleanup();
 
     void answeringDevice_returnsAnswerWithoutCrcAfterTheGap();
+    void answerBytes_eachRestartTheSilence();
     void silentDevice_givesNoAnswerAfterThreeSends();
     void faultyAnswers_data();
     void faultyAnswers();
@@ -50,8 +51,11 @@ private slots:
     void nestedCall_isRefused();
     void failedRead_skipsNextSameShapedAnswerFromThatSlave();
     void skippedRead_expiresAfterTenSeconds();
+    void refusedReads_keepOnlyTheLastTenSecondsOfEntries();
     void broadcast_isSentOnceAndEndsWithoutAnswer();
     void privilegeCode_isMaskedInTrafficButSentAsIs();
+    void privilegeCode_isMaskedInEchoesOfTheRequest_data();
+    void privilegeCode_isMaskedInEchoesOfTheRequest();
 
 private:
     void respondWith(const QList<QVector<quint8>> &perWrite, qint64 delayMs = 10);
@@ -102,8 +106,29 @@ void TestRtuMaster::answeringDevice_returnsAnswerWithoutCrcAfterTheGap()
     QCOMPARE(answer, readTwoAnswer);
     QCOMPARE(m_line->written().size(), 1);
     QCOMPARE(m_line->written().first().bytes, withCrc(readTwo));
-    // Complete only after more than 40 ms of silence behind the last byte.
+    // Complete only after more than 40 ms of silence behind the last byte,
+    // and seen so at once: the first millisecond past the gap.
     QVERIFY(m_clock->nowMs() - m_line->written().first().atMs > 20 + 40);
+    QCOMPARE(m_clock->nowMs() - m_line->written().first().atMs, qint64(20 + 41));
+}
+
+void TestRtuMaster::answerBytes_eachRestartTheSilence()
+{
+    // Pieces 30 ms apart (less than the gap) keep the packet open however
+    // long it runs; it ends 41 ms after the last of them.
+    m_line->setResponder([](const QVector<quint8> &, int) {
+        const QVector<quint8> full = withCrc(readTwoAnswer);
+        QList<FakeSerialLine::Chunk> chunks;
+        for (int i = 0; i < full.size(); ++i)
+            chunks.append({ 5 + 30 * i, full.mid(i, 1) });
+        return chunks;
+    });
+    QVector<quint8> answer;
+    QCOMPARE(m_port->TxRxMessage(readTwo, &answer), 0);
+    QCOMPARE(answer, readTwoAnswer);
+    QCOMPARE(m_line->written().size(), 1);
+    const qint64 lastByte = 5 + 30 * (withCrc(readTwoAnswer).size() - 1);
+    QCOMPARE(m_clock->nowMs() - m_line->written().first().atMs, lastByte + 41);
 }
 
 void TestRtuMaster::silentDevice_givesNoAnswerAfterThreeSends()
@@ -115,8 +140,11 @@ void TestRtuMaster::silentDevice_givesNoAnswerAfterThreeSends()
     QCOMPARE(written.size(), 3);
     for (int i = 0; i < written.size(); ++i) {
         QCOMPARE(written.at(i).bytes, withCrc(readTwo));
-        if (i > 0)
+        if (i > 0) {
             QVERIFY(written.at(i).atMs - written.at(i - 1).atMs > 300 + 2);
+            // Sent again as soon as the time-out (and 3.5 characters) has passed.
+            QCOMPARE(written.at(i).atMs - written.at(i - 1).atMs, qint64(300 + 2 + 1));
+        }
     }
     QVERIFY(answer.isEmpty());
 }
@@ -130,17 +158,16 @@ void TestRtuMaster::faultyAnswers_data()
 
     const QString crcText = QStringLiteral("Несовпадение контрольной суммы");
     QTest::newRow("bad CRC, then silence") << QList<QVector<quint8>> { badCrc(readTwoAnswer) } << 17 << 3 << crcText;
-    QTest::newRow("bad CRC, then good")
-        << QList<QVector<quint8>> { badCrc(readTwoAnswer), withCrc(readTwoAnswer) } << 0 << 2 << QString();
-    QTest::newRow("bad CRC three times")
-        << QList<QVector<quint8>> { badCrc(readTwoAnswer), badCrc(readTwoAnswer), badCrc(readTwoAnswer) } << 17 << 3
-        << crcText;
+    QTest::newRow("bad CRC, then good") << QList<QVector<quint8>> { badCrc(readTwoAnswer), withCrc(readTwoAnswer) } << 0
+                                        << 2 << QString();
+    QTest::newRow("bad CRC three times") << QList<QVector<quint8>> { badCrc(readTwoAnswer), badCrc(readTwoAnswer),
+        badCrc(readTwoAnswer) } << 17 << 3
+                                         << crcText;
     QTest::newRow("other slave") << QList<QVector<quint8>> { withCrc(bytes("020304000a000b")) } << 17 << 1 << crcText;
-    QTest::newRow("too long") << QList<QVector<quint8>> { withCrc(bytes("010306000a000b000c")) } << 17 << 1
-                              << crcText;
-    QTest::newRow("byte count mismatch")
-        << QList<QVector<quint8>> { withCrc(bytes("010302000a000b")) } << 544 << 1
-        << QStringLiteral("Устройство отвечает не в соответствии с протоколом - Несовпадение полей пакета");
+    QTest::newRow("too long") << QList<QVector<quint8>> { withCrc(bytes("010306000a000b000c")) } << 17 << 1 << crcText;
+    QTest::newRow("byte count mismatch") << QList<QVector<quint8>> {
+        withCrc(bytes("010302000a000b"))
+    } << 544 << 1 << QStringLiteral("Устройство отвечает не в соответствии с протоколом - Несовпадение полей пакета");
 }
 
 void TestRtuMaster::faultyAnswers()
@@ -202,6 +229,8 @@ void TestRtuMaster::callLimit_endsCallAndHandsOutcomeToNextCall()
     QCOMPARE(m_port->TxRxMessage(readTwo, &answer), 1072);
     QVERIFY(m_clock->nowMs() - start > 5000);
     QVERIFY(m_port->errorText().startsWith(QStringLiteral("Ошибка чтения порта - ")));
+    // The line never failed (code 0): the text names the time-out, not a success.
+    QCOMPARE(m_port->errorText(), QStringLiteral("Ошибка чтения порта - Таймаут ожидания ответа"));
     QCOMPARE(m_line->written().size(), 3);
 
     // The abandoned exchange ends with its own failure before anything is sent.
@@ -237,8 +266,8 @@ void TestRtuMaster::lineInError_endsCallWithOpenErrorWithoutSending()
     QVector<quint8> answer;
     QCOMPARE(m_port->TxRxMessage(readTwo, &answer), 1136);
     QCOMPARE(m_line->written().size(), 0);
-    QCOMPARE(m_port->errorText(),
-             QStringLiteral("Ошибка открытия порта - ") + QString::fromLocal8Bit(strerror(ENOENT)));
+    QCOMPARE(
+        m_port->errorText(), QStringLiteral("Ошибка открытия порта - ") + QString::fromLocal8Bit(strerror(ENOENT)));
     // The line is back: the next call goes through.
     respondWith({ withCrc(readTwoAnswer) });
     QCOMPARE(m_port->TxRxMessage(readTwo, &answer), 0);
@@ -312,6 +341,34 @@ void TestRtuMaster::skippedRead_expiresAfterTenSeconds()
     QVERIFY(m_port->skippedReads().isEmpty());
 }
 
+void TestRtuMaster::refusedReads_keepOnlyTheLastTenSecondsOfEntries()
+{
+    bool refuse = true;
+    m_line->setResponder([&refuse](const QVector<quint8> &, int) {
+        return QList<FakeSerialLine::Chunk> { { 5, withCrc(refuse ? bytes("018302") : readTwoAnswer) } };
+    });
+    QVector<quint8> answer;
+    // A live page polling once a second a controller that keeps refusing.
+    for (int i = 0; i < 40; ++i) {
+        QCOMPARE(m_port->TxRxMessage(readTwo, &answer), 258);
+        const QDateTime now = m_clock->currentDateTimeUtc();
+        QVERIFY2(m_port->skippedReads().size() <= 11, qPrintable(QString::number(m_port->skippedReads().size())));
+        for (const auto &entry : m_port->skippedReads())
+            QVERIFY(entry.until >= now);
+        m_clock->advance(1000);
+    }
+    QVERIFY(m_port->skippedReads().size() >= 9);
+
+    // Skipping is as before: the next good answer of that shape is taken for
+    // a late one, dropped, and the read asked again.
+    refuse = false;
+    const int before = m_line->written().size();
+    QCOMPARE(m_port->TxRxMessage(readTwo, &answer), 0);
+    QCOMPARE(answer, readTwoAnswer);
+    QCOMPARE(m_line->written().size(), before + 2);
+    QVERIFY(m_port->skippedReads().isEmpty());
+}
+
 void TestRtuMaster::broadcast_isSentOnceAndEndsWithoutAnswer()
 {
     const QVector<quint8> broadcastWrite = bytes("00100001000102abcd");
@@ -350,10 +407,50 @@ void TestRtuMaster::privilegeCode_isMaskedInTrafficButSentAsIs()
     QCOMPARE(traffic.first(), masked);
     QFile log(m_port->logger()->currentFilePath());
     QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
-    const QStringList writes =
-        QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral(" write "));
+    const QStringList writes
+        = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral(" write "));
     QCOMPARE(writes.size(), 1);
     QVERIFY2(writes.first().trimmed().endsWith(QStringLiteral("write ") + masked), qPrintable(writes.first()));
+}
+
+void TestRtuMaster::privilegeCode_isMaskedInEchoesOfTheRequest_data()
+{
+    QTest::addColumn<QVector<quint8>>("request");
+    QTest::addColumn<QList<QVector<quint8>>>("replies");
+    QTest::addColumn<int>("status");
+    const QVector<quint8> write16 = bytes("0110e70b00030611112e693333");
+    const QVector<quint8> write6 = bytes("0106e70c2e69");
+    const QVector<quint8> echo16 = withCrc(write16);
+    const QVector<quint8> echo6 = withCrc(write6);
+    // A line that returns the request ahead of the answer: one packet, a bad CRC, three sends.
+    QTest::newRow("function 16 on an echoing line")
+        << write16 << QList<QVector<quint8>> { echo16 + withCrc(write16.mid(0, 6)), echo16, echo16 } << 17;
+    QTest::newRow("function 6 on an echoing line")
+        << write6 << QList<QVector<quint8>> { echo6 + echo6, echo6 + echo6, echo6 + echo6 } << 17;
+    // The normal answer to function 6 is the echo of the request.
+    QTest::newRow("function 6 answered") << write6 << QList<QVector<quint8>> { echo6 } << 0;
+}
+
+void TestRtuMaster::privilegeCode_isMaskedInEchoesOfTheRequest()
+{
+    QFETCH(QVector<quint8>, request);
+    QFETCH(QList<QVector<quint8>>, replies);
+    QFETCH(int, status);
+    respondWith(replies);
+    QStringList responses;
+    connect(m_port, &QMBPortMaster::onRTUResponse, this, [&](const QString &hex) { responses << hex; });
+    QVector<quint8> answer;
+    QCOMPARE(m_port->TxRxMessage(request, &answer), status);
+    QCOMPARE(responses.size(), m_line->written().size());
+    for (const QString &hex : qAsConst(responses)) {
+        QVERIFY2(!hex.contains(QStringLiteral("2e69")), qPrintable(hex));
+        QVERIFY2(hex.contains(QStringLiteral("****")), qPrintable(hex));
+    }
+    QFile log(m_port->logger()->currentFilePath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains(QStringLiteral(" read ")));
+    QVERIFY2(!text.contains(QStringLiteral("2e69")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestRtuMaster)

@@ -1,5 +1,4 @@
 #include "boxanswerer.h"
-#include "connectionparameters.h"
 #include "globals.h"
 #include "projectkinds.h"
 #include "projectostrel.h"
@@ -8,6 +7,7 @@
 #include "simdevice.h"
 #include "stackwidget.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,24 +19,15 @@ using namespace testsupport;
 
 namespace {
 
-class TestParameters : public ConnectionParameters
-{
-public:
-    quint16 port = 0;
-    int address() const override { return 1; }
-    bool useTcpGateway() const override { return true; }
-    QString gatewayIp() const override { return QStringLiteral("127.0.0.1"); }
-    int gatewayPort() const override { return port; }
-    QString portName() const override { return QString(); }
-    int timeout() const override { return 300; }
-};
-
 // Stands in for the configuration pages of the main kinds: it counts the
 // page protocol's calls.
 class CountingPage : public StackWidget
 {
 public:
-    explicit CountingPage(QWidget *parent) : StackWidget(QStringLiteral("Общие настройки"), parent) { }
+    explicit CountingPage(QWidget *parent)
+        : StackWidget(QStringLiteral("Общие настройки"), parent)
+    {
+    }
     void loadPage() override { ++loads; }
     void savePage() override { ++saves; }
     int loads = 0;
@@ -45,19 +36,24 @@ public:
 
 void registerKind(int kind)
 {
+    // The fields of the main kinds' real registration.
     ProjectKind k;
     k.kind = kind;
-    k.create = [kind](Velkorn *w) -> Project * {
-        return kind == 5 ? new ProjectOstrel2(w) : new ProjectOstrel(w);
-    };
+    k.documentTypes = QStringList { kind == 5 ? QStringLiteral("ostrel_zharv") : QStringLiteral("ostrel") };
+    k.newEntry = kind == 5 ? ostrel2Title : ostrelTitle;
+    k.newEntryOrder = kind;
+    k.warnsOldDocuments = true;
+    k.create = [kind](Velkorn *w) -> Project * { return kind == 5 ? new ProjectOstrel2(w) : new ProjectOstrel(w); };
     k.buildPages = [](Velkorn *w) {
         auto *page = new CountingPage(w);
         w->addPage(page)->setChecked(true);
         w->switchToPage(page);
         w->project->setDefaults();
     };
-    k.afterLoad = [](Velkorn *) {};
-    k.beforeSave = [](Velkorn *) {};
+    k.beforeWrite = ProjectKinds::saveVisiblePage;
+    k.beforeSave = ProjectKinds::saveVisiblePage;
+    k.afterRead = ProjectKinds::loadVisiblePage;
+    k.afterOpen = ProjectKinds::loadVisiblePage;
     ProjectKinds::add(k);
 }
 
@@ -99,18 +95,16 @@ void TestOstrelRoads::connectWriteReadSaveOpen_data()
 void TestOstrelRoads::connectWriteReadSaveOpen()
 {
     QFETCH(int, kind);
-    SimDevice sim;
+    WindowRig rig;
+    QVERIFY(rig.ready());
+    SimDevice &sim = rig.device;
     SimOstrel controller(&sim, kind);
     controller.setSerialNumber(12345678);
-    TestParameters parameters;
-    parameters.port = sim.startTcp();
-    QVERIFY(parameters.port != 0);
 
     // Connecting without a project creates the device's kind and reads it.
-    Velkorn window;
-    window.connection.setParameters(&parameters);
+    Velkorn &window = *rig.window;
     BoxAnswerer boxes;
-    window.on_Connect();
+    rig.connectWindow();
     QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Успешное подключение к контроллеру.") });
     auto *project = dynamic_cast<ProjectOstrel *>(window.project);
     QVERIFY(project);

@@ -1,6 +1,5 @@
 #include "boxanswerer.h"
 #include "clock.h"
-#include "connectionparameters.h"
 #include "connectwidget.h"
 #include "globals.h"
 #include "projectostrel.h"
@@ -10,6 +9,7 @@
 #include "sim_ostrel.h"
 #include "simdevice.h"
 #include "velkorn.h"
+#include "windowrig.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -25,19 +25,6 @@ namespace {
 // The privilege code of these tests: not the default, so a literal in the
 // code would show; and a value that no configuration block of the tests holds.
 constexpr quint16 TestPrivilegeCode = 0xB7D4;
-
-// The connection page's entries: the simulated controller's TCP gateway.
-class TestParameters : public ConnectionParameters
-{
-public:
-    quint16 port = 0;
-    int address() const override { return 1; }
-    bool useTcpGateway() const override { return true; }
-    QString gatewayIp() const override { return QStringLiteral("127.0.0.1"); }
-    int gatewayPort() const override { return port; }
-    QString portName() const override { return QString(); }
-    int timeout() const override { return 300; }
-};
 
 // The real clock, noting the port's answer time-out whenever the port reads
 // the time, that is at the start of every exchange and while one is waiting.
@@ -228,13 +215,14 @@ private slots:
 
 private:
     ProjectOstrel *rig(int kind = 4);
+    void releaseRig();
     QString exceptionText();
     QStringList sent() const { return trace(m_sim->requestLog()); }
     bool linkOpen() const { return m_window && m_window->connection.m_port; }
 
-    std::unique_ptr<SimDevice> m_sim;
+    std::unique_ptr<WindowRig> m_rig;
+    SimDevice *m_sim = nullptr;
     std::unique_ptr<SimOstrel> m_ostrel;
-    TestParameters m_parameters;
     Velkorn *m_window = nullptr;
     BoxAnswerer *m_boxes = nullptr;
     ProjectOstrel *m_project = nullptr;
@@ -257,20 +245,20 @@ void TestOstrelSession::cleanupTestCase()
 // controller of that kind; the request log starts empty.
 ProjectOstrel *TestOstrelSession::rig(int kind)
 {
-    m_sim.reset(new SimDevice);
-    m_ostrel.reset(new SimOstrel(m_sim.get(), kind));
+    releaseRig();
+    m_rig = std::make_unique<WindowRig>();
+    m_sim = &m_rig->device;
+    m_ostrel.reset(new SimOstrel(m_sim, kind));
     m_ostrel->setAcceptedPrivilegeCode(TestPrivilegeCode);
     m_ostrel->setSerialNumber(0x00BC614Eu);
-    m_parameters.port = m_sim->startTcp();
-    if (m_parameters.port == 0)
+    if (!m_rig->ready())
         return nullptr;
-    m_window = new Velkorn;
-    m_window->connection.setParameters(&m_parameters);
+    m_window = m_rig->window.get();
     m_project = kind == 5 ? new ProjectOstrel2(m_window) : new ProjectOstrel(m_window);
-    m_window->project = m_project;
+    m_rig->setProject(m_project);
     m_project->setDefaults();
     m_project->serialNumber = 3000000000u;
-    if (!m_window->connection.connectToController().isEmpty())
+    if (!m_rig->connectLink())
         return nullptr;
     m_boxes = new BoxAnswerer(m_window);
     m_sim->clearLog();
@@ -294,12 +282,20 @@ void TestOstrelSession::cleanup()
         qInstallMessageHandler(g_previousHandler);
         g_previousHandler = nullptr;
     }
-    delete m_window; // closes the link and deletes the project
+    releaseRig();
+}
+
+void TestOstrelSession::releaseRig()
+{
+    if (m_rig)
+        m_rig->window.reset(); // closes the link and deletes the project
     m_window = nullptr;
     m_boxes = nullptr;
     m_project = nullptr;
+    // The controller leaves the device before the device goes.
     m_ostrel.reset();
-    m_sim.reset();
+    m_rig.reset();
+    m_sim = nullptr;
 }
 
 void TestOstrelSession::write_sendsSessionEveryBlockAndApply_data()

@@ -5,7 +5,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
-BoxAnswerer::BoxAnswerer(QObject *parent) : QObject(parent)
+BoxAnswerer::BoxAnswerer(QObject *parent)
+    : QObject(parent)
 {
     connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
     m_timer.start(10);
@@ -56,6 +57,20 @@ QStringList BoxAnswerer::texts() const
     return list;
 }
 
+bool BoxAnswerer::isAnswered(QWidget *modal)
+{
+    // A box hidden since its answer may be shown again later: that is a new question.
+    for (int i = m_answered.size() - 1; i >= 0; --i) {
+        if (!m_answered.at(i) || !m_answered.at(i)->isVisible())
+            m_answered.removeAt(i);
+    }
+    for (const QPointer<QWidget> &answered : qAsConst(m_answered)) {
+        if (answered == modal)
+            return true;
+    }
+    return false;
+}
+
 void BoxAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
@@ -64,18 +79,28 @@ void BoxAnswerer::poll()
     // The busy dialog of long device work is not a question.
     if (modal->inherits("QWaitDialog"))
         return;
+    if (isAnswered(modal))
+        return;
+    m_answered.append(modal);
     const Reply reply = m_replies.isEmpty() ? Reply() : m_replies.takeFirst();
+    // Answered from the event loop rather than from this timer's slot: Qt does
+    // not fire a timer inside its own slot, so a box opened by the answer
+    // would otherwise wait for ever.
+    const QPointer<QWidget> target(modal);
+    QMetaObject::invokeMethod(
+        this, [this, target, reply] { answer(target, reply); }, Qt::QueuedConnection);
+}
+
+void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
+{
+    if (!modal || !modal->isVisible()) {
+        // Closed before its answer came: the reply is the next box's.
+        m_replies.prepend(reply);
+        return;
+    }
+    bool mustClose = true;
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        m_seen.append({ QStringLiteral("message"), box->windowTitle(), box->text(), box->icon() });
-        QAbstractButton *b = reply.button != QMessageBox::NoButton ? box->button(reply.button) : nullptr;
-        if (!b)
-            b = box->escapeButton();
-        if (!b && !box->buttons().isEmpty())
-            b = box->buttons().first();
-        if (b)
-            b->click();
-        else
-            box->reject();
+        answerMessage(box, reply);
     } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
         m_seen.append({ QStringLiteral("input"), input->windowTitle(), input->labelText() });
         if (reply.accept && reply.path.isNull()) {
@@ -85,18 +110,61 @@ void BoxAnswerer::poll()
             input->reject();
         }
     } else if (auto *file = qobject_cast<QFileDialog *>(modal)) {
-        m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString() });
-        if (reply.accept && !reply.path.isEmpty()) {
-            file->selectFile(reply.path);
-            static_cast<QDialog *>(file)->accept();
-        } else {
-            file->reject();
-        }
+        answerFile(file, reply);
     } else {
         m_seen.append({ QStringLiteral("dialog"), modal->windowTitle(), QString() });
-        if (m_other)
+        if (m_other) {
+            // The handler decides when its dialog goes.
+            mustClose = false;
             m_other(modal);
-        else if (auto *dialog = qobject_cast<QDialog *>(modal))
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             dialog->reject();
+        }
     }
+    if (mustClose && modal && modal->isVisible()) {
+        ++m_stuck;
+        qWarning("BoxAnswerer: \"%s\" (%s) stayed open after its answer and was closed",
+            qPrintable(modal->windowTitle()), modal->metaObject()->className());
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
+void BoxAnswerer::answerMessage(QMessageBox *box, const Reply &reply)
+{
+    m_seen.append({ QStringLiteral("message"), box->windowTitle(), box->text(), box->icon() });
+    QAbstractButton *b = reply.button != QMessageBox::NoButton ? box->button(reply.button) : nullptr;
+    if (!b)
+        b = box->escapeButton();
+    // The button that Escape would press: escapeButton() names only one set
+    // explicitly, the box itself falls back on Cancel, then No, then Ok.
+    for (QMessageBox::StandardButton escape : { QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok }) {
+        if (!b)
+            b = box->button(escape);
+    }
+    if (!b && !box->buttons().isEmpty())
+        b = box->buttons().first();
+    if (b)
+        b->click();
+    else
+        box->reject();
+}
+
+void BoxAnswerer::answerFile(QFileDialog *file, const Reply &reply)
+{
+    m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString() });
+    if (!reply.accept || reply.path.isEmpty()) {
+        file->reject();
+        return;
+    }
+    // selectFile() leaves the name entry alone while the entry has the focus,
+    // which it gets once the window system has activated the dialog; the accept
+    // would then find no name and keep the dialog open.
+    if (QWidget *focus = file->focusWidget())
+        focus->clearFocus();
+    file->selectFile(reply.path);
+    // accept() is protected in QFileDialog; its override still runs.
+    static_cast<QDialog *>(file)->accept();
 }

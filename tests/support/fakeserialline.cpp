@@ -3,8 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-modb_lib::SerialLine::OpenResult FakeSerialLine::open(const QString &portName, int, int, int *errorCode,
-                                                      QString *step)
+modb_lib::SerialLine::OpenResult FakeSerialLine::open(const QString &portName, int, int, int *errorCode, QString *step)
 {
     ++m_opens;
     m_portName = portName;
@@ -70,8 +69,8 @@ bool FakeSerialLine::write(const QVector<quint8> &data, int *errorCode)
     if (m_responder) {
         for (const Chunk &chunk : m_responder(data, m_written.size() - 1))
             m_pending.append({ now + chunk.delayMs, chunk.bytes });
-        std::stable_sort(m_pending.begin(), m_pending.end(),
-                         [](const Pending &a, const Pending &b) { return a.atMs < b.atMs; });
+        std::stable_sort(
+            m_pending.begin(), m_pending.end(), [](const Pending &a, const Pending &b) { return a.atMs < b.atMs; });
     }
     return true;
 }
@@ -81,4 +80,25 @@ QString FakeSerialLine::errorText(int errorCode) const
     if (errorCode == 9999)
         return QString(); // a code the system has no message for
     return QString::fromLocal8Bit(std::strerror(errorCode));
+}
+
+bool FakeSerialLine::waitForInput(qint64 timeoutUs, modb_lib::Clock *)
+{
+    if (timeoutUs <= 0)
+        return false;
+    if (m_open && m_readFailure != 0)
+        return true; // the next read reports it
+    const qint64 now = m_clock->nowMs();
+    const qint64 limit = now + (timeoutUs + 999) / 1000;
+    qint64 next = limit + 1;
+    if (m_open) {
+        for (const Pending &p : qAsConst(m_pending))
+            next = qMin(next, p.atMs);
+    }
+    if (next <= limit) {
+        m_clock->sleepMs(static_cast<int>(qMax<qint64>(0, next - now)));
+        return true;
+    }
+    m_clock->sleepMs(static_cast<int>(limit - now));
+    return false;
 }

@@ -14,17 +14,22 @@
 class FakeSerialLine : public modb_lib::SerialLine
 {
 public:
-    struct Chunk {
+    struct Chunk
+    {
         qint64 delayMs; // after the write
         QVector<quint8> bytes;
     };
-    struct Written {
+    struct Written
+    {
         qint64 atMs;
         QVector<quint8> bytes;
     };
     using Responder = std::function<QList<Chunk>(const QVector<quint8> &frame, int writeIndex)>;
 
-    explicit FakeSerialLine(modb_lib::Clock *clock) : m_clock(clock) { }
+    explicit FakeSerialLine(modb_lib::Clock *clock)
+        : m_clock(clock)
+    {
+    }
 
     OpenResult open(const QString &portName, int baudRate, int parity, int *errorCode, QString *step) override;
     bool isOpen() const override { return m_open; }
@@ -32,6 +37,8 @@ public:
     int read(quint8 *buffer, int maxBytes, int *errorCode) override;
     bool purgeInput(int *errorCode) override;
     bool write(const QVector<quint8> &data, int *errorCode) override;
+    // Moves the fake clock on to the next scripted bytes, or by the whole time.
+    bool waitForInput(qint64 timeoutUs, modb_lib::Clock *clock) override;
     QString errorText(int errorCode) const override;
 
     void setResponder(Responder responder) { m_responder = std::move(responder); }
@@ -47,7 +54,8 @@ public:
     QString lastPortName() const { return m_portName; }
 
 private:
-    struct Pending {
+    struct Pending
+    {
         qint64 atMs;
         QVector<quint8> bytes;
     };

@@ -56,6 +56,141 @@ void SimOstrel::setRefusalException(quint8 code)
     m_refusal = code;
 }
 
+void SimOstrel::setWarning(quint16 code, quint16 param1, quint16 param2, quint16 param3)
+{
+    m_device->setHoldings(0, { code, param1, param2, param3 });
+}
+
+void SimOstrel::setWorkMode(quint16 mode)
+{
+    m_device->setHolding(6, mode);
+}
+
+quint16 SimOstrel::workMode() const
+{
+    return m_device->holding(6);
+}
+
+void SimOstrel::setRelay(bool on)
+{
+    m_device->setHolding(7, on ? 1 : 0);
+}
+
+bool SimOstrel::relay() const
+{
+    return m_device->holding(7) != 0;
+}
+
+void SimOstrel::setOutputMask(quint64 mask)
+{
+    m_device->setHoldings(8,
+        { quint16(mask >> 48), quint16((mask >> 32) & 0xFFFFu), quint16((mask >> 16) & 0xFFFFu),
+            quint16(mask & 0xFFFFu) });
+}
+
+quint64 SimOstrel::outputMask() const
+{
+    quint64 mask = 0;
+    for (quint16 r : m_device->holdings(8, 4))
+        mask = mask << 16 | r;
+    return mask;
+}
+
+void SimOstrel::setCurrent(int k, quint16 hundredths)
+{
+    m_device->setHolding(12 + k, hundredths);
+}
+
+void SimOstrel::setProgram(quint16 program)
+{
+    m_device->setHolding(28, program);
+}
+
+void SimOstrel::setPhase(quint16 phase)
+{
+    m_device->setHolding(29, phase);
+}
+
+void SimOstrel::setRemainingTimes(quint16 phase, quint16 coordination)
+{
+    m_device->setHoldings(30, { phase, coordination });
+}
+
+void SimOstrel::setFault(int i, int flag, bool on)
+{
+    m_device->setCoil((flag == 2 ? 67 : 3) + i, on);
+}
+
+void SimOstrel::setInput(int coil, bool on)
+{
+    m_device->setCoil(coil, on);
+}
+
+bool SimOstrel::modeCoil(int coil) const
+{
+    return m_device->coil(coil);
+}
+
+void SimOstrel::setModuleOutput(int board, int output, bool on)
+{
+    m_device->setCoil(122 + 8 * board + output, on);
+}
+
+bool SimOstrel::moduleOutput(int board, int output) const
+{
+    return m_device->coil(122 + 8 * board + output);
+}
+
+void SimOstrel::setModuleInput(int board, int input, bool on)
+{
+    m_device->setCoil(146 + 16 * (board - 1) + input, on);
+}
+
+namespace {
+
+QVector<quint16> bytesToRegisters(const QVector<quint8> &bytes)
+{
+    QVector<quint16> regs;
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        regs.append(quint16(bytes.at(i) << 8 | bytes.at(i + 1)));
+    return regs;
+}
+
+} // namespace
+
+void SimOstrel::setClockBytes(const QVector<quint8> &bytes)
+{
+    m_device->setHoldings(ClockRegister, bytesToRegisters(bytes));
+}
+
+QVector<quint8> SimOstrel::clockBytes() const
+{
+    QVector<quint8> bytes;
+    for (quint16 r : m_device->holdings(ClockRegister, 4))
+        bytes << quint8(r >> 8) << quint8(r & 0xFFu);
+    return bytes;
+}
+
+void SimOstrel::setGpsText(const QByteArray &bytes)
+{
+    QVector<quint8> padded(32, 0);
+    for (int i = 0; i < bytes.size() && i < padded.size(); ++i)
+        padded[i] = quint8(bytes.at(i));
+    m_device->setHoldings(GpsRegister, bytesToRegisters(padded));
+}
+
+void SimOstrel::setJournalRecord(int n, const QVector<quint8> &bytes)
+{
+    QVector<quint8> record = bytes;
+    record.resize(10);
+    m_device->setHoldings(JournalRegister + 5 * n, bytesToRegisters(record));
+}
+
+void SimOstrel::clearJournal()
+{
+    m_device->setHoldings(JournalRegister, QVector<quint16>(5 * JournalRecords, 0xFFFFu));
+}
+
 bool SimOstrel::sessionOpen() const
 {
     QMutexLocker lock(&m_mutex);

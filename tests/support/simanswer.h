@@ -15,6 +15,8 @@ struct SimAnswer
     int splitPauseMs = -1; // >= 0: send in two pieces with this pause between them
     int splitFirstBytes = 0; // size of the first piece, <= 0 for half the frame
     bool corruptCrc = false; // RTU only
+    int lengthShortBy = 0; // TCP only: subtracted from the MBAP length field
+    bool dropConnection = false; // TCP only: close the connection, send nothing
 };
 
 } // namespace testsupport

@@ -298,6 +298,42 @@ void SimDevice::noteAnswerSent()
     ++m_answersSent;
 }
 
+void SimDevice::noteConnectionAccepted()
+{
+    QMutexLocker locker(&m_mutex);
+    ++m_connectionsAccepted;
+}
+
+int SimDevice::connectionsAccepted() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_connectionsAccepted;
+}
+
+void SimDevice::setRtuPacing(int baud)
+{
+    QMutexLocker locker(&m_mutex);
+    m_rtuPacingBaud = qMax(0, baud);
+}
+
+int SimDevice::rtuPacing() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_rtuPacingBaud;
+}
+
+void SimDevice::setRtuEcho(bool echo)
+{
+    QMutexLocker locker(&m_mutex);
+    m_rtuEcho = echo;
+}
+
+bool SimDevice::rtuEcho() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_rtuEcho;
+}
+
 SimRequest SimDevice::decode(SimRequest::Transport transport, int transactionId, int unit, const QByteArray &pdu)
 {
     SimRequest request;
@@ -460,18 +496,21 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
 
     // Silence first: a dropped request must not use up the faults meant for answers.
     for (int i = 0; i < m_faults.size(); ++i) {
-        if (m_faults.at(i).kind() == SimFault::Silence && m_faults.at(i).matches(request)) {
+        const SimFault::Kind kind = m_faults.at(i).kind();
+        if ((kind == SimFault::Silence || kind == SimFault::DropConnection) && m_faults.at(i).matches(request)) {
             if (m_faults[i].consume())
                 m_faults.removeAt(i);
+            answer.dropConnection = kind == SimFault::DropConnection;
             m_log.append(request);
             return answer;
         }
     }
     std::optional<quint8> injectedException;
-    bool seen[SimFault::WrongTransactionId + 1] = {};
+    bool seen[SimFault::DropConnection + 1] = {};
     for (int i = 0; i < m_faults.size();) {
         SimFault &fault = m_faults[i];
-        if (fault.kind() == SimFault::Silence || seen[fault.kind()] || !fault.matches(request)) {
+        if (fault.kind() == SimFault::Silence || fault.kind() == SimFault::DropConnection || seen[fault.kind()]
+            || !fault.matches(request)) {
             ++i;
             continue;
         }
@@ -496,7 +535,11 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
         case SimFault::WrongTransactionId:
             answer.transactionId = (transactionId + 1) & 0xFFFF;
             break;
+        case SimFault::ShortLength:
+            answer.lengthShortBy = fault.value();
+            break;
         case SimFault::Silence:
+        case SimFault::DropConnection:
             break;
         }
         if (fault.consume())

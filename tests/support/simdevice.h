@@ -103,6 +103,18 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000) const;
     // Answers completely written to the wire (normal and exception).
     int answersSent() const;
+    // TCP connections accepted since the server started.
+    int connectionsAccepted() const;
+
+    // RTU line behaviour. Paced: every byte of an answer takes the character
+    // time of this baud rate at 8N1, and an answer starts only once the
+    // request would have crossed such a line (0: as fast as the pty goes).
+    void setRtuPacing(int baud);
+    int rtuPacing() const;
+    // Echoing: every request comes back on the line ahead of its answer, as
+    // on a two-wire RS-485 adapter without echo suppression.
+    void setRtuEcho(bool echo);
+    bool rtuEcho() const;
 
 private:
     friend class SimTcpServer;
@@ -113,6 +125,7 @@ private:
     void logRejectedFrame(SimRequest::Transport transport, SimRequest::Outcome outcome, int transactionId, int unit,
         const QByteArray &pdu);
     void noteAnswerSent();
+    void noteConnectionAccepted();
 
     static SimRequest decode(SimRequest::Transport transport, int transactionId, int unit, const QByteArray &pdu);
     // Executes a request for this slave; returns the answer PDU (an exception PDU when refused).
@@ -133,6 +146,9 @@ private:
     ReadHook m_readHook;
     QVector<SimRequest> m_log;
     int m_answersSent = 0;
+    int m_connectionsAccepted = 0;
+    int m_rtuPacingBaud = 0;
+    bool m_rtuEcho = false;
 
     QThread m_thread;
     QObject *m_anchor = nullptr; // lives in m_thread; parent of the transports

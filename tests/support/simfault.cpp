@@ -27,6 +27,15 @@ SimFault SimFault::wrongTransactionId()
     return SimFault(WrongTransactionId);
 }
 
+SimFault SimFault::shortLength(int bytes)
+{
+    return SimFault(ShortLength, qMax(1, bytes));
+}
+SimFault SimFault::dropConnection()
+{
+    return SimFault(DropConnection);
+}
+
 SimFault SimFault::split(int pauseMs, int firstPartBytes)
 {
     SimFault fault(Split, qMax(0, pauseMs));
@@ -62,7 +71,8 @@ bool SimFault::matches(const SimRequest &request) const
         return false;
     if (m_kind == BadCrc && request.transport != SimRequest::Rtu)
         return false;
-    if (m_kind == WrongTransactionId && request.transport != SimRequest::Tcp)
+    const bool tcpOnly = m_kind == WrongTransactionId || m_kind == ShortLength || m_kind == DropConnection;
+    if (tcpOnly && request.transport != SimRequest::Tcp)
         return false;
     if (m_function >= 0 && request.function != m_function)
         return false;

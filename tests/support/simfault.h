@@ -16,7 +16,8 @@ namespace testsupport {
 // different kinds combine (a delayed, split answer with a bad CRC); of several
 // matching faults of one kind the first injected wins, and only that one is used up.
 // A fault that cannot act on the request's transport (bad CRC on TCP, wrong
-// transaction id on RTU) is neither applied nor used up.
+// transaction id, short length field or a dropped connection on RTU) is
+// neither applied nor used up.
 class SimFault
 {
 public:
@@ -27,7 +28,9 @@ public:
         Split, // send the answer in two pieces, `value` ms apart
         Delay, // wait `value` ms before answering
         AnswerFrom, // answer with slave address / unit id `value`
-        WrongTransactionId // TCP: answer with the request's transaction id + 1
+        WrongTransactionId, // TCP: answer with the request's transaction id + 1
+        ShortLength, // TCP: the MBAP length field counts `value` bytes fewer than follow
+        DropConnection // TCP: close the connection instead of answering (not executed)
     };
 
     static SimFault exception(quint8 code);
@@ -39,6 +42,8 @@ public:
     static SimFault delay(int ms);
     static SimFault answerFrom(quint8 address);
     static SimFault wrongTransactionId();
+    static SimFault shortLength(int bytes = 1);
+    static SimFault dropConnection();
 
     // Only requests with this function code.
     SimFault onFunction(int function) const;

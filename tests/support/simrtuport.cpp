@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -47,6 +48,13 @@ int expectedLength(const QByteArray &buffer)
     default:
         return -1;
     }
+}
+
+qint64 steadyNs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 } // namespace
@@ -104,7 +112,14 @@ bool SimRtuPort::open(QString *error)
         return false;
     }
     m_output = new SimOutputQueue(
-        [this](const QByteArray &bytes) { writeToLine(bytes); }, [this] { m_device->noteAnswerSent(); }, this);
+        [this](const QByteArray &bytes) {
+            const int baud = m_device->rtuPacing();
+            if (baud > 0)
+                writePaced(bytes, baud);
+            else
+                writeToLine(bytes);
+        },
+        [this] { m_device->noteAnswerSent(); }, this);
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SimRtuPort::onReadable);
     return true;
@@ -117,7 +132,16 @@ void SimRtuPort::onReadable()
     for (;;) {
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
+            if (m_buffer.isEmpty()) {
+                m_requestStartNs = steadyNs();
+                m_requestBytes = 0;
+            }
+            m_requestBytes += static_cast<int>(n);
             m_buffer.append(chunk, static_cast<int>(n));
+            // The adapter hears its own transmission: whatever was sent comes
+            // back, ahead of the answer (see dispatch()).
+            if (m_device->rtuEcho())
+                m_echo.append(chunk, static_cast<int>(n));
             received = true;
             continue;
         }
@@ -128,6 +152,7 @@ void SimRtuPort::onReadable()
             m_notifier->setEnabled(false);
             m_hangupRetry.start();
             m_buffer.clear();
+            m_echo.clear();
             m_silence.stop();
         }
         break;
@@ -156,8 +181,16 @@ void SimRtuPort::takeFrames()
     }
 }
 
+void SimRtuPort::writeEcho()
+{
+    if (!m_echo.isEmpty())
+        writeToLine(m_echo);
+    m_echo.clear();
+}
+
 void SimRtuPort::onSilence()
 {
+    writeEcho();
     const QByteArray frame = m_buffer;
     m_buffer.clear();
     if (frame.isEmpty())
@@ -175,8 +208,10 @@ void SimRtuPort::dispatch(const QByteArray &frame)
 {
     const int unit = static_cast<quint8>(frame.at(0));
     const SimAnswer answer = m_device->handleRequest(SimRequest::Rtu, -1, unit, frame.mid(1, frame.size() - 3));
-    if (!answer.send)
+    if (!answer.send) {
+        writeEcho();
         return;
+    }
     QByteArray out;
     out.append(static_cast<char>(answer.unit));
     out.append(answer.pdu);
@@ -185,6 +220,13 @@ void SimRtuPort::dispatch(const QByteArray &frame)
         out[out.size() - 2] = static_cast<char>(out.at(out.size() - 2) ^ 0xFF);
         out[out.size() - 1] = static_cast<char>(out.at(out.size() - 1) ^ 0xFF);
     }
+    // An answer that goes out at once follows its echo in the same write, so
+    // that the master sees both as one packet however the threads are scheduled.
+    if (!m_echo.isEmpty() && answer.delayMs == 0 && answer.splitPauseMs < 0) {
+        out.prepend(m_echo);
+        m_echo.clear();
+    }
+    writeEcho();
     m_output->send(out, answer.delayMs, answer.splitPauseMs, answer.splitFirstBytes);
 }
 
@@ -192,6 +234,25 @@ bool SimRtuPort::slaveClosed() const
 {
     pollfd p { m_fd, POLLOUT, 0 };
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+}
+
+// Blocks the device's thread while the bytes cross the line: a paced line is
+// half-duplex and busy anyway, and timers cannot step a character time of half
+// a millisecond.
+void SimRtuPort::writePaced(const QByteArray &bytes, int baud)
+{
+    const qint64 charNs = 10LL * 1000000000LL / baud;
+    // The answer cannot start before the request has crossed the line.
+    qint64 at = qMax(steadyNs(), qMax(m_lineFreeNs, m_requestStartNs + m_requestBytes * charNs));
+    for (const char byte : bytes) {
+        const timespec due = { time_t(at / 1000000000LL), long(at % 1000000000LL) };
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) { }
+        if (slaveClosed())
+            return;
+        while (::write(m_fd, &byte, 1) < 0 && (errno == EINTR || errno == EAGAIN)) { }
+        at += charNs;
+    }
+    m_lineFreeNs = at;
 }
 
 void SimRtuPort::writeToLine(const QByteArray &bytes)

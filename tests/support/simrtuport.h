@@ -16,6 +16,7 @@ class SimOutputQueue;
 // served from the device's thread. Requests are cut by their expected length for
 // the known functions and otherwise by a few milliseconds of silence. Answers are
 // dropped while nobody has the slave end open, as they would be on a real line.
+// It can pace its answers at a baud rate and echo requests (see SimDevice).
 class SimRtuPort : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,9 @@ private:
     void onSilence();
     void takeFrames();
     void dispatch(const QByteArray &frame);
+    void writeEcho();
     void writeToLine(const QByteArray &bytes);
+    void writePaced(const QByteArray &bytes, int baud);
     bool slaveClosed() const;
 
     SimDevice *m_device;
@@ -42,6 +45,12 @@ private:
     QTimer m_silence;
     QTimer m_hangupRetry;
     QByteArray m_buffer;
+    QByteArray m_echo; // received bytes to hand back on an echoing line
+    // Paced mode: when the request now being received began, and when the
+    // line is free again after the last answer byte (steady clock, ns).
+    qint64 m_requestStartNs = 0;
+    qint64 m_lineFreeNs = 0;
+    int m_requestBytes = 0;
     SimOutputQueue *m_output = nullptr;
 };
 

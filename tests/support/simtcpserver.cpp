@@ -52,6 +52,7 @@ void SimTcpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_device->noteConnectionAccepted();
         m_buffers.insert(socket, QByteArray());
         // A child of the socket, so pending answers die with the connection.
         new SimOutputQueue(
@@ -76,7 +77,8 @@ void SimTcpServer::onReadyRead(QTcpSocket *socket)
     QByteArray &buffer = it.value();
     buffer += socket->readAll();
     SimOutputQueue *output = socket->findChild<SimOutputQueue *>();
-    while (buffer.size() >= HeaderSize) {
+    bool drop = false;
+    while (!drop && buffer.size() >= HeaderSize) {
         const int transactionId = be16(buffer, 0);
         const int protocol = be16(buffer, 2);
         const int length = be16(buffer, 4); // unit id and PDU
@@ -97,16 +99,20 @@ void SimTcpServer::onReadyRead(QTcpSocket *socket)
             continue;
         }
         const SimAnswer answer = m_device->handleRequest(SimRequest::Tcp, transactionId, unit, pdu);
+        drop = answer.dropConnection;
         if (!answer.send || !output)
             continue;
         QByteArray frame;
         appendBe16(&frame, answer.transactionId);
         appendBe16(&frame, 0);
-        appendBe16(&frame, answer.pdu.size() + 1);
+        appendBe16(&frame, answer.pdu.size() + 1 - answer.lengthShortBy);
         frame.append(static_cast<char>(answer.unit));
         frame.append(answer.pdu);
         output->send(frame, answer.delayMs, answer.splitPauseMs, answer.splitFirstBytes);
     }
+    // Last, as closing may delete the socket's buffer.
+    if (drop)
+        socket->abort();
 }
 
 } // namespace testsupport

@@ -229,6 +229,8 @@ private slots:
     void injectedTiming_data();
     void injectedTiming();
 
+    void injectedDroppedConnection();
+    void rtu_echoAndPacing();
     void hooks();
     void shutdown_withClientsAndPendingAnswers();
 
@@ -808,6 +810,7 @@ void TestSimDevice::injectedAnswerShape_data()
     QTest::newRow("rtu answer from 9") << QStringLiteral("rtu") << int(SimFault::AnswerFrom);
     QTest::newRow("tcp wrong transaction id") << QStringLiteral("tcp") << int(SimFault::WrongTransactionId);
     QTest::newRow("rtu bad crc") << QStringLiteral("rtu") << int(SimFault::BadCrc);
+    QTest::newRow("tcp short length field") << QStringLiteral("tcp") << int(SimFault::ShortLength);
 }
 
 // The next answer comes out wrong in exactly the injected way; the one after is right.
@@ -826,6 +829,9 @@ void TestSimDevice::injectedAnswerShape()
     case SimFault::WrongTransactionId:
         sim.inject(SimFault::wrongTransactionId().times(1));
         break;
+    case SimFault::ShortLength:
+        sim.inject(SimFault::shortLength(1).times(1));
+        break;
     default:
         sim.inject(SimFault::badCrc().times(1));
         break;
@@ -839,7 +845,10 @@ void TestSimDevice::injectedAnswerShape()
     if (transport == QLatin1String("tcp")) {
         const int transactionId = kind == SimFault::WrongTransactionId ? 2 : 1;
         const int unit = kind == SimFault::AnswerFrom ? 9 : 1;
-        QCOMPARE(first.toHex(), mbap(transactionId, unit, hex("0302abcd")).toHex());
+        QByteArray expected = mbap(transactionId, unit, hex("0302abcd"));
+        if (kind == SimFault::ShortLength)
+            expected[5] = static_cast<char>(expected.at(5) - 1);
+        QCOMPARE(first.toHex(), expected.toHex());
         QCOMPARE(ask(&peer, 1, hex("0300000001"), 4).toHex(), mbap(2, 1, hex("0302abcd")).toHex());
     } else {
         if (kind == SimFault::AnswerFrom) {
@@ -894,6 +903,57 @@ void TestSimDevice::injectedTiming()
     QTRY_COMPARE(sim.answersSent(), 1);
     // Used up: the next answer comes whole.
     QCOMPARE(answerPdu(peer, ask(&peer, 1, hex("0300000001"), 4)).toHex(), QByteArray("0302abcd"));
+}
+
+// The gateway drops the connection instead of answering; the next connection is served.
+void TestSimDevice::injectedDroppedConnection()
+{
+    SimDevice sim;
+    sim.setHolding(0, 0xABCD);
+    sim.inject(SimFault::dropConnection().times(1));
+    Peer peer;
+    peer.transport = QStringLiteral("tcp");
+    QVERIFY(openPeer(&sim, &peer));
+    QVERIFY(sendTcp(&peer.socket, mbap(1, 1, hex("0300000001"))));
+    QVERIFY(peer.socket.state() == QAbstractSocket::UnconnectedState || peer.socket.waitForDisconnected(3000));
+    QCOMPARE(sim.requestCount(), 1);
+    QCOMPARE(sim.requestLog().first().outcome, SimRequest::Ignored);
+    QCOMPARE(sim.connectionsAccepted(), 1);
+
+    Peer again;
+    again.transport = peer.transport;
+    QVERIFY(openPeer(&sim, &again));
+    const auto done = qScopeGuard([&again] { closePeer(&again); });
+    QCOMPARE(answerPdu(again, ask(&again, 1, hex("0300000001"), 4)).toHex(), QByteArray("0302abcd"));
+    QCOMPARE(sim.connectionsAccepted(), 2);
+    QCOMPARE(sim.activeFaults(), 0);
+}
+
+// An echoing line returns the request ahead of the answer; a paced one takes at
+// least the character time of its baud rate for every byte of request and
+// answer (only that lower bound is checked: a busy machine is slower, never faster).
+void TestSimDevice::rtu_echoAndPacing()
+{
+    SimDevice sim;
+    sim.setHoldings(0, QVector<quint16>(100, 0x1234));
+    sim.setRtuEcho(true);
+    sim.setRtuPacing(19200);
+    Peer peer;
+    peer.transport = QStringLiteral("rtu");
+    QVERIFY(openPeer(&sim, &peer));
+    const auto done = qScopeGuard([&peer] { closePeer(&peer); });
+    const QByteArray request = rtuFrame(1, hex("0300000064"));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(writeLine(peer.fd, request));
+    const QByteArray got = readLine(peer.fd, request.size() + 205, 5000);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(got.size(), request.size() + 205);
+    QCOMPARE(got.left(request.size()).toHex(), request.toHex());
+    QVERIFY(SimCrc::check(got.mid(request.size())));
+    QCOMPARE(got.mid(request.size(), 3).toHex(), QByteArray("0103c8"));
+    // 8 + 205 characters of 10 bits at 19200 Bd: 110.9 ms.
+    QVERIFY2(elapsed >= 110, qPrintable(QString::number(elapsed)));
 }
 
 // The hooks emulate device logic: here a privilege register guarding a block of

@@ -432,6 +432,19 @@ QImage stepSign(bool plus)
     return image;
 }
 
+QImage dropArrow()
+{
+    // A downward triangle, pixel by pixel like the step signs, with a clear
+    // border like every other picture.
+    QImage image = canvas(11, 7);
+    const QRgb light = qRgba(230, 230, 230, 255);
+    for (int row = 0; row < 5; ++row) {
+        for (int x = 1 + row; x < 10 - row; ++x)
+            image.setPixel(x, row + 1, light);
+    }
+    return image;
+}
+
 QImage consoleButton(int width, int height, const QColor &lampColour)
 {
     return paint(width, height, [=](QPainter &p) {

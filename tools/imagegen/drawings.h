@@ -45,6 +45,7 @@ QImage directionsHint(); // 170 x 391, legend of the output tile buttons
 // Check-box indicators; an invalid tick colour draws an empty box.
 QImage checkmark(int size, const QColor &box, const QColor &border, const QColor &tick);
 QImage stepSign(bool plus); // 5 x 5
+QImage dropArrow(); // 11 x 7, the calendar button of the date editors
 
 QImage consoleButton(int width, int height, const QColor &lampColour); // vertical or horizontal
 QImage consolePushButton(bool pressed); // 160 x 80

@@ -72,6 +72,7 @@ QVector<Picture> pictures()
             [=] { return checkmark(30, disabledEmptyBox, disabledEmptyBorder, QColor()); } },
         { "sb_plus.png", { 5, 5 }, [] { return stepSign(true); } },
         { "sb_minus.png", { 5, 5 }, [] { return stepSign(false); } },
+        { "drop_arrow.png", { 11, 7 }, dropArrow },
         { "connectionIndicator_connected.png", { 60, 60 }, [] { return connectionIndicator(kGreen); } },
         { "connectionIndicator_disconnected.png", { 60, 60 }, [] { return connectionIndicator(kDarkGrey); } },
         { "connectionIndicator_debug.png", { 60, 60 }, [] { return connectionIndicator(kOrange); } },

@@ -1,0 +1,59 @@
+#include "messagesink.h"
+
+namespace {
+
+MessageSink &boxes()
+{
+    static MessageSink sink;
+    return sink;
+}
+
+MessageSink *installed = nullptr;
+
+} // namespace
+
+MessageSink::~MessageSink() = default;
+
+QMessageBox::StandardButton MessageSink::show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    box.setStandardButtons(buttons);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
+MessageSink &MessageSink::current()
+{
+    return installed ? *installed : boxes();
+}
+
+void MessageSink::install(MessageSink *sink)
+{
+    installed = sink;
+}
+
+void MessageSink::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    current().show(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void MessageSink::information(QWidget *parent, const QString &title, const QString &text)
+{
+    current().show(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton MessageSink::question(QWidget *parent, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return current().show(parent, QMessageBox::Question, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton MessageSink::warningQuestion(QWidget *parent, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return current().show(parent, QMessageBox::Warning, title, text, buttons, defaultButton);
+}

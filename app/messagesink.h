@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Where warnings, confirmations and questions to the user go. The program shows
+// real message boxes; a test installs a sink of its own that records the texts
+// and answers the questions at once. Every page and project reaches the user
+// through these static calls.
+class MessageSink
+{
+public:
+    virtual ~MessageSink();
+
+    // Shows the message and returns the button chosen (the escape button when
+    // the box was closed otherwise).
+    virtual QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+        const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+
+    // The sink in use; the real boxes unless a test installed another.
+    static MessageSink &current();
+    // Installs a sink (not owned); nullptr goes back to the real boxes.
+    static void install(MessageSink *sink);
+
+    static void warning(QWidget *parent, const QString &title, const QString &text);
+    static void information(QWidget *parent, const QString &title, const QString &text);
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // A warning that offers a choice (Retry and Cancel of a failed poll).
+    static QMessageBox::StandardButton warningQuestion(QWidget *parent, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+};

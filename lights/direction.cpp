@@ -1,0 +1,205 @@
+#include "direction.h"
+#include "ui_direction.h"
+
+#include "currentwidget.h"
+#include "deviceaccess.h"
+#include "lightscodec.h"
+#include "loopguard.h"
+#include "messagesink.h"
+#include "powerout.h"
+#include "projectlights.h"
+#include "velkorn.h"
+
+#include <QDebug>
+#include <QLabel>
+
+namespace {
+
+// Cell (row, column) of output k (1-32) in the page's grid.
+void tileCell(int k, int &row, int &column)
+{
+    if (k <= 8) {
+        row = k;
+        column = 1;
+    } else if (k <= 16) {
+        row = k - 8;
+        column = 2;
+    } else if (k <= 24) {
+        row = k - 16;
+        column = 3;
+    } else if (k <= 28) {
+        row = k - 16;
+        column = 3;
+    } else {
+        row = k - 20;
+        column = 1;
+    }
+}
+
+} // namespace
+
+Direction::Direction(QWidget *parent)
+    : StackWidget(parent)
+    , ui(new Ui::Direction)
+{
+    ui->setupUi(this);
+    ui->programDescription->setMaxLength(LightsCodec::descriptionBytes);
+    if (Velkorn *window = mainWindow())
+        m_project = qobject_cast<ProjectLights *>(window->project);
+
+    for (int k = 1; k <= 32; ++k) {
+        auto *tile = new PowerOut(k, k >= 9 && k <= 16, ui->scrollAreaWidgetContents);
+        int row = 0;
+        int column = 0;
+        tileCell(k, row, column);
+        ui->gridLayout->addWidget(tile, row, column);
+        m_tiles.append(tile);
+        if (m_project)
+            m_project->powerOuts.append(tile);
+    }
+
+    auto *header = new QLabel(tr("Уставка тока КК\n(min 0,02A  max 2,00A)"), ui->scrollAreaWidgetContents);
+    header->setObjectName(QStringLiteral("CurrentHeader"));
+    header->setWordWrap(true);
+    header->setAlignment(Qt::AlignCenter);
+    ui->gridLayout->addWidget(header, 0, 0);
+    for (int i = 1; i <= 8; ++i) {
+        auto *current = new CurrentWidget(i, true, ui->scrollAreaWidgetContents);
+        current->setValue(0.3);
+        ui->gridLayout->addWidget(current, i, 0);
+        m_currents.append(current);
+        if (m_project)
+            m_project->currentWidgets.append(current);
+    }
+    updateKeys();
+}
+
+Direction::~Direction()
+{
+    delete ui;
+}
+
+void Direction::loadPage()
+{
+    Velkorn *window = mainWindow();
+    if (!window)
+        return;
+    ui->programDescription->setText(window->projectName);
+    if (window->connection.m_versionMajor == 5) {
+        ui->widget_empty->hide();
+        ui->groupBox_voltage->show();
+        if (window->connection.isConnected(false)) {
+            LoopGuard guard(this);
+            const QString error = readVoltageParameters();
+            if (!guard.alive())
+                return;
+            if (!error.isEmpty())
+                showVoltageFailure(tr("Ошибка чтения параметров защиты АКБ. %1"), error);
+        }
+    } else {
+        ui->widget_empty->show();
+        ui->groupBox_voltage->hide();
+    }
+}
+
+void Direction::setDescription(const QString &name)
+{
+    const QString cut = LightsCodec::descriptionText(name);
+    if (Velkorn *window = mainWindow())
+        window->projectName = cut;
+    ui->programDescription->setText(cut);
+}
+
+void Direction::setAdditionalKeys(bool on)
+{
+    additionalKeys = on;
+    ui->additionalKeysCB->setChecked(on);
+    updateKeys();
+}
+
+void Direction::on_additionalKeysCB_stateChanged(int state)
+{
+    additionalKeys = state == Qt::Checked;
+    updateKeys();
+}
+
+void Direction::updateKeys()
+{
+    for (int k = 25; k <= 32; ++k)
+        m_tiles.at(k - 1)->setVisible(additionalKeys);
+}
+
+void Direction::on_programDescription_textEdited(const QString &text)
+{
+    if (Velkorn *window = mainWindow())
+        window->projectName = LightsCodec::descriptionText(text);
+}
+
+float Direction::registerTenths(const QVector<quint16> &registers, int index)
+{
+    if (index < 0 || index >= registers.size())
+        return 0.0f;
+    return static_cast<float>(registers.at(index)) / 10.0f;
+}
+
+QString Direction::readVoltageParameters()
+{
+    Velkorn *window = mainWindow();
+    if (!window)
+        return DeviceAccess::notConnectedText();
+    QVector<quint16> regs;
+    LoopGuard guard(this);
+    const QString error = DeviceAccess(window->connection).readHoldingRegisters(inputVoltageRegister, 4, &regs);
+    if (!guard.alive() || !error.isEmpty())
+        return error;
+    ui->label_U->setText(QStringLiteral("%1В").arg(QString::number(registerTenths(regs, 0), 'f', 1)));
+    ui->spinBox_U2->setValue(registerTenths(regs, 1));
+    ui->spinBox_U1->setValue(registerTenths(regs, 2));
+    ui->spinBox_U3->setValue(registerTenths(regs, 3));
+    return QString();
+}
+
+QString Direction::writeVoltageParameters()
+{
+    Velkorn *window = mainWindow();
+    if (!window)
+        return DeviceAccess::notConnectedText();
+    const quint16 u1 = LightsCodec::voltsToTenths(ui->spinBox_U1->value());
+    const quint16 u2 = LightsCodec::voltsToTenths(ui->spinBox_U2->value());
+    const quint16 u3 = LightsCodec::voltsToTenths(ui->spinBox_U3->value());
+    qDebug() << "writeVoltageParameters " << u1 << u2 << u3;
+    return DeviceAccess(window->connection).writeHoldingRegisters(voltageSetPointsRegister, { u2, u1, u3 });
+}
+
+void Direction::showVoltageFailure(const QString &sentence, const QString &error)
+{
+    MessageSink::warning(mainWindow(), tr("Ошибка"), sentence.arg(error));
+}
+
+void Direction::on_pushButton_write_clicked()
+{
+    Velkorn *window = mainWindow();
+    if (!window || !window->connection.isConnected(true))
+        return;
+    LoopGuard guard(this);
+    const QString error = writeVoltageParameters();
+    if (!guard.alive())
+        return;
+    if (!error.isEmpty())
+        showVoltageFailure(tr("Ошибка записи параметров защиты АКБ. %1"), error);
+    else
+        MessageSink::information(window, tr("Сообщение"), tr("Успешная запись."));
+}
+
+void Direction::on_pushButton_read_clicked()
+{
+    Velkorn *window = mainWindow();
+    if (!window || !window->connection.isConnected(true))
+        return;
+    LoopGuard guard(this);
+    const QString error = readVoltageParameters();
+    if (!guard.alive())
+        return;
+    if (!error.isEmpty())
+        showVoltageFailure(tr("Ошибка чтения параметров защиты АКБ. %1"), error);
+}

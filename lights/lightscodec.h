@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+// Value conversions of the lights controller that the pages and the register
+// map share.
+namespace LightsCodec {
+
+// The controller keeps the description with its NUL in at most 128 bytes.
+constexpr int descriptionBytes = 127;
+
+// Time of day as the BCD word of hours and minutes (13:45 is 0x1345); an
+// invalid time gives 0.
+quint16 timeToBcd(const QTime &time);
+// The time of such a word; the tens of hours come from bits 12-13 only, so
+// bits 14 and 15 (flags) are ignored. Invalid when the word holds no time.
+QTime timeFromBcd(quint16 value);
+
+// A voltage in volts as the controller's tenths, halves away from zero.
+quint16 voltsToTenths(double volts);
+// A current set-point in amperes as the controller's hundredths, to the
+// nearest hundredth (0.29 A is 29, not 28).
+quint16 ampsToHundredths(double amps);
+
+// The longest start of a description that the controller accepts
+// (descriptionBytes in CP1251), never splitting a surrogate pair.
+QString descriptionText(const QString &text);
+
+} // namespace LightsCodec

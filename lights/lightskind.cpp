@@ -1,0 +1,62 @@
+#include "lightskind.h"
+
+#include "debuger.h"
+#include "direction.h"
+#include "programm.h"
+#include "projectkinds.h"
+#include "projectlights.h"
+#include "synchronization.h"
+#include "velkorn.h"
+#include "weekplane.h"
+
+#include <QPushButton>
+
+void registerLightsKind()
+{
+    ProjectKind kind;
+    kind.kind = 1;
+    // Documents of the first versions carry no type at all.
+    kind.documentTypes = QStringList { QStringLiteral("lights"), QString() };
+    // A lights project arises only by connecting to its controller or opening its document.
+    kind.newEntry.clear();
+    kind.warnsOldDocuments = true;
+    kind.create = [](Velkorn *window) -> Project * { return new ProjectLights(window); };
+    kind.buildPages = [](Velkorn *window) {
+        // The directions page registers its tiles with the project, so the
+        // project exists before the pages and the pages before its defaults.
+        window->directionPage = new Direction(window);
+        window->lightsProgramPage = new Programm(window);
+        window->debugerPage = new Debuger(window);
+        window->lightsSchedulePage = new WeekPlane(window);
+        window->synchronizationPage = new Synchronization(window);
+        QPushButton *first = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"));
+        window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"));
+        window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"));
+        window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"));
+        window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"));
+        window->switchToPage(window->directionPage);
+        if (first)
+            first->setChecked(true);
+        window->lightsProgramPage->selectProgram(1);
+        if (window->project)
+            window->project->setDefaults();
+        // setDefaults may have replaced the stages and outputs.
+        if (window->lightsProgramPage)
+            window->lightsProgramPage->updateHeader();
+    };
+    kind.afterLoad = [](Velkorn *window) {
+        if (window->lightsProgramPage) {
+            window->lightsProgramPage->selectProgram(1);
+            window->lightsProgramPage->updateHeader();
+        }
+    };
+    kind.beforeSave = [](Velkorn *window) {
+        if (window->lightsProgramPage)
+            window->lightsProgramPage->updateStages();
+    };
+    // checkBeforeWrite already rebuilt the stages; the pages hold the data.
+    kind.beforeWrite = [](Velkorn *) {};
+    // The project's read refreshes the program page itself.
+    kind.afterRead = [](Velkorn *) {};
+    ProjectKinds::add(kind);
+}

@@ -1,0 +1,240 @@
+#include "programm.h"
+#include "ui_programm.h"
+
+#include "cyclerow.h"
+#include "filelogger.h"
+#include "projectlights.h"
+#include "stagewidget.h"
+#include "stagewidgetheader.h"
+#include "velkorn.h"
+
+#include <QDebug>
+#include <QListWidget>
+
+Programm::Programm(QWidget *parent)
+    : StackWidget(parent)
+    , ui(new Ui::Programm)
+    , m_logger(std::make_unique<FileLogger>(QStringLiteral("velkorn"), QString()))
+{
+    ui->setupUi(this);
+
+    addStage(0);
+
+    connect(ui->buttonGroup, &QButtonGroup::idClicked, this, &Programm::selected_Programm);
+    QPushButton *buttons[]
+        = { ui->progButton1, ui->progButton2, ui->progButton3, ui->progButton4, ui->progButton5, ui->progButton6,
+              ui->progButton7, ui->progButton8, ui->progButton9, ui->progButton10, ui->progButton11, ui->progButton12 };
+    for (int i = 0; i < 12; ++i)
+        ui->buttonGroup->setId(buttons[i], i + 1);
+    ui->progButton1->setChecked(true);
+    ui->lockIndicator->hide();
+
+    ui->stagesList->setStyleSheet(QStringLiteral(
+        "QListWidget::item:hover,QListWidget::item:disabled:hover,QListWidget::item:hover:!active,{background: "
+        "transparent;}"));
+
+    m_header = new StageWidgetHeader(this);
+    m_header->setMinimumWidth(800);
+    m_header->setMaximumWidth(1000);
+    ui->stagesHeaderCarrier->insertWidget(0, m_header);
+}
+
+Programm::~Programm()
+{
+    delete ui;
+}
+
+ProjectLights *Programm::lightsProject() const
+{
+    Velkorn *window = mainWindow();
+    return window ? qobject_cast<ProjectLights *>(window->project) : nullptr;
+}
+
+void Programm::loadPage()
+{
+    updateHeader();
+    updateStages();
+}
+
+QListWidget *Programm::stagesList() const
+{
+    return ui->stagesList;
+}
+
+void Programm::addStage(int position)
+{
+    m_logger->write(QStringLiteral("addStage %1").arg(position), 0);
+    auto *stage = new StageWidget(m_stageCount, 30, this);
+    ++m_stageCount;
+
+    auto *item = new QListWidgetItem();
+    item->setSizeHint(position == 0 ? QSize(500, 200) : QSize(500, 70));
+    ui->stagesList->insertItem(position, item);
+    ui->stagesList->setItemWidget(item, stage);
+    m_stages.insert(qBound(0, position, m_stages.size()), stage);
+
+    // Only the page's own button stops at 32; documents and devices may give more.
+    ui->addStage->setEnabled(m_stageCount < maxStages);
+    updateStages();
+}
+
+void Programm::removeLastRow()
+{
+    const int row = ui->stagesList->count() - 1;
+    QListWidgetItem *item = ui->stagesList->item(row);
+    QWidget *editor = ui->stagesList->itemWidget(item);
+    delete ui->stagesList->takeItem(row);
+    // The view only schedules the editor's deletion; it goes now, with its row.
+    delete editor;
+}
+
+void Programm::clearStages()
+{
+    m_stageCount = 0;
+    m_stages.clear();
+    while (ui->stagesList->count() > 0)
+        removeLastRow();
+}
+
+void Programm::on_addStage_clicked()
+{
+    addStage(ui->stagesList->count());
+}
+
+void Programm::on_removeStage_clicked()
+{
+    if (ui->stagesList->count() <= 1 || m_stageCount <= 1)
+        return;
+    --m_stageCount;
+    if (!m_stages.isEmpty())
+        m_stages.removeLast();
+    removeLastRow();
+    ui->addStage->setEnabled(m_stageCount < maxStages);
+    updateStages();
+}
+
+void Programm::selectProgram(int program)
+{
+    m_programIndex = program - 1;
+    if (QAbstractButton *button = ui->buttonGroup->button(program))
+        button->setChecked(true);
+    for (StageWidget *stage : qAsConst(m_stages)) {
+        stage->setProgram(program);
+        stage->setEditable(program == 1);
+    }
+    ui->addStage->setEnabled(program == 1 && m_stageCount < maxStages);
+    ui->removeStage->setEnabled(program == 1);
+    ui->lockIndicator->setVisible(program != 1);
+}
+
+void Programm::selected_Programm(int num)
+{
+    selectProgram(num);
+    qDebug() << num;
+}
+
+void Programm::updateGreenTime()
+{
+    ProjectLights *project = lightsProject();
+    if (!project)
+        return;
+    QVector<CycleRow> rows;
+    project->cycleTable(rows, false, m_programIndex);
+
+    const int stageCount = ui->stagesList->count();
+    for (int k = 0; k < stageCount && k < rows.size(); ++k) {
+        auto *stage = qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(k)));
+        if (!stage)
+            continue;
+        const CycleRow &row = rows.at(k);
+        for (int s = 0; s < row.stepKinds.size() && s < row.stepTimes.size(); ++s) {
+            if (row.stepKinds.at(s) == AG)
+                stage->setAllGreenTime(row.stepTimes.at(s));
+        }
+    }
+
+    int total = 0;
+    for (int k = 0; k < rows.size(); ++k) {
+        const QVector<int> times = project->getProgram(k, 0);
+        if (m_programIndex >= 0 && m_programIndex < times.size())
+            total += rows.at(k).transitionTime + times.at(m_programIndex);
+    }
+    ui->spinBox_fullTime->setValue(total);
+}
+
+void Programm::updateHeader()
+{
+    if (ProjectLights *project = lightsProject())
+        m_header->updateDirections(project);
+}
+
+void Programm::updateStages()
+{
+    ProjectLights *project = lightsProject();
+    if (!project)
+        return;
+    for (StageWidget *stage : qAsConst(m_stages))
+        stage->updateDirectionButtons(project);
+}
+
+QVector<int> Programm::blinkTimes() const
+{
+    if (ui->stagesList->count() == 0)
+        return QVector<int>();
+    if (auto *first = qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(0))))
+        return first->blinkTimes();
+    return QVector<int>();
+}
+
+void Programm::setBlinkTimes(const QVector<int> &times)
+{
+    if (ui->stagesList->count() == 0)
+        return;
+    if (auto *first = qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(0))))
+        first->setBlinkTimes(times);
+}
+
+int Programm::minStageTime() const
+{
+    return ui->minStageTime->value();
+}
+
+void Programm::setMinStageTime(int value)
+{
+    ui->minStageTime->setValue(value);
+}
+
+int Programm::timeRU() const
+{
+    return ui->timeRU->value();
+}
+
+void Programm::setTimeRU(int value)
+{
+    ui->timeRU->setValue(value);
+}
+
+int Programm::delayPP() const
+{
+    return ui->delayPP->value();
+}
+
+void Programm::setDelayPP(int value)
+{
+    ui->delayPP->setValue(value);
+}
+
+int Programm::callMode() const
+{
+    return ui->comboBox_callMode->currentIndex();
+}
+
+void Programm::setCallMode(int mode)
+{
+    ui->comboBox_callMode->setCurrentIndex(mode == 0 ? 0 : 1);
+}
+
+int Programm::fullTime() const
+{
+    return ui->spinBox_fullTime->value();
+}

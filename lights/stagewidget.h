@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+class Programm;
+class ProjectLights;
+class QPushButton;
+class QSpinBox;
+class StageWidgetToggle;
+
+namespace Ui {
+class StageWidget;
+}
+
+// The editor of one stage of the lights program: which directions are green,
+// its green time in each of the 12 programs, its call buttons, its transition
+// times and, on the first stage only, the blinking-green time of every
+// direction. The editor is where these values live.
+class StageWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int columnCount = 32;
+
+    // Stage index `number`, the 12 green times all `greenTime`; `parent` is
+    // the programs page, whose totals every change recomputes.
+    StageWidget(int number, int greenTime, QWidget *parent = nullptr);
+    ~StageWidget() override;
+
+    int stageIndex() const { return m_number; }
+    int shownProgram() const { return m_program; }
+    void setProgram(int program);
+    // The stored green time of program 1-12; -1 for any other program.
+    int greenTime(int program) const;
+    // Program 0 stands for the shown program.
+    void setGreenTime(int value, int program = 0);
+    // 32 characters, '0' red and '1' green; a column without a button reads '0'.
+    QString togglesString() const;
+    // Ignored unless the text holds exactly 32 bytes.
+    void setTogglesString(const QByteArray &text);
+    QVector<int> blinkTimes() const { return m_blinkTimes; }
+    void setBlinkTimes(const QVector<int> &times);
+    void setEditable(bool on);
+    void updateDirectionButtons(ProjectLights *project);
+    void setAllGreenTime(int value);
+    int columnsPlaced() const { return m_columnsPlaced; }
+    StageWidgetToggle *toggle(int column) const;
+    // The direction button of a placed column; null otherwise.
+    QPushButton *directionButton(int column) const;
+    // The blinking-green box of a placed column of the first stage; null otherwise.
+    QSpinBox *blinkBox(int column) const;
+
+    Ui::StageWidget *ui;
+
+public slots:
+    void blinkValueChanged(int value);
+    void greenTime_valueChanged(int value);
+    void changeMaxGreenTime();
+
+private:
+    void recompute();
+
+    int m_number;
+    int m_program = 1;
+    int m_greenTimes[12];
+    QVector<int> m_blinkTimes;
+    QVector<StageWidgetToggle *> m_toggles;
+    QVector<QSpinBox *> m_blinkBoxes;
+    int m_columnsPlaced = 0;
+    bool m_editable = true;
+    QPointer<Programm> m_programm;
+};

@@ -1,0 +1,63 @@
+#include "general.h"
+#include "ui_general.h"
+
+#include "projectostrel.h"
+#include "uintvalidator.h"
+#include "velkorn.h"
+
+General::General(QWidget *parent)
+    : StackWidget(tr("Общие настройки"), parent)
+    , ui(new Ui::General)
+{
+    ui->setupUi(this);
+    ui->serialNumber->setValidator(new UIntValidator(0, 4294967295u, this));
+    if (ProjectOstrel *project = model()) {
+        ui->programDescription->setText(project->programDescription);
+        ui->serialNumber->setText(QString::number(project->serialNumber));
+    }
+}
+
+General::~General()
+{
+    delete ui;
+}
+
+ProjectOstrel *General::model() const
+{
+    Velkorn *window = mainWindow();
+    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+}
+
+void General::loadPage()
+{
+    ProjectOstrel *project = model();
+    if (!project)
+        return;
+    ui->serialNumber->setText(QString::number(project->serialNumber));
+    ui->programDescription->setText(project->programDescription);
+    ui->timeRU->setValue(project->timeRU);
+    ui->maxStageTime->setValue(project->maxStageTime);
+    ui->comboBox_tablotype->setCurrentIndex(project->toovType);
+    ui->comboBox_source->setCurrentIndex(project->toovSource);
+    ui->spinBox_light->setValue(project->toovLight);
+    ui->timezone->setValue(project->timezone);
+    ui->mbAddress->setValue(project->mbAddress);
+    ui->spinBox_timeoutKZ->setValue(project->timeoutKZ);
+}
+
+void General::savePage()
+{
+    ProjectOstrel *project = model();
+    if (!project)
+        return;
+    project->serialNumber = ui->serialNumber->text().toUInt(nullptr, 10);
+    project->programDescription = ui->programDescription->text();
+    project->timeRU = ui->timeRU->value();
+    project->maxStageTime = ui->maxStageTime->value();
+    project->toovType = ui->comboBox_tablotype->currentIndex();
+    project->toovSource = ui->comboBox_source->currentIndex();
+    project->toovLight = ui->spinBox_light->value();
+    project->timezone = static_cast<qint16>(ui->timezone->value());
+    project->mbAddress = static_cast<quint16>(ui->mbAddress->value());
+    project->timeoutKZ = ui->spinBox_timeoutKZ->value();
+}

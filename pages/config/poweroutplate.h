@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+
+namespace Ui {
+class PowerOut2;
+}
+
+// The editing tile of one power output: its number, the direction it serves,
+// its colour code and its fault-control flag. It never writes the model; the
+// pages copy its state into the output records.
+class PowerOutPlate : public QFrame
+{
+    Q_OBJECT
+
+public:
+    PowerOutPlate(int boardIndex, int outputIndex, bool lockControl, QWidget *parent = nullptr);
+    ~PowerOutPlate() override;
+
+    // Codes below 1 count as 1; codes above 5 are ignored.
+    void setColorCode(int code);
+    int colorCode() const { return m_colorCode; }
+
+    void setDirections(const QStringList &names, int index);
+    // 0 for the special codes 4 and 5, else the selector's index (0 none).
+    int direction() const;
+
+    bool isControlled() const;
+    void setControlled(bool controlled);
+
+    int outputIndex() const { return m_outputIndex; }
+    int boardIndex() const { return m_boardIndex; }
+
+private slots:
+    void on_colorCode_clicked();
+
+private:
+    Ui::PowerOut2 *ui = nullptr;
+    int m_outputIndex = 0;
+    int m_colorCode = 1;
+    int m_boardIndex = 0;
+};

@@ -1,0 +1,77 @@
+#include "programmpage.h"
+#include "ui_programmpage.h"
+
+#include "conflictpage.h"
+#include "coordinationpage.h"
+#include "dayplanepage.h"
+#include "directionspage.h"
+#include "phasepage.h"
+#include "poweroutpage.h"
+#include "poweroutpage2.h"
+#include "weekplanepage.h"
+#include "yearplanepage.h"
+
+ProgrammPage::ProgrammPage(int kind, QWidget *parent)
+    : StackWidget(tr("Программы"), parent)
+    , ui(new Ui::ProgrammPage)
+{
+    ui->setupUi(this);
+    // The sub-pages are built as children of the container so that they find
+    // the main window (and the project) while they are constructed.
+    addPage(new DirectionsPage(this), ui->pushButton_1);
+    addPage(new ConflictPage(this), ui->pushButton_2);
+    if (kind == 4)
+        addPage(new PowerOutPage(this), ui->pushButton_3);
+    else if (kind == 5)
+        addPage(new PowerOutPage2(this), ui->pushButton_3);
+    else
+        ui->pushButton_3->hide(); // only kinds 4 and 5 have an outputs page
+    addPage(new PhasePage(this), ui->pushButton_4);
+    addPage(new CoordinationPage(this), ui->pushButton_5);
+    addPage(new DayPlanePage(this), ui->pushButton_6);
+    addPage(new WeekPlanePage(this), ui->pushButton_7);
+    addPage(new YearPlanePage(this), ui->pushButton_8);
+}
+
+ProgrammPage::~ProgrammPage()
+{
+    delete ui;
+}
+
+void ProgrammPage::addPage(StackWidget *page, QPushButton *button)
+{
+    button->setText(page->title());
+    connect(button, &QPushButton::clicked, this, [this, page] { switchToPage(page); });
+    ui->stackedWidget->addWidget(page);
+}
+
+StackWidget *ProgrammPage::currentSubPage() const
+{
+    return qobject_cast<StackWidget *>(ui->stackedWidget->currentWidget());
+}
+
+void ProgrammPage::switchToPage(StackWidget *page)
+{
+    if (StackWidget *current = currentSubPage())
+        current->leavePage();
+    ui->stackedWidget->setCurrentWidget(page);
+    page->loadPage();
+}
+
+void ProgrammPage::loadPage()
+{
+    if (StackWidget *current = currentSubPage())
+        current->loadPage();
+}
+
+void ProgrammPage::leavePage()
+{
+    if (StackWidget *current = currentSubPage())
+        current->leavePage();
+}
+
+void ProgrammPage::savePage()
+{
+    if (StackWidget *current = currentSubPage())
+        current->savePage();
+}

@@ -1,0 +1,67 @@
+#include "yearplanepage.h"
+#include "ui_yearplanepage.h"
+
+#include "projectostrel.h"
+#include "spinboxdelegate.h"
+#include "velkorn.h"
+
+#include <QTableWidgetItem>
+
+namespace {
+constexpr int Months = 12;
+constexpr int Days = 31;
+}
+
+YearPlanePage::YearPlanePage(QWidget *parent)
+    : StackWidget(tr("Годовой план"), parent)
+    , ui(new Ui::YearPlanePage)
+{
+    ui->setupUi(this);
+    for (int m = 0; m < Months; ++m) {
+        for (int d = 0; d < Days; ++d) {
+            auto *item = new QTableWidgetItem(QStringLiteral("1"));
+            item->setTextAlignment(Qt::AlignCenter);
+            ui->tableWidget->setItem(m, d, item);
+        }
+    }
+    auto *delegate = new SpinBoxDelegate(this);
+    delegate->minimum = 1;
+    delegate->maximum = 12;
+    ui->tableWidget->setItemDelegate(delegate);
+}
+
+YearPlanePage::~YearPlanePage()
+{
+    delete ui;
+}
+
+ProjectOstrel *YearPlanePage::model() const
+{
+    Velkorn *window = mainWindow();
+    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+}
+
+void YearPlanePage::loadPage()
+{
+    ProjectOstrel *project = model();
+    if (!project)
+        return;
+    for (int m = 0; m < Months; ++m) {
+        for (int d = 0; d < Days; ++d)
+            ui->tableWidget->item(m, d)->setText(QString::number(project->yearPlan[m][d]));
+    }
+}
+
+void YearPlanePage::savePage()
+{
+    ProjectOstrel *project = model();
+    if (!project)
+        return;
+    for (int m = 0; m < Months; ++m) {
+        for (int d = 0; d < Days; ++d) {
+            // A cell that does not hold a number is stored as 0.
+            const int value = ui->tableWidget->item(m, d)->text().toInt(nullptr, 10);
+            project->yearPlan[m][d] = static_cast<quint16>(value);
+        }
+    }
+}

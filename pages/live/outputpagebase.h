@@ -1,0 +1,86 @@
+#pragma once
+
+#include "stackwidget.h"
+
+#include <QList>
+#include <QPair>
+#include <QTimer>
+#include <QVector>
+
+class DebugOutPlate;
+class ProjectOstrel;
+class QAbstractButton;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+// The behaviour of the live output page of both main controller kinds: the
+// poll of registers 0-31 and coils 0-189, its decoding onto the tiles, the
+// current read-outs and the labels, and the writes of the work mode, the power
+// relay and the forced outputs. The two pages differ only in their forms and
+// in how many tiles they lay out.
+class OutputPageBase : public StackWidget
+{
+    Q_OBJECT
+
+public:
+    ~OutputPageBase() override;
+
+    void loadPage() override;
+    void leavePage() override;
+
+    // Poll interval and tile controls from the cached work mode; restarts the timer.
+    void updateMode();
+    // Writes the state of every tile as the output mask (a tile was clicked).
+    void writeOutputStates();
+
+    // Creates one current read-out in the grid cell.
+    static QLineEdit *addCurrentField(int row, int column, QGridLayout *grid, QWidget *page);
+
+    // Tile i is output i + 1 of the controller.
+    QList<DebugOutPlate *> plates;
+    // Read-out k shows holding register 12 + k.
+    QList<QLineEdit *> currentFields;
+    QTimer timer;
+
+public slots:
+    void readCurrentParameters();
+    void on_control_rele_clicked(bool checked);
+    void on_pushButton_manual_clicked(bool checked);
+    void on_pushButton_auto_clicked(bool checked);
+
+protected:
+    // The widgets of the derived page's form that the behaviour drives.
+    struct Form
+    {
+        QLabel *warning = nullptr;
+        QLabel *program = nullptr;
+        QLabel *phase = nullptr;
+        QLabel *coordinationRemaining = nullptr;
+        QLabel *phaseRemaining = nullptr;
+        QAbstractButton *manual = nullptr;
+        QAbstractButton *automatic = nullptr;
+        QAbstractButton *relay = nullptr;
+        // The input check boxes with their coils.
+        QVector<QPair<int, QCheckBox *>> inputs;
+    };
+
+    explicit OutputPageBase(QWidget *parent);
+
+    // Creates a tile with its error icon cleared, puts it into the grid cell
+    // and ties its clicks to writeOutputStates.
+    DebugOutPlate *addPlate(int board, int outputIndex, int row, int column, QGridLayout *grid, QWidget *page);
+
+    Form form;
+
+private:
+    ProjectOstrel *project() const;
+    void writeWorkMode(int mode, bool checked);
+    // Checks the mode button that stands for the mode.
+    void showWorkMode(int mode);
+    void showState(ProjectOstrel *project, const QVector<quint16> &registers, const QVector<quint8> &coils);
+    void askReadError(const QString &error);
+
+    bool m_polling = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ostrelconfig.h"
+
+#include <QDomElement>
+#include <QString>
+
+#include <functional>
+
+class QXmlStreamWriter;
+
+// The main controller's document: the configuration as XML text and back.
+// Attributes are written in a fixed order, so a saved file does not change
+// from one run to the next.
+class OstrelDocument
+{
+public:
+    // Writes the attributes a kind adds to the root, after the common ones.
+    using ExtraAttributes = std::function<void(QXmlStreamWriter &root)>;
+
+    static QString write(const OstrelConfig &config, const QString &typeName, int version, int build,
+        const ExtraAttributes &extra = ExtraAttributes());
+    // Reads what the text holds into the configuration; what it lacks keeps
+    // its value or gets the reader's default. Returns the root element (a null
+    // element for a text that does not parse), for the kind's own attributes.
+    static QDomElement read(OstrelConfig &config, const QString &text);
+};

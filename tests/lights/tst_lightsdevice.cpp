@@ -1,0 +1,451 @@
+#include "deviceaccess.h"
+#include "direction.h"
+#include "lightskind.h"
+#include "programm.h"
+#include "projectkinds.h"
+#include "projectlights.h"
+#include "recordingsink.h"
+#include "schedulewidget.h"
+#include "sim_lights.h"
+#include "synchronization.h"
+#include "velkorn.h"
+#include "weekplane.h"
+#include "windowrig.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+
+using testsupport::RecordingSink;
+using testsupport::SimFault;
+using testsupport::SimLights;
+using testsupport::SimRequest;
+using testsupport::WindowRig;
+
+namespace {
+
+const QString success = QStringLiteral("Сообщение|Успешная запись.");
+const QString notConnected = QStringLiteral("Ошибка|Необходимо подключиться к контроллеру.");
+
+// A window linked to a simulated lights controller of the given firmware,
+// with a lights project and its page set.
+struct LightsRig
+{
+    explicit LightsRig(int major = 5, int minor = 0, bool link = true)
+        : sim(&rig.device, major, minor)
+    {
+        registerLightsKind();
+        // What the controller holds: input 12.0 V, set-points 11.2, 10.8, 11.8 V.
+        sim.setVoltages(120, 112, 108, 118);
+        if (link)
+            connected = rig.connectLink();
+        rig.setProject(new ProjectLights(rig.window.get()));
+        rig.window->showWorkspace();
+        project = qobject_cast<ProjectLights *>(rig.window->project);
+        rig.device.clearLog();
+        sink.clear();
+    }
+
+    Synchronization *sync() const { return rig.window->synchronizationPage; }
+    Direction *directions() const { return rig.window->directionPage; }
+    QComboBox *combo(const char *name) const { return sync()->findChild<QComboBox *>(QLatin1String(name)); }
+    void pick(const char *name, const QString &text) const
+    {
+        QComboBox *c = combo(name);
+        c->setCurrentIndex(c->findText(text));
+    }
+    // Every write as "register=value" (function 16, one register each).
+    QStringList writes() const
+    {
+        QStringList list;
+        for (const SimRequest &r : rig.device.requestLog()) {
+            if (r.function == 16) {
+                QStringList values;
+                for (quint16 v : r.values)
+                    values << QString::number(v);
+                list << QStringLiteral("%1=%2").arg(r.start).arg(values.join(QLatin1Char(',')));
+            }
+        }
+        return list;
+    }
+    QStringList requests() const
+    {
+        QStringList list;
+        for (const SimRequest &r : rig.device.requestLog())
+            list << QStringLiteral("fc%1 %2+%3").arg(r.function).arg(r.start).arg(r.count);
+        return list;
+    }
+    // The link's text for a refused write of one register.
+    QString refusalText(int reg)
+    {
+        const QString text = DeviceAccess(rig.window->connection).writeHoldingRegisters(reg, { 0 });
+        rig.device.clearLog();
+        return text;
+    }
+
+    RecordingSink sink;
+    WindowRig rig;
+    SimLights sim;
+    ProjectLights *project = nullptr;
+    bool connected = false;
+};
+
+} // namespace
+
+// The lights kind against a simulated controller: the forced program and
+// phase commands with their firmware gates and failures, the battery
+// voltages, the schedule's firmware look, the clock and the kind's window side.
+class TestLightsDevice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void forcedProgram_writesItsRegisters_data();
+    void forcedProgram_writesItsRegisters();
+    void forcedProgram_warnsWithTheFailingRequest_data();
+    void forcedProgram_warnsWithTheFailingRequest();
+    void forcedPhase_data();
+    void forcedPhase();
+    void forcedCommands_withoutLink_returnToNoSelection();
+    void voltages_readWhenShownOnFirmware5_data();
+    void voltages_readWhenShownOnFirmware5();
+    void voltages_writeRoundedTenths();
+    void voltages_failuresAreReported();
+    void schedule_firmwareLook_data();
+    void schedule_firmwareLook();
+    void clock_readAndWrite();
+    void connecting_toLightsController_buildsTheKind();
+};
+
+void TestLightsDevice::initTestCase()
+{
+    // Every output tile traces its changes; the tests do not need the flood.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+}
+
+void TestLightsDevice::forcedProgram_writesItsRegisters_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("writes");
+    QTest::newRow("ОС on 3.14") << 3 << 14 << "Режим ОС" << QStringList { "10=1" };
+    QTest::newRow("ОС on 3.15") << 3 << 15 << "Режим ОС" << QStringList { "10=1", "13=0" };
+    QTest::newRow("ОС on 4.9") << 4 << 9 << "Режим ОС" << QStringList { "10=1" };
+    QTest::newRow("ОС on 4.10") << 4 << 10 << "Режим ОС" << QStringList { "10=1", "13=0" };
+    QTest::newRow("ОС on 5.0") << 5 << 0 << "Режим ОС" << QStringList { "10=1", "13=0" };
+    QTest::newRow("ЖМ on 5.0") << 5 << 0 << "Режим ЖМ" << QStringList { "10=0", "8=0", "13=1" };
+    QTest::newRow("ЖМ on 2.20") << 2 << 20 << "Режим ЖМ" << QStringList { "10=0", "8=0" };
+    QTest::newRow("by plan") << 5 << 0 << "По плану" << QStringList { "10=0", "8=0", "13=0" };
+    QTest::newRow("program 5") << 4 << 12 << "Программа 5" << QStringList { "10=0", "8=5", "13=0" };
+    QTest::newRow("program 12") << 3 << 1 << "Программа 12" << QStringList { "10=0", "8=12" };
+}
+
+void TestLightsDevice::forcedProgram_writesItsRegisters()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, entry);
+    QFETCH(QStringList, writes);
+    LightsRig r(major, minor);
+    QVERIFY(r.connected);
+    r.rig.device.setHoldings(8, { 99, 0, 0, 0, 0, 99 });
+    r.pick("forcedProgramSelection", entry);
+    QCOMPARE(r.writes(), writes);
+    QCOMPARE(r.requests().size(), writes.size());
+    QCOMPARE(r.sink.lines(), QStringList { success });
+    QCOMPARE(r.combo("forcedProgramSelection")->currentText(), entry);
+}
+
+void TestLightsDevice::forcedProgram_warnsWithTheFailingRequest_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<int>("alsoFailing");
+    // Every request is sent; the warning names the first that failed, even
+    // when the first request succeeded.
+    QTest::newRow("register 10 fails") << 10 << -1;
+    QTest::newRow("register 8 fails") << 8 << -1;
+    QTest::newRow("register 13 fails") << 13 << -1;
+    QTest::newRow("8 and 13 fail") << 8 << 13;
+}
+
+void TestLightsDevice::forcedProgram_warnsWithTheFailingRequest()
+{
+    QFETCH(int, failing);
+    QFETCH(int, alsoFailing);
+    LightsRig r(5, 0);
+    r.rig.device.inject(SimFault::exception(0x02).onFunction(16).onAddresses(failing, 1));
+    const QString expected = r.refusalText(failing);
+    QVERIFY(!expected.isEmpty());
+    if (alsoFailing >= 0) {
+        r.rig.device.inject(SimFault::exception(0x03).onFunction(16).onAddresses(alsoFailing, 1));
+        QVERIFY(r.refusalText(alsoFailing) != expected);
+    }
+    r.pick("forcedProgramSelection", QStringLiteral("Программа 3"));
+    QCOMPARE(r.requests(), (QStringList { "fc16 10+1", "fc16 8+1", "fc16 13+1" }));
+    QCOMPARE(
+        r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка принудительного выбора программы. ") + expected });
+    QCOMPARE(r.combo("forcedProgramSelection")->currentIndex(), -1);
+    // The link stays open.
+    QVERIFY(r.rig.window->connection.isConnected(false));
+}
+
+void TestLightsDevice::forcedPhase_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("phase 7") << "Фаза 7" << -1 << QStringList { "11=7", "12=1" } << true;
+    QTest::newRow("phase 32") << "Фаза 32" << -1 << QStringList { "11=32", "12=1" } << true;
+    QTest::newRow("by program") << "По программе" << -1 << QStringList { "11=0", "12=0" } << true;
+    QTest::newRow("flag refused") << "Фаза 2" << 12 << QStringList { "11=2" } << false;
+    QTest::newRow("phase refused") << "Фаза 2" << 11 << QStringList { "12=1" } << false;
+}
+
+void TestLightsDevice::forcedPhase()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, failing);
+    QFETCH(QStringList, writes);
+    QFETCH(bool, kept);
+    LightsRig r(5, 0);
+    QString expected;
+    if (failing >= 0) {
+        r.rig.device.inject(SimFault::exception(0x04).onFunction(16).onAddresses(failing, 1));
+        expected = r.refusalText(failing);
+    }
+    r.pick("modeRU", entry);
+    // Both requests go out; a refused one stores nothing.
+    QCOMPARE(r.requests(), (QStringList { "fc16 11+1", "fc16 12+1" }));
+    QCOMPARE(r.writes().size(), 2);
+    for (const QString &w : writes) {
+        const QStringList parts = w.split(QLatin1Char('='));
+        QCOMPARE(int(r.rig.device.holding(parts.at(0).toInt())), parts.at(1).toInt());
+    }
+    if (kept) {
+        QCOMPARE(r.sink.lines(), QStringList { success });
+        QCOMPARE(r.combo("modeRU")->currentText(), entry);
+    } else {
+        QCOMPARE(
+            r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка принудительного выбора фазы. ") + expected });
+        QCOMPARE(r.combo("modeRU")->currentIndex(), -1);
+    }
+}
+
+void TestLightsDevice::forcedCommands_withoutLink_returnToNoSelection()
+{
+    LightsRig r(5, 0, false);
+    r.pick("forcedProgramSelection", QStringLiteral("Программа 5"));
+    QCOMPARE(r.combo("forcedProgramSelection")->currentIndex(), -1);
+    r.pick("modeRU", QStringLiteral("Фаза 3"));
+    QCOMPARE(r.combo("modeRU")->currentIndex(), -1);
+    QCOMPARE(r.sink.lines(), (QStringList { notConnected, notConnected }));
+    QCOMPARE(r.rig.device.requestCount(), 0);
+}
+
+void TestLightsDevice::voltages_readWhenShownOnFirmware5_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("firmware 5") << 5 << true;
+    QTest::newRow("firmware 4") << 4 << false;
+    QTest::newRow("firmware 7") << 7 << false;
+}
+
+void TestLightsDevice::voltages_readWhenShownOnFirmware5()
+{
+    QFETCH(int, major);
+    QFETCH(bool, shown);
+    LightsRig r(major, 3);
+    r.sim.setVoltages(245, 120, 80, 140);
+    r.rig.window->switchToPage(r.directions());
+    auto *group = r.directions()->findChild<QGroupBox *>(QStringLiteral("groupBox_voltage"));
+    QCOMPARE(!group->isHidden(), shown);
+    QCOMPARE(r.directions()->findChild<QWidget *>(QStringLiteral("widget_empty"))->isHidden(), shown);
+    QCOMPARE(r.requests(), shown ? QStringList { "fc3 23+4" } : QStringList());
+    const QString label = r.directions()->findChild<QLabel *>(QStringLiteral("label_U"))->text();
+    QCOMPARE(label, shown ? QStringLiteral("24.5В") : QStringLiteral("12В"));
+    const auto value
+        = [&](const char *name) { return r.directions()->findChild<QDoubleSpinBox *>(QLatin1String(name))->value(); };
+    if (shown) {
+        QCOMPARE(value("spinBox_U2"), 12.0);
+        QCOMPARE(value("spinBox_U1"), 9.5); // 8.0 clamped
+        QCOMPARE(value("spinBox_U3"), 13.5); // 14.0 clamped
+    } else {
+        QCOMPARE(value("spinBox_U1"), 10.8);
+    }
+    QVERIFY(r.sink.messages().isEmpty());
+}
+
+void TestLightsDevice::voltages_writeRoundedTenths()
+{
+    LightsRig r(5, 0);
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    QCOMPARE(r.requests(), QStringList { "fc16 24+3" });
+    QCOMPARE(r.rig.device.holdings(24, 3), (QVector<quint16> { 112, 108, 118 }));
+    QCOMPARE(r.sink.lines(), QStringList { success });
+
+    // 10.7 V is 107 tenths, not 106.
+    r.directions()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U1"))->setValue(10.7);
+    r.directions()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U3"))->setValue(13.3);
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    QCOMPARE(r.rig.device.holdings(24, 3), (QVector<quint16> { 112, 107, 133 }));
+
+    r.sim.setVoltages(131, 115, 101, 125);
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
+    QCOMPARE(r.directions()->findChild<QLabel *>(QStringLiteral("label_U"))->text(), QStringLiteral("13.1В"));
+    r.rig.device.clearLog();
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    QCOMPARE(r.rig.device.holdings(24, 3), (QVector<quint16> { 115, 101, 125 }));
+}
+
+void TestLightsDevice::voltages_failuresAreReported()
+{
+    LightsRig r(5, 0);
+    r.sim.setVoltages(245, 120, 100, 130);
+    r.sim.failReads(23, 4);
+    const QString readError = DeviceAccess(r.rig.window->connection).readHoldingRegisters(23, 4, nullptr);
+    QVERIFY(!readError.isEmpty());
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
+    QCOMPARE(
+        r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка чтения параметров защиты АКБ. ") + readError });
+    QCOMPARE(r.directions()->findChild<QLabel *>(QStringLiteral("label_U"))->text(), QStringLiteral("12.0В"));
+    QCOMPARE(r.directions()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U1"))->value(), 10.8);
+
+    // Shown on firmware 5, the failed read is reported too.
+    r.sink.clear();
+    r.rig.window->switchToPage(r.directions());
+    QCOMPARE(
+        r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка чтения параметров защиты АКБ. ") + readError });
+
+    r.sink.clear();
+    r.sim.clearFaults();
+    r.sim.failWrites(24, 3);
+    const QString writeError = r.refusalText(24);
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    QCOMPARE(
+        r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка записи параметров защиты АКБ. ") + writeError });
+    QVERIFY(r.rig.window->connection.isConnected(false));
+
+    // Without a link: the link's warning and nothing sent.
+    r.rig.window->connection.close();
+    r.sink.clear();
+    r.rig.device.clearLog();
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
+    QCOMPARE(r.sink.lines(), (QStringList { notConnected, notConnected }));
+    QCOMPARE(r.rig.device.requestCount(), 0);
+}
+
+void TestLightsDevice::schedule_firmwareLook_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("choice");
+    QTest::newRow("no link") << 5 << 0 << false << false;
+    QTest::newRow("4.9") << 4 << 9 << true << false;
+    QTest::newRow("4.10 is not newer") << 4 << 10 << true << false;
+    QTest::newRow("4.11") << 4 << 11 << true << true;
+    QTest::newRow("5.0") << 5 << 0 << true << true;
+}
+
+void TestLightsDevice::schedule_firmwareLook()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, link);
+    QFETCH(bool, choice);
+    LightsRig r(major, minor, link);
+    for (int type = 1; type <= 16; ++type)
+        r.project->setWeekPlaneItem(r.project->defaultScheduleItem(type), type, true);
+    WeekPlane *page = r.rig.window->lightsSchedulePage;
+    for (int type = 1; type <= 4; ++type) {
+        ScheduleWidget *row = page->row(type);
+        QCOMPARE(!row->findChild<QComboBox *>()->isHidden(), choice);
+        QCOMPARE(!row->findChild<QLineEdit *>()->isHidden(), !choice);
+        QCOMPARE(row->isHidden(), !choice && type >= 3);
+    }
+    for (int type = 5; type <= 16; ++type) {
+        QVERIFY(!page->row(type)->isHidden());
+        QVERIFY(page->row(type)->findChild<QComboBox *>()->isHidden());
+    }
+    // The look once taken stays, also after a newer controller connects.
+    if (!choice && !link) {
+        QVERIFY(r.rig.connectLink());
+        r.project->setWeekPlaneItem(r.project->defaultScheduleItem(1), 1, true);
+        QVERIFY(page->row(1)->findChild<QComboBox *>()->isHidden());
+        QVERIFY(page->row(3)->isHidden());
+    }
+}
+
+void TestLightsDevice::clock_readAndWrite()
+{
+    LightsRig r(5, 0);
+    // 23:59:58 on Sunday 2 March 2025, time zone -3.
+    r.rig.device.setHoldings(256, { 0x5859, 0x2307, 0x0203, 0x2500, 0xFFFD });
+    r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_Refresh"))->click();
+    QCOMPARE(r.sync()->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Device"))->time(), QTime(23, 59, 58));
+    QCOMPARE(r.sync()->findChild<QDateEdit *>(QStringLiteral("dateEdit_Device"))->date(), QDate(2025, 3, 2));
+    QCOMPARE(r.sync()->timeZone(), -3);
+    r.rig.device.setHolding(260, 20);
+    r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_Refresh"))->click();
+    QCOMPARE(r.sync()->timeZone(), 12);
+
+    // "Установить" copies the PC clock; "Записать" sends what the edits show.
+    r.sync()->updateTime();
+    r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_SetToDevice"))->click();
+    r.sync()->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Device"))->setTime(QTime(8, 5, 9));
+    r.sync()->findChild<QDateEdit *>(QStringLiteral("dateEdit_Device"))->setDate(QDate(2024, 12, 31));
+    r.sync()->setTimeZone(5);
+    r.rig.device.clearLog();
+    r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_WriteToDevice"))->click();
+    QCOMPARE(r.requests(), QStringList { "fc16 256+5" });
+    QCOMPARE(r.rig.device.holdings(256, 5), (QVector<quint16> { 0x0905, 0x0802, 0x3112, 0x2400, 0x0005 }));
+    QVERIFY(r.sink.messages().isEmpty());
+}
+
+void TestLightsDevice::connecting_toLightsController_buildsTheKind()
+{
+    RecordingSink sink;
+    WindowRig rig;
+    SimLights sim(&rig.device, 5, 2);
+    registerLightsKind();
+    rig.connectWindow();
+    Velkorn *window = rig.window.get();
+    QVERIFY(qobject_cast<ProjectLights *>(window->project));
+    QStringList captions;
+    for (QAbstractButton *b : window->tabButtons->buttons()) {
+        if (!b->text().isEmpty())
+            captions << b->text();
+    }
+    QCOMPARE(captions, (QStringList { "Направления", "Программы", "Отладка", "Расписание", "Синхронизация" }));
+    QCOMPARE(window->currentPage(), static_cast<StackWidget *>(window->directionPage));
+    QVERIFY(window->writeEEPROMAct->isEnabled());
+    QVERIFY(window->resetEEPROMAct->isEnabled());
+    QVERIFY(window->windowTitle().contains(QStringLiteral("[ЖАРВ]")));
+    QCOMPARE(sink.lines().value(0), QStringLiteral("Сообщение|Успешное подключение к контроллеру."));
+    // The directions page was shown on a firmware 5 controller: the voltages were read.
+    bool readVoltages = false;
+    for (const SimRequest &req : rig.device.requestLog())
+        readVoltages = readVoltages || (req.function == 3 && req.start == 23 && req.count == 4);
+    QVERIFY(readVoltages);
+    // The kind is not offered by "Новый".
+    for (QAction *a : window->newMenu->actions())
+        QVERIFY(!a->isVisible() || a->text() != QStringLiteral("ЖАРВ"));
+}
+
+QTEST_MAIN(TestLightsDevice)
+#include "tst_lightsdevice.moc"

@@ -1,0 +1,243 @@
+#include "lightscodec.h"
+#include "lightsoutputs.h"
+
+#include <QTextCodec>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QVector<PowerOutInfo>)
+Q_DECLARE_METATYPE(QVector<DirectionEntry>)
+
+namespace {
+
+// 32 outputs of type 3 (not used), red, direction 1, with the given ones set.
+struct Out
+{
+    int tile;
+    int direction;
+    int type;
+    int color;
+};
+
+QVector<PowerOutInfo> outputs(std::initializer_list<Out> set)
+{
+    QVector<PowerOutInfo> infos(32);
+    for (PowerOutInfo &info : infos) {
+        info.type = 3;
+        info.color = 1;
+    }
+    for (const Out &o : set) {
+        infos[o.tile].direction = o.direction;
+        infos[o.tile].type = o.type;
+        infos[o.tile].color = o.color;
+    }
+    return infos;
+}
+
+} // namespace
+
+// The pure conversions of the lights kind: the board bit order of the output
+// masks, the direction list, the masks of a direction and the value codecs.
+class TestLightsOutputs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boardBitOrder_data();
+    void boardBitOrder();
+    void directions_data();
+    void directions();
+    void directionKeyMask_data();
+    void directionKeyMask();
+    void voltsToTenths_roundsHalfAwayFromZero_data();
+    void voltsToTenths_roundsHalfAwayFromZero();
+    void ampsToHundredths_roundsToNearest_data();
+    void ampsToHundredths_roundsToNearest();
+    void bcdTime_data();
+    void bcdTime();
+    void description_fitsTheController_data();
+    void description_fitsTheController();
+};
+
+void TestLightsOutputs::boardBitOrder_data()
+{
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("bit");
+    QTest::newRow("output 1") << 1 << 16;
+    QTest::newRow("output 8") << 8 << 23;
+    QTest::newRow("output 9") << 9 << 8;
+    QTest::newRow("output 16") << 16 << 15;
+    QTest::newRow("output 17") << 17 << 0;
+    QTest::newRow("output 24") << 24 << 7;
+    QTest::newRow("output 25") << 25 << 24;
+    QTest::newRow("output 32") << 32 << 31;
+}
+
+void TestLightsOutputs::boardBitOrder()
+{
+    QFETCH(int, output);
+    QFETCH(int, bit);
+    QCOMPARE(LightsOutputs::bitOfTile(output - 1), bit);
+    QCOMPARE(LightsOutputs::tileOfBit(bit), output - 1);
+    // A mask built for this output alone has exactly this bit.
+    uint mask = 0;
+    LightsOutputs::addDirectionKeys(mask, outputs({ { output - 1, 7, 0, 3 } }), 3, 7, 0, false);
+    QCOMPARE(mask, 1u << bit);
+}
+
+void TestLightsOutputs::directions_data()
+{
+    QTest::addColumn<QVector<PowerOutInfo>>("infos");
+    QTest::addColumn<QVector<DirectionEntry>>("expected");
+    QTest::newRow("vehicles, then sections, then pedestrians")
+        << outputs({ { 0, 3, 0, 1 }, { 5, 1, 0, 3 }, { 9, 2, 2, 3 }, { 20, 1, 1, 1 } })
+        << QVector<DirectionEntry> { { 1, 0 }, { 3, 0 }, { 2, 2 }, { 1, 1 } };
+    QTest::newRow("one entry for outputs of one direction")
+        << outputs({ { 0, 4, 0, 1 }, { 1, 4, 0, 2 }, { 2, 4, 0, 3 } }) << QVector<DirectionEntry> { { 4, 0 } };
+    QTest::newRow("one number with two types")
+        << outputs({ { 0, 2, 0, 1 }, { 1, 2, 1, 3 } }) << QVector<DirectionEntry> { { 2, 0 }, { 2, 1 } };
+    QTest::newRow("unused and wait boards have no entry")
+        << outputs({ { 14, 5, 4, 1 }, { 15, 6, 4, 1 }, { 3, 9, 2, 3 } }) << QVector<DirectionEntry> { { 9, 2 } };
+    QTest::newRow("numbers sorted in each type")
+        << outputs({ { 31, 12, 1, 1 }, { 0, 30, 0, 3 }, { 1, 2, 1, 1 }, { 2, 10, 0, 3 }, { 3, 5, 2, 3 } })
+        << QVector<DirectionEntry> { { 10, 0 }, { 30, 0 }, { 5, 2 }, { 2, 1 }, { 12, 1 } };
+    QTest::newRow("no used output") << outputs({}) << QVector<DirectionEntry>();
+}
+
+void TestLightsOutputs::directions()
+{
+    QFETCH(QVector<PowerOutInfo>, infos);
+    QFETCH(QVector<DirectionEntry>, expected);
+    QCOMPARE(LightsOutputs::directions(infos), expected);
+}
+
+void TestLightsOutputs::directionKeyMask_data()
+{
+    QTest::addColumn<QVector<PowerOutInfo>>("infos");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<uint>("expected");
+    // Direction 1 vehicle: red output 1 (bit 16), green output 9 (bit 8);
+    // pedestrian 1: red output 17 (bit 0); wait board red on output 15 (bit 14).
+    const QVector<PowerOutInfo> mixed
+        = outputs({ { 0, 1, 0, 1 }, { 8, 1, 0, 3 }, { 16, 1, 1, 1 }, { 14, 1, 4, 1 }, { 24, 2, 2, 3 } });
+    QTest::newRow("red of vehicle 1") << mixed << 1 << 1 << 0 << false << 0u << (1u << 16);
+    QTest::newRow("green of vehicle 1") << mixed << 3 << 1 << 0 << false << 0u << (1u << 8);
+    QTest::newRow("red of pedestrian 1") << mixed << 1 << 1 << 1 << false << 0u << (1u << 0);
+    QTest::newRow("green of section 2") << mixed << 3 << 2 << 2 << false << 0u << (1u << 24);
+    // With all: every red output whose type is not 3, the wait board included.
+    QTest::newRow("all red") << mixed << 1 << 0 << 0 << true << 0u << ((1u << 16) | (1u << 0) | (1u << 14));
+    QTest::newRow("bits already set stay") << mixed << 3 << 1 << 0 << false << 0x80000000u << (0x80000000u | 1u << 8);
+    QTest::newRow("no such direction") << mixed << 1 << 7 << 0 << false << 0u << 0u;
+}
+
+void TestLightsOutputs::directionKeyMask()
+{
+    QFETCH(QVector<PowerOutInfo>, infos);
+    QFETCH(int, color);
+    QFETCH(int, number);
+    QFETCH(int, type);
+    QFETCH(bool, all);
+    QFETCH(uint, start);
+    QFETCH(uint, expected);
+    uint mask = start;
+    LightsOutputs::addDirectionKeys(mask, infos, color, number, type, all);
+    QCOMPARE(mask, expected);
+}
+
+void TestLightsOutputs::voltsToTenths_roundsHalfAwayFromZero_data()
+{
+    QTest::addColumn<double>("volts");
+    QTest::addColumn<int>("tenths");
+    QTest::newRow("10.8") << 10.8 << 108;
+    QTest::newRow("11.2") << 11.2 << 112;
+    QTest::newRow("11.8") << 11.8 << 118;
+    QTest::newRow("9.5") << 9.5 << 95;
+    QTest::newRow("13.5") << 13.5 << 135;
+    QTest::newRow("half up") << 11.25 << 113;
+    QTest::newRow("just below half") << 11.24 << 112;
+    // 10.7 * 10 is 106.99999999999999 in binary: truncation would give 106.
+    QTest::newRow("10.7") << 10.7 << 107;
+}
+
+void TestLightsOutputs::voltsToTenths_roundsHalfAwayFromZero()
+{
+    QFETCH(double, volts);
+    QFETCH(int, tenths);
+    QCOMPARE(int(LightsCodec::voltsToTenths(volts)), tenths);
+}
+
+void TestLightsOutputs::ampsToHundredths_roundsToNearest_data()
+{
+    QTest::addColumn<double>("amps");
+    QTest::addColumn<int>("hundredths");
+    // 0.29 * 100 is 28.999999999999996: truncation would give 28.
+    QTest::newRow("0.29") << 0.29 << 29;
+    QTest::newRow("1.15") << 1.15 << 115;
+    QTest::newRow("0.30") << 0.30 << 30;
+    QTest::newRow("0.02") << 0.02 << 2;
+    QTest::newRow("2.00") << 2.00 << 200;
+    QTest::newRow("0.574 down") << 0.574 << 57;
+    QTest::newRow("0.576 up") << 0.576 << 58;
+}
+
+void TestLightsOutputs::ampsToHundredths_roundsToNearest()
+{
+    QFETCH(double, amps);
+    QFETCH(int, hundredths);
+    QCOMPARE(int(LightsCodec::ampsToHundredths(amps)), hundredths);
+}
+
+void TestLightsOutputs::bcdTime_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("encoded");
+    QTest::newRow("13:45") << 0x1345 << QTime(13, 45) << 0x1345;
+    QTest::newRow("07:30") << 0x0730 << QTime(7, 30) << 0x0730;
+    QTest::newRow("23:59") << 0x2359 << QTime(23, 59) << 0x2359;
+    QTest::newRow("midnight") << 0x0000 << QTime(0, 0) << 0x0000;
+    // Bits 14 and 15 are flags, not tens of hours.
+    QTest::newRow("flag bit 15") << 0x8730 << QTime(7, 30) << 0x0730;
+    QTest::newRow("flag bit 14") << 0x4800 << QTime(8, 0) << 0x0800;
+    QTest::newRow("hour 24") << 0x2400 << QTime() << 0;
+    QTest::newRow("minute 60") << 0x1260 << QTime() << 0;
+}
+
+void TestLightsOutputs::bcdTime()
+{
+    QFETCH(int, word);
+    QFETCH(QTime, time);
+    QFETCH(int, encoded);
+    QCOMPARE(LightsCodec::timeFromBcd(static_cast<quint16>(word)), time);
+    QCOMPARE(int(LightsCodec::timeToBcd(time)), encoded);
+}
+
+void TestLightsOutputs::description_fitsTheController_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short") << QStringLiteral("Перекресток 1") << QStringLiteral("Перекресток 1");
+    QTest::newRow("127 fits") << QString(127, QLatin1Char('a')) << QString(127, QLatin1Char('a'));
+    QTest::newRow("128 is one too many") << QString(128, QLatin1Char('a')) << QString(127, QLatin1Char('a'));
+    QTest::newRow("200 Cyrillic") << QString(200, QChar(0x0416)) << QString(127, QChar(0x0416));
+    // A character outside the code page becomes one byte; a pair is never split.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("pair at the limit") << QString(126, QLatin1Char('b')) + emoji + QStringLiteral("cc")
+                                       << QString(126, QLatin1Char('b')) + emoji;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestLightsOutputs::description_fitsTheController()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString cut = LightsCodec::descriptionText(text);
+    QCOMPARE(cut, expected);
+    QVERIFY(QTextCodec::codecForName("CP1251")->fromUnicode(cut).size() <= 127);
+}
+
+QTEST_GUILESS_MAIN(TestLightsOutputs)
+#include "tst_lightsoutputs.moc"

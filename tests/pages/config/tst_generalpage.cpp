@@ -1,0 +1,304 @@
+#include "general.h"
+#include "ostrelregistermap.h"
+#include "projectostrel.h"
+#include "uintvalidator.h"
+#include "velkorn.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+template <typename T> T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+void typeInto(QSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Types any text, one key event a character (QTest's key helpers know Latin-1 only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Replaces the text of a line edit by typing, as the user would.
+void retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    typeText(edit, text);
+}
+
+struct Window
+{
+    Window()
+    {
+        project = new ProjectOstrel(&window);
+        window.project = project;
+        project->setDefaults();
+        window.resize(1280, 800);
+    }
+    General *page()
+    {
+        auto *p = new General(&window);
+        p->setGeometry(0, 40, 1280, 760);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("window not exposed");
+        return p;
+    }
+    Velkorn window;
+    ProjectOstrel *project = nullptr;
+};
+
+} // namespace
+
+class TestGeneralPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validator_data();
+    void validator();
+    void serialNumberField_refusesWhatIsNotANumber_data();
+    void serialNumberField_refusesWhatIsNotANumber();
+    void construction_showsNameAndSerialOnly();
+    void loadEditSave();
+    void storedOutOfRange_data();
+    void storedOutOfRange();
+    void description_isLimitedToWhatTheControllerTakes_data();
+    void description_isLimitedToWhatTheControllerTakes();
+};
+
+void TestGeneralPage::validator_data()
+{
+    QTest::addColumn<quint32>("minimum");
+    QTest::addColumn<quint32>("maximum");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("state");
+    const int invalid = QValidator::Invalid;
+    const int intermediate = QValidator::Intermediate;
+    const int acceptable = QValidator::Acceptable;
+    const quint32 top = 4294967295u;
+    QTest::newRow("zero") << 0u << top << "0" << acceptable;
+    QTest::newRow("largest") << 0u << top << "4294967295" << acceptable;
+    QTest::newRow("3000000000") << 0u << top << "3000000000" << acceptable;
+    QTest::newRow("one above 32 bits") << 0u << top << "4294967296" << invalid;
+    QTest::newRow("above 64 bits") << 0u << top << "99999999999999999999999" << invalid;
+    QTest::newRow("empty") << 0u << top << "" << invalid;
+    QTest::newRow("letter") << 0u << top << "12a" << invalid;
+    QTest::newRow("minus") << 0u << top << "-1" << invalid;
+    QTest::newRow("plus sign") << 0u << top << "+5" << invalid;
+    QTest::newRow("blank") << 0u << top << " 5" << invalid;
+    QTest::newRow("hex") << 0u << top << "0x10" << invalid;
+    QTest::newRow("below minimum") << 10u << 20u << "5" << intermediate;
+    QTest::newRow("within") << 10u << 20u << "15" << acceptable;
+    QTest::newRow("above maximum") << 10u << 20u << "21" << invalid;
+    // Unsigned comparison: a minimum above 2^31 is not taken for a negative number.
+    QTest::newRow("high minimum") << 3000000000u << top << "2999999999" << intermediate;
+    QTest::newRow("high minimum met") << 3000000000u << top << "3000000001" << acceptable;
+}
+
+void TestGeneralPage::validator()
+{
+    QFETCH(quint32, minimum);
+    QFETCH(quint32, maximum);
+    QFETCH(QString, input);
+    QFETCH(int, state);
+    UIntValidator validator(minimum, maximum);
+    QString text = input;
+    int pos = 1;
+    QCOMPARE(int(validator.validate(text, pos)), state);
+    QCOMPARE(text, input);
+    QCOMPARE(pos, 1);
+}
+
+void TestGeneralPage::serialNumberField_refusesWhatIsNotANumber_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << "123"
+                            << "123";
+    QTest::newRow("letter refused") << "12x3"
+                                    << "123";
+    QTest::newRow("blank refused") << "1 2"
+                                   << "12";
+    QTest::newRow("beyond 32 bits refused") << "42949672950"
+                                            << "4294967295";
+}
+
+void TestGeneralPage::serialNumberField_refusesWhatIsNotANumber()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    Window w;
+    w.project->serialNumber = 7;
+    General *page = w.page();
+    auto *serial = child<QLineEdit>(page, "serialNumber");
+    serial->setFocus();
+    serial->setCursorPosition(1);
+    // The last digit cannot be removed: an empty field is refused.
+    QTest::keyClick(serial, Qt::Key_Backspace);
+    QCOMPARE(serial->text(), QStringLiteral("7"));
+    serial->selectAll();
+    QTest::keyClicks(serial, keys);
+    QCOMPARE(serial->text(), text);
+}
+
+void TestGeneralPage::construction_showsNameAndSerialOnly()
+{
+    Window w;
+    w.project->programDescription = QStringLiteral("Перекрёсток");
+    w.project->serialNumber = 4294967295u;
+    w.project->timeRU = 5;
+    General *page = w.page();
+    QCOMPARE(page->title(), QStringLiteral("Общие настройки"));
+    QCOMPARE(child<QLineEdit>(page, "programDescription")->text(), QStringLiteral("Перекрёсток"));
+    QCOMPARE(child<QLineEdit>(page, "serialNumber")->text(), QStringLiteral("4294967295"));
+    // The other fields keep the form's defaults until the page is loaded.
+    QCOMPARE(child<QSpinBox>(page, "timeRU")->value(), 99);
+    QCOMPARE(child<QSpinBox>(page, "maxStageTime")->value(), 3);
+    QCOMPARE(child<QSpinBox>(page, "mbAddress")->value(), 247);
+    QCOMPARE(child<QSpinBox>(page, "timezone")->value(), 3);
+    QCOMPARE(child<QSpinBox>(page, "spinBox_timeoutKZ")->text(), QStringLiteral("0сек"));
+}
+
+void TestGeneralPage::loadEditSave()
+{
+    Window w;
+    ProjectOstrel &p = *w.project;
+    p.serialNumber = 3000000000u;
+    p.programDescription = QStringLiteral("Тест");
+    p.mbAddress = 17;
+    p.timeRU = 120;
+    p.maxStageTime = 90;
+    p.timezone = -5;
+    p.toovType = 1;
+    p.toovSource = 1;
+    p.toovLight = 40;
+    p.timeoutKZ = 15;
+    General *page = w.page();
+    page->loadPage();
+    QCOMPARE(child<QLineEdit>(page, "serialNumber")->text(), QStringLiteral("3000000000"));
+    QCOMPARE(child<QSpinBox>(page, "mbAddress")->value(), 17);
+    QCOMPARE(child<QSpinBox>(page, "timeRU")->value(), 120);
+    QCOMPARE(child<QSpinBox>(page, "maxStageTime")->value(), 90);
+    QCOMPARE(child<QSpinBox>(page, "timezone")->value(), -5);
+    QCOMPARE(child<QComboBox>(page, "comboBox_tablotype")->currentText(), QStringLiteral("Элистар"));
+    QCOMPARE(child<QComboBox>(page, "comboBox_source")->currentText(), QStringLiteral("Внешний"));
+    QCOMPARE(child<QSpinBox>(page, "spinBox_light")->value(), 40);
+    QCOMPARE(child<QSpinBox>(page, "spinBox_timeoutKZ")->text(), QStringLiteral("15сек"));
+
+    retype(child<QLineEdit>(page, "serialNumber"), QStringLiteral("4294967295"));
+    retype(child<QLineEdit>(page, "programDescription"), QStringLiteral("Новая программа"));
+    typeInto(child<QSpinBox>(page, "mbAddress"), QStringLiteral("200"));
+    typeInto(child<QSpinBox>(page, "timeRU"), QStringLiteral("999"));
+    typeInto(child<QSpinBox>(page, "maxStageTime"), QStringLiteral("0"));
+    typeInto(child<QSpinBox>(page, "timezone"), QStringLiteral("12"));
+    child<QComboBox>(page, "comboBox_tablotype")->setCurrentIndex(0);
+    child<QComboBox>(page, "comboBox_source")->setCurrentIndex(0);
+    typeInto(child<QSpinBox>(page, "spinBox_light"), QStringLiteral("100"));
+    typeInto(child<QSpinBox>(page, "spinBox_timeoutKZ"), QStringLiteral("30"));
+    page->leavePage();
+
+    QCOMPARE(p.serialNumber, 4294967295u);
+    QCOMPARE(p.programDescription, QStringLiteral("Новая программа"));
+    QCOMPARE(p.mbAddress, quint16(200));
+    QCOMPARE(p.timeRU, 999);
+    QCOMPARE(p.maxStageTime, 0);
+    QCOMPARE(p.timezone, qint16(12));
+    QCOMPARE(p.toovType, 0);
+    QCOMPARE(p.toovSource, 0);
+    QCOMPARE(p.toovLight, 100);
+    QCOMPARE(p.timeoutKZ, 30);
+}
+
+void TestGeneralPage::storedOutOfRange_data()
+{
+    QTest::addColumn<int>("mbAddress");
+    QTest::addColumn<int>("timezone");
+    QTest::addColumn<int>("toovType");
+    QTest::addColumn<int>("storedAddress");
+    QTest::addColumn<int>("storedZone");
+    QTest::addColumn<int>("storedType");
+    QTest::newRow("address 0, zone -20, type 2") << 0 << -20 << 2 << 1 << -12 << -1;
+    QTest::newRow("address 300, zone 13, type -1") << 300 << 13 << -1 << 247 << 12 << -1;
+    QTest::newRow("in range") << 247 << -12 << 1 << 247 << -12 << 1;
+}
+
+void TestGeneralPage::storedOutOfRange()
+{
+    QFETCH(int, mbAddress);
+    QFETCH(int, timezone);
+    QFETCH(int, toovType);
+    QFETCH(int, storedAddress);
+    QFETCH(int, storedZone);
+    QFETCH(int, storedType);
+    Window w;
+    w.project->mbAddress = quint16(mbAddress);
+    w.project->timezone = qint16(timezone);
+    w.project->toovType = toovType;
+    General *page = w.page();
+    page->loadPage();
+    page->savePage();
+    QCOMPARE(int(w.project->mbAddress), storedAddress);
+    QCOMPARE(int(w.project->timezone), storedZone);
+    QCOMPARE(w.project->toovType, storedType);
+}
+
+void TestGeneralPage::description_isLimitedToWhatTheControllerTakes_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("typed"); // else loaded from the model
+    QTest::newRow("Cyrillic typed") << "Ж" << 200 << true;
+    QTest::newRow("Cyrillic loaded") << "Ж" << 200 << false;
+    QTest::newRow("outside the code page") << "中" << 130 << true;
+    QTest::newRow("outside the BMP") << "\U0001F600" << 100 << false;
+    QTest::newRow("Latin, fits") << "a" << 127 << true;
+}
+
+// The controller takes the name as at most 127 CP1251 bytes before its NUL;
+// what the page stores always fits, so a write cannot fail on it.
+void TestGeneralPage::description_isLimitedToWhatTheControllerTakes()
+{
+    QFETCH(QString, character);
+    QFETCH(int, count);
+    QFETCH(bool, typed);
+    Window w;
+    const QString full = character.repeated(count);
+    w.project->programDescription = typed ? QString() : full;
+    General *page = w.page();
+    page->loadPage();
+    if (typed)
+        retype(child<QLineEdit>(page, "programDescription"), full);
+    page->savePage();
+    const QString stored = w.project->programDescription;
+    QVERIFY(full.startsWith(stored));
+    QVERIFY(stored.size() >= 126);
+    QVector<quint16> regs;
+    QCOMPARE(OstrelRegisterMap::encodeDescription(stored, &regs), QString());
+    QVERIFY(regs.size() <= 64);
+}
+
+QTEST_MAIN(TestGeneralPage)
+
+#include "tst_generalpage.moc"

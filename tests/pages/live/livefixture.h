@@ -1,0 +1,52 @@
+#pragma once
+
+// A main window linked to the simulated main controller with a project of its
+// kind, the message boxes recorded, and a compact view of the request log.
+
+#include "projectostrel.h"
+#include "projectostrel2.h"
+#include "recordingsink.h"
+#include "sim_ostrel.h"
+#include "velkorn.h"
+#include "windowrig.h"
+
+#include <QStringList>
+#include <QtTest>
+
+#include <memory>
+
+struct LiveFixture
+{
+    explicit LiveFixture(int kind = 4)
+        : controller(&rig.device, kind)
+    {
+        project = kind == 5 ? new ProjectOstrel2(rig.window.get()) : new ProjectOstrel(rig.window.get());
+        rig.setProject(project);
+        linked = rig.connectLink();
+        rig.device.clearLog();
+    }
+
+    Velkorn *window() const { return rig.window.get(); }
+    Connection &link() const { return rig.window->connection; }
+
+    // "fc<function>@<start>" of every request since the last clearLog(), e.g. "fc16@186".
+    QStringList requests() const
+    {
+        QStringList list;
+        for (const testsupport::SimRequest &r : rig.device.requestLog())
+            list << QStringLiteral("fc%1@%2").arg(r.function).arg(r.start);
+        return list;
+    }
+
+    testsupport::WindowRig rig;
+    testsupport::SimOstrel controller;
+    testsupport::RecordingSink sink;
+    ProjectOstrel *project = nullptr;
+    bool linked = false;
+};
+
+// The privilege request that the output pages send before each of their writes.
+inline QStringList privilegeRequest()
+{
+    return { QStringLiteral("fc16@186"), QStringLiteral("fc16@59148") };
+}

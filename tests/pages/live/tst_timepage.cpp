@@ -1,0 +1,169 @@
+// The time page against the simulated controller: the clock and the GPS text
+// read, the clock written, the PC clock copied, and the limits of the editors.
+
+#include "livefixture.h"
+#include "simfault.h"
+#include "timepage.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCodec>
+#include <QTimeEdit>
+
+using testsupport::SimFault;
+using Bytes = QVector<quint8>;
+
+namespace {
+
+template <typename T> T *child(QWidget *page, const char *name)
+{
+    T *widget = page->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+struct TimeForm
+{
+    explicit TimeForm(TimePage *page)
+        : deviceTime(child<QTimeEdit>(page, "timeEdit_Device"))
+        , deviceDate(child<QDateEdit>(page, "dateEdit_Device"))
+        , pcTime(child<QTimeEdit>(page, "timeEdit_PC"))
+        , pcDate(child<QDateEdit>(page, "dateEdit_PC"))
+        , gps(child<QLabel>(page, "gpsCoords"))
+        , read(child<QPushButton>(page, "pushButton_Refresh"))
+        , write(child<QPushButton>(page, "pushButton_WriteToDevice"))
+        , set(child<QPushButton>(page, "pushButton_SetToDevice"))
+    {
+    }
+    QTimeEdit *deviceTime;
+    QDateEdit *deviceDate;
+    QTimeEdit *pcTime;
+    QDateEdit *pcDate;
+    QLabel *gps;
+    QPushButton *read;
+    QPushButton *write;
+    QPushButton *set;
+};
+
+} // namespace
+
+class TestTimePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_showsClockAndGpsText();
+    void failedClockRead_stillReadsTheGpsText();
+    void setThenWrite_sendsThePcClock();
+    void dateEditor_keepsToTheClocksYears();
+    void withoutLink_oneWarningAndNothingChanges();
+    void pageDeletedBetweenTheReads_isNotTouched();
+};
+
+void TestTimePage::read_showsClockAndGpsText()
+{
+    LiveFixture f(4);
+    // 13:45:07 on Saturday 15 June 2024; the hours byte with bit 7 set, the month byte with bit 7.
+    f.controller.setClockBytes({ 0x07, 0x45, 0x93, 6, 0x15, 0x86, 0x24, 0 });
+    f.controller.setGpsText(QTextCodec::codecForName("CP1251")->fromUnicode(QStringLiteral("55.75 с.ш. 37.62 в.д.")));
+    TimePage page(f.window());
+    TimeForm form(&page);
+    QCOMPARE(form.gps->text(), QStringLiteral("..."));
+    QCOMPARE(form.pcTime->time(), QTime(0, 0));
+    form.read->click();
+    QCOMPARE(form.deviceTime->time(), QTime(13, 45, 7));
+    QCOMPARE(form.deviceDate->date(), QDate(2024, 6, 15));
+    QCOMPARE(form.gps->text(), QStringLiteral("55.75 с.ш. 37.62 в.д."));
+    QCOMPARE(f.requests(), (QStringList { "fc3@182", "fc3@159" }));
+    QCOMPARE(f.rig.device.requestLog().at(1).count, 16);
+    QCOMPARE(f.sink.messages().size(), 0);
+}
+
+void TestTimePage::failedClockRead_stillReadsTheGpsText()
+{
+    LiveFixture f(5);
+    f.controller.setGpsText("N55 E37");
+    f.rig.device.inject(SimFault::exception(4).onFunction(3).onAddresses(182, 4).times(1));
+    TimePage page(f.window());
+    TimeForm form(&page);
+    form.deviceTime->setTime(QTime(1, 2, 3));
+    form.read->click();
+    QCOMPARE(form.deviceTime->time(), QTime(1, 2, 3));
+    QCOMPARE(form.gps->text(), QStringLiteral("N55 E37"));
+    QCOMPARE(f.sink.messages().size(), 0);
+
+    // A failed GPS read shows an empty text.
+    f.rig.device.inject(SimFault::exception(4).onFunction(3).onAddresses(159, 16).times(1));
+    form.read->click();
+    QCOMPARE(form.gps->text(), QString());
+}
+
+void TestTimePage::setThenWrite_sendsThePcClock()
+{
+    LiveFixture f(4);
+    TimePage page(f.window());
+    TimeForm form(&page);
+    // The PC clock refreshes every second from construction on.
+    QVERIFY(page.pcClockTimer->isActive());
+    QCOMPARE(page.pcClockTimer->interval(), 1000);
+    page.updatePcClock();
+    QVERIFY(form.pcDate->date().isValid());
+    form.pcDate->setDate(QDate(2025, 3, 2));
+    form.pcTime->setTime(QTime(23, 59, 58));
+    form.set->click();
+    QCOMPARE(f.requests(), QStringList());
+    QCOMPARE(form.deviceDate->date(), QDate(2025, 3, 2));
+    QCOMPARE(form.deviceTime->time(), QTime(23, 59, 58));
+    form.write->click();
+    QCOMPARE(f.requests(), QStringList { "fc16@182" });
+    // Sunday is weekday 7.
+    QCOMPARE(f.controller.clockBytes(), (Bytes { 0x58, 0x59, 0x23, 7, 0x02, 0x03, 0x25, 0 }));
+    QCOMPARE(f.sink.messages().size(), 0);
+}
+
+void TestTimePage::dateEditor_keepsToTheClocksYears()
+{
+    LiveFixture f(4);
+    TimePage page(f.window());
+    TimeForm form(&page);
+    form.deviceDate->setDate(QDate(1999, 12, 31));
+    QCOMPARE(form.deviceDate->date(), QDate(2000, 1, 1));
+    form.deviceDate->setDate(QDate(2100, 1, 1));
+    QCOMPARE(form.deviceDate->date(), QDate(2099, 12, 31));
+    form.write->click();
+    QCOMPARE(f.sink.messages().size(), 0);
+    QCOMPARE(f.controller.clockBytes().mid(4, 3), (Bytes { 0x31, 0x12, 0x99 }));
+}
+
+void TestTimePage::withoutLink_oneWarningAndNothingChanges()
+{
+    LiveFixture f(4);
+    TimePage page(f.window());
+    TimeForm form(&page);
+    f.link().close();
+    form.deviceTime->setTime(QTime(4, 5, 6));
+    form.read->click();
+    QCOMPARE(f.sink.texts(), QStringList { QStringLiteral("Необходимо подключиться к контроллеру.") });
+    QCOMPARE(form.gps->text(), QStringLiteral("..."));
+    QCOMPARE(form.deviceTime->time(), QTime(4, 5, 6));
+    f.sink.clear();
+    form.write->click();
+    QCOMPARE(f.sink.texts(), QStringList { QStringLiteral("Необходимо подключиться к контроллеру.") });
+    QCOMPARE(f.requests(), QStringList());
+}
+
+void TestTimePage::pageDeletedBetweenTheReads_isNotTouched()
+{
+    LiveFixture f(4);
+    QPointer<TimePage> page(new TimePage(f.window()));
+    QTimer::singleShot(0, f.window(), [&page] { delete page.data(); });
+    page->on_pushButton_Refresh_clicked();
+    QVERIFY(page.isNull());
+    QCOMPARE(f.requests(), QStringList { "fc3@182" });
+}
+
+QTEST_MAIN(TestTimePage)
+#include "tst_timepage.moc"

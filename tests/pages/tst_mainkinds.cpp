@@ -1,0 +1,161 @@
+#include "general.h"
+#include "mainkinds.h"
+#include "ostrelregistermap.h"
+#include "projectkinds.h"
+#include "projectostrel.h"
+#include "recordingsink.h"
+#include "sim_ostrel.h"
+#include "velkorn.h"
+#include "windowrig.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testsupport;
+using namespace OstrelRegisterMap;
+
+// The main controller kinds through the main window against the simulated
+// controller: connect and read, edit on the pages, write, save and open.
+class TestMainKinds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void registration_offersBothKindsWithTheirPageSet_data();
+    void registration_offersBothKindsWithTheirPageSet();
+    void connectEditWriteSaveOpen_data();
+    void connectEditWriteSaveOpen();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+QStringList pageCaptions(Velkorn *window)
+{
+    QStringList captions;
+    for (QAbstractButton *button : window->tabButtons->buttons()) {
+        if (button != window->findChild<QPushButton *>(QStringLiteral("pushButtonConnect")))
+            captions << button->text();
+    }
+    return captions;
+}
+
+template <typename T> T *field(QWidget *page, const char *name)
+{
+    T *w = page->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no field %s", name);
+    return w;
+}
+
+} // namespace
+
+void TestMainKinds::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    registerMainKinds();
+}
+
+void TestMainKinds::registration_offersBothKindsWithTheirPageSet_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("4") << 4 << QStringLiteral("Острель ЛОРВ");
+    QTest::newRow("5") << 5 << QStringLiteral("ЖАРВ ЛОРВ");
+}
+
+void TestMainKinds::registration_offersBothKindsWithTheirPageSet()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, entry);
+    RecordingSink sink;
+    Velkorn window;
+    QAction *action = window.newAction(kind);
+    QVERIFY(action);
+    QCOMPARE(action->text(), entry);
+    action->trigger();
+    QVERIFY(window.project);
+    QCOMPARE(window.project->kind(), kind);
+    QCOMPARE(pageCaptions(&window),
+        QStringList({ QStringLiteral("Общие настройки"), QStringLiteral("Программы"), QStringLiteral("Отладка"),
+            QStringLiteral("Оборудование") }));
+    QVERIFY(qobject_cast<General *>(window.currentPage()));
+    QCOMPARE(Velkorn::projectKindOfDocument(window.project->toXml()), kind);
+    QVERIFY(sink.messages().isEmpty());
+}
+
+void TestMainKinds::connectEditWriteSaveOpen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("4") << 4;
+    QTest::newRow("5") << 5;
+}
+
+void TestMainKinds::connectEditWriteSaveOpen()
+{
+    QFETCH(int, kind);
+    RecordingSink sink;
+    WindowRig rig;
+    SimOstrel controller(&rig.device, kind);
+    controller.setSerialNumber(123456);
+    // What the controller holds: its main parameters and description.
+    rig.device.setHoldings(MainParametersRegister, encodeMainParameters({ 17, 5, 30, 60 }));
+    QVector<quint16> description;
+    QVERIFY(encodeDescription(QStringLiteral("Площадь"), &description).isEmpty());
+    rig.device.setHoldings(DescriptionRegister, description);
+
+    // Connecting creates the kind's project and reads the configuration.
+    rig.connectWindow();
+    Velkorn *window = rig.window.get();
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), kind);
+    auto *general = qobject_cast<General *>(window->currentPage());
+    QVERIFY(general);
+    QCOMPARE(field<QSpinBox>(general, "mbAddress")->value(), 17);
+    QCOMPARE(field<QSpinBox>(general, "timeRU")->value(), 30);
+    QCOMPARE(field<QSpinBox>(general, "maxStageTime")->value(), 60);
+    QCOMPARE(field<QLineEdit>(general, "programDescription")->text(), QStringLiteral("Площадь"));
+
+    // Edits on the page reach the controller on "Записать".
+    field<QSpinBox>(general, "timeRU")->setValue(45);
+    field<QLineEdit>(general, "programDescription")->setText(QStringLiteral("Вокзал"));
+    field<QLineEdit>(general, "serialNumber")->setText(QStringLiteral("123456"));
+    rig.device.clearLog();
+    window->on_WriteToDevice();
+    const MainParameters written = decodeMainParameters(rig.device.holdings(MainParametersRegister, 4));
+    QCOMPARE(written.timeRU, 45);
+    QCOMPARE(written.mbAddress, quint16(17));
+    QVERIFY(encodeDescription(QStringLiteral("Вокзал"), &description).isEmpty());
+    QCOMPARE(rig.device.holdings(DescriptionRegister, description.size()), description);
+    QCOMPARE(controller.sessionCommands().mid(controller.sessionCommands().size() - 2),
+        QVector<quint16>({ SessionBegin, SessionApply }));
+    QCOMPARE(sink.lines().filter(QStringLiteral("Ошибка")), QStringList());
+
+    // Saved and opened in a fresh window, the pages show the same.
+    const QString path = m_dir.filePath(QStringLiteral("kind%1.vlk").arg(kind));
+    window->fileName = path;
+    window->saveProject();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!window->project->isModified());
+
+    Velkorn fresh;
+    fresh.openFile(path);
+    QVERIFY(fresh.project);
+    QCOMPARE(fresh.project->kind(), kind);
+    auto *reopened = qobject_cast<General *>(fresh.currentPage());
+    QVERIFY(reopened);
+    QCOMPARE(field<QSpinBox>(reopened, "timeRU")->value(), 45);
+    QCOMPARE(field<QLineEdit>(reopened, "programDescription")->text(), QStringLiteral("Вокзал"));
+    QCOMPARE(fresh.project->toXml(), window->project->toXml());
+    QVERIFY(!fresh.project->isModified());
+}
+
+QTEST_MAIN(TestMainKinds)
+#include "tst_mainkinds.moc"
