@@ -181,8 +181,7 @@ void Velkorn::updateNewMenu()
     std::stable_sort(offered.begin(), offered.end(),
         [](const ProjectKind &a, const ProjectKind &b) { return a.newEntryOrder < b.newEntryOrder; });
 
-    for (QAction *action : qAsConst(newActions))
-        action->deleteLater();
+    // The menu owns its entries: clearing it deletes the old ones.
     newActions.clear();
     newMenu->clear();
     for (const ProjectKind &kind : qAsConst(offered)) {

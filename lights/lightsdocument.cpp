@@ -102,7 +102,8 @@ QString parseTextNode(const QDomNode &node, const QString &name)
 
 QByteArray loadToggles(const QDomElement &e)
 {
-    qDebug() << "loadToggles" << "Внутри" << e.tagName();
+    qDebug() << "loadToggles"
+             << "Внутри" << e.tagName();
     QByteArray list;
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString text = parseTextNode(child, QStringLiteral("toggle"));
@@ -117,7 +118,8 @@ QByteArray loadToggles(const QDomElement &e)
 
 QVector<int> loadTimePrograms(const QDomElement &e)
 {
-    qDebug() << "loadTimePrograms" << "Внутри" << e.tagName();
+    qDebug() << "loadTimePrograms"
+             << "Внутри" << e.tagName();
     try {
         QVector<int> times;
         for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
@@ -147,7 +149,8 @@ LoadedStage loadStage(const QDomNode &node)
     if (!node.isElement() || node.toElement().tagName() != QLatin1String("stage"))
         return result;
     const QDomElement e = node.toElement();
-    qDebug() << "loadStage" << "Внутри" << e.tagName();
+    qDebug() << "loadStage"
+             << "Внутри" << e.tagName();
     try {
         auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
         result.stage.tpr = static_cast<quint16>(attribute(QStringLiteral("Tpr")));

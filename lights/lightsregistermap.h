@@ -66,14 +66,14 @@ bool isEmptyPhaseBlock(const QVector<quint16> &regs);
 // The stage of a phase block read back: the direction columns (of the records
 // read, not of the pages) whose green output is lit in the block's mask are
 // green. outputs is indexed by mask bit.
-StageData stageFromPhaseBlock(const PhaseBlock &block, const QVector<PowerOutInfo> &outputsByBit,
-    const QVector<DirectionEntry> &directions);
+StageData stageFromPhaseBlock(
+    const PhaseBlock &block, const QVector<PowerOutInfo> &outputsByBit, const QVector<DirectionEntry> &directions);
 
 // The blinking-green time of each direction column from the per-output
 // registers (indexed by bit): the last green output of the direction in tile
 // order decides; 32 entries.
-QVector<int> directionBlinkTimes(
-    const QVector<quint16> &byBit, const QVector<PowerOutInfo> &outputsByBit, const QVector<DirectionEntry> &directions);
+QVector<int> directionBlinkTimes(const QVector<quint16> &byBit, const QVector<PowerOutInfo> &outputsByBit,
+    const QVector<DirectionEntry> &directions);
 
 // Program block: a head word, then the green time of each of the 32 stages.
 QVector<quint16> encodeProgramBlock(quint16 head, const QVector<int> &stageTimes);

@@ -316,7 +316,8 @@ bool ProjectLights::loadXml(const QString &text)
     version = root.attribute(QStringLiteral("version"), QStringLiteral("1")).toInt();
     build = root.attribute(QStringLiteral("build"), QStringLiteral("5")).toInt();
     if (mainWindow && mainWindow->directionPage)
-        mainWindow->directionPage->setAdditionalKeys(root.attribute(QStringLiteral("use32"), QStringLiteral("0")) == QLatin1String("1"));
+        mainWindow->directionPage->setAdditionalKeys(
+            root.attribute(QStringLiteral("use32"), QStringLiteral("0")) == QLatin1String("1"));
 
     QString failure;
     try {
@@ -526,24 +527,24 @@ void ProjectLights::writeToDevice()
         quint16 factor = 0, divider = 0, filter = 0;
         uint counter = 0;
         syncParameters(factor, divider, filter, counter);
-        if (failed(
-                writeRegisters(Map::syncParametersRegister, Map::encodeSyncParameters(factor, divider, filter, counter))))
+        if (failed(writeRegisters(
+                Map::syncParametersRegister, Map::encodeSyncParameters(factor, divider, filter, counter))))
             return;
     }
 
     failed(writeRegisters(Map::timeSyncRegister, { sync->timeSyncValue() }));
 }
 
-void ProjectLights::refreshProgramPage()
+void ProjectLights::refreshProgramPage(int shownProgram)
 {
     Programm *program = mainWindow ? mainWindow->lightsProgramPage : nullptr;
     if (!program)
         return;
     program->updateHeader();
     program->updateStages();
-    // The program times were filled while another program may be shown: show
-    // that program's own values again.
-    program->selectProgram(program->shownProgram());
+    // The stages were filled with program 1 in their green fields: show the
+    // program the page showed before, with its own values.
+    program->selectProgram(shownProgram > 0 ? shownProgram : program->shownProgram());
 }
 
 void ProjectLights::readFromDevice()
@@ -559,6 +560,7 @@ void ProjectLights::readFromDevice()
     if (!program || !direction || !sync || !window->lightsSchedulePage)
         return;
     LoopGuard guard({ this, window, program, direction, sync, window->lightsSchedulePage }, &link);
+    const int shownProgram = program->shownProgram();
     // Ends the read with the warning; the programs page is refreshed in every case.
     auto failed = [&](const QString &error) {
         if (error.isEmpty())
@@ -706,6 +708,9 @@ void ProjectLights::readFromDevice()
         if (currentWidgets.at(k))
             currentWidgets.at(k)->setValue(setPoints.at(k));
     }
+    // A stage's green field stores into the program it shows, so the times
+    // are filled while every stage shows program 1 (filled last).
+    program->selectProgram(1);
     createStages(stages.size());
     for (int s = 0; s < stages.size(); ++s)
         setStage(stages.at(s), s);
@@ -722,7 +727,7 @@ void ProjectLights::readFromDevice()
     setProjectName(description);
     setGpsCoordinates(gps);
     sync->setForcedProgram(forcedProgram);
-    refreshProgramPage();
+    refreshProgramPage(shownProgram);
 }
 
 void ProjectLights::sendEepromCommand(const QString &key, const QString &failureText)
@@ -740,8 +745,7 @@ void ProjectLights::sendEepromCommand(const QString &key, const QString &failure
                 .arg(key));
         return;
     }
-    const QString error
-        = writeRegisters(LightsRegisterMap::eepromCommandRegister, { static_cast<quint16>(command) });
+    const QString error = writeRegisters(LightsRegisterMap::eepromCommandRegister, { static_cast<quint16>(command) });
     if (!error.isEmpty())
         failTransfer(failureText.arg(error));
 }

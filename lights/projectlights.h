@@ -134,8 +134,9 @@ private:
     // Warns under "Ошибка" and closes the link.
     void failTransfer(const QString &text);
     void sendEepromCommand(const QString &key, const QString &failureText);
-    // Refreshes the programs page after a read, whatever its outcome.
-    void refreshProgramPage();
+    // Refreshes the programs page after a read, whatever its outcome, and
+    // shows the given program again (0: the one it shows).
+    void refreshProgramPage(int shownProgram = 0);
 
     // A document that did not load whole stays modified until it is saved:
     // the open road marks the project saved right after loading it.

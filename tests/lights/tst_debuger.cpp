@@ -106,8 +106,7 @@ struct DebugRig
 
 bool hasErrorPicture(DebugWidget *tile)
 {
-    const QPixmap *pixmap = tile->findChild<QLabel *>(QStringLiteral("label_Err"))->pixmap();
-    return pixmap && !pixmap->isNull();
+    return !tile->findChild<QLabel *>(QStringLiteral("label_Err"))->pixmap(Qt::ReturnByValue).isNull();
 }
 
 void clickToggle(DebugWidget *tile)

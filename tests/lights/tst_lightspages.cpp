@@ -168,11 +168,11 @@ void TestLightsPages::tileType_cycles_data()
 {
     QTest::addColumn<int>("output");
     QTest::addColumn<QList<int>>("types");
-    // Each tile starts as not used (3).
+    // Each tile but outputs 1, 9 and 17 starts as not used (3) in a new project.
     QTest::newRow("output 15 passes wait board 1") << 15 << QList<int> { 4, 0, 1, 2, 3, 4 };
     QTest::newRow("output 16 passes wait board 2") << 16 << QList<int> { 4, 0, 1, 2, 3 };
     QTest::newRow("output 14 skips the boards") << 14 << QList<int> { 0, 1, 2, 3, 0 };
-    QTest::newRow("output 1") << 1 << QList<int> { 0, 1, 2, 3 };
+    QTest::newRow("output 2") << 2 << QList<int> { 0, 1, 2, 3 };
 }
 
 void TestLightsPages::tileType_cycles()

@@ -1,0 +1,590 @@
+#include "connection.h"
+#include "globals.h"
+#include "lightsfixture.h"
+#include "lightsregistermap.h"
+#include "stagewidget.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+using lightstest::LightsWindow;
+using testsupport::SimDevice;
+namespace Map = LightsRegisterMap;
+
+namespace {
+
+// The requests of a whole write of the register map, gates open (above 7.10, calls from 7.9).
+QStringList fullWrite(int descriptionRegisters)
+{
+    QStringList list { QStringLiteral("fc16 1792+%1").arg(descriptionRegisters) };
+    for (int b = 0; b < 32; ++b)
+        list << QStringLiteral("fc16 %1+2").arg(1024 + 2 * b);
+    list << "fc16 1280+32";
+    for (int i = 0; i < 18; ++i)
+        list << QStringLiteral("fc16 %1+14").arg(2560 + 14 * i);
+    for (int i = 18; i <= 32; ++i)
+        list << QStringLiteral("fc16 %1+14").arg(2564 + 14 * i);
+    for (int p = 0; p < 7; ++p)
+        list << QStringLiteral("fc16 %1+33").arg(3072 + 33 * p);
+    for (int p = 7; p < 12; ++p)
+        list << QStringLiteral("fc16 %1+33").arg(3097 + 33 * p);
+    list << "fc16 27+2";
+    for (int r = 0; r < 4; ++r)
+        list << QStringLiteral("fc16 %1+3").arg(512 + 3 * r);
+    for (int r = 4; r < 16; ++r)
+        list << QStringLiteral("fc16 %1+3").arg(756 + 3 * r);
+    list << "fc16 1088+8"
+         << "fc16 2048+7"
+         << "fc16 2055+5"
+         << "fc16 29+5"
+         << "fc16 7+1";
+    return list;
+}
+
+bool hasRequest(const QStringList &requests, const QString &start)
+{
+    for (const QString &r : requests) {
+        if (r.section(' ', 1).startsWith(start + "+"))
+            return true;
+    }
+    return false;
+}
+
+QStringList starts(const QStringList &requests, int from, int to)
+{
+    QStringList list;
+    for (const QString &r : requests) {
+        const int start = r.section(' ', 1).section('+', 0, 0).toInt();
+        if (start >= from && start < to)
+            list << QString::number(start);
+    }
+    return list;
+}
+
+} // namespace
+
+// The lights register map against a simulated controller: the order of the
+// requests, the firmware gates, the ignored failures, the 256-register
+// blocks, a write read back into a fresh project and the EEPROM commands.
+class TestLightsRegisterMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void blockStarts_restartAtPageBoundaries();
+    void callRegisters_data();
+    void callRegisters();
+    void recordCodecs();
+    void description_data();
+    void description();
+
+    void write_sendsTheMapInOrder();
+    void firmwareGates_data();
+    void firmwareGates();
+    void writeThenRead_givesTheSameProjectAndImage();
+    void write_failures_data();
+    void write_failures();
+    void read_ignoresBlinkAndCallFailures();
+    void read_failureKeepsTheSyncAlreadyApplied();
+    void read_stopsAtTheFirstEmptyPhaseBlock_data();
+    void read_stopsAtTheFirstEmptyPhaseBlock();
+    void read_showsTheProgramTheButtonShows();
+    void read_stopsQuietlyWhenTheLinkClosesMeanwhile();
+    void read_survivesTheProjectReplacedMeanwhile();
+    void eeprom_data();
+    void eeprom();
+};
+
+void TestLightsRegisterMap::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+}
+
+void TestLightsRegisterMap::blockStarts_restartAtPageBoundaries()
+{
+    QCOMPARE(Map::phaseBlockStart(0), 2560);
+    QCOMPARE(Map::phaseBlockStart(17) + 13, 2811);
+    QCOMPARE(Map::phaseBlockStart(18), 0x0B00);
+    QCOMPARE(Map::phaseBlockStart(32), 3012);
+    QCOMPARE(Map::programBlockStart(6) + 32, 3302);
+    QCOMPARE(Map::programBlockStart(7), 0x0D00);
+    QCOMPARE(Map::programBlockStart(11), 3460);
+    QCOMPARE(Map::scheduleRowStart(3) + 2, 523);
+    QCOMPARE(Map::scheduleRowStart(4), 0x0300);
+    QCOMPARE(Map::scheduleRowStart(15), 801);
+}
+
+void TestLightsRegisterMap::callRegisters_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<bool>("has");
+    QTest::newRow("5.6") << 5 << 6 << false;
+    QTest::newRow("5.7") << 5 << 7 << true;
+    QTest::newRow("5.30") << 5 << 30 << true;
+    QTest::newRow("5.31") << 5 << 31 << false;
+    QTest::newRow("5.32") << 5 << 32 << true;
+    QTest::newRow("6.10") << 6 << 10 << false;
+    QTest::newRow("7.8") << 7 << 8 << false;
+    QTest::newRow("7.9") << 7 << 9 << true;
+    QTest::newRow("8.0") << 8 << 0 << false;
+}
+
+void TestLightsRegisterMap::callRegisters()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(bool, has);
+    QCOMPARE(Map::hasCallRegisters(major, minor), has);
+}
+
+void TestLightsRegisterMap::recordCodecs()
+{
+    PowerOutInfo info;
+    info.direction = 12;
+    info.type = 2;
+    info.color = 3;
+    info.control = true;
+    QCOMPARE(Map::encodePowerOut(info), (QVector<quint16> { 0x0C02, 0x0301 }));
+    const PowerOutInfo back = Map::decodePowerOut({ 0x0C02, 0x0307 });
+    QVERIFY(back.direction == 12 && back.type == 2 && back.color == 3 && back.control);
+
+    ScheduleItem row;
+    row.start = QTime(13, 45);
+    row.end = QTime(23, 5);
+    row.days = 0x41;
+    row.program = 8;
+    QCOMPARE(Map::encodeScheduleRow(row, 3), (QVector<quint16> { 0x1345, 0x2305, 0x4108 }));
+    // The temporary rows carry no program.
+    QCOMPARE(Map::encodeScheduleRow(row, 4).at(2), quint16(0x4100));
+    // Bits 6 and 7 of the hour byte are no digits.
+    const ScheduleItem read = Map::decodeScheduleRow({ 0xD345, 0x2305, 0x4108 });
+    QCOMPARE(read.start, QTime(13, 45));
+    QCOMPARE(read.end, QTime(23, 5));
+    QCOMPARE(read.days, uchar(0x41));
+    QCOMPARE(read.program, uchar(8));
+    QVERIFY(read.name.isEmpty());
+
+    Map::PhaseBlock block;
+    block.tpr = 3;
+    block.tpy = 2;
+    block.tya = 9;
+    block.mask = 0x12345678;
+    block.kvpp2 = true;
+    block.kvpp = true;
+    const QVector<quint16> regs = Map::encodePhaseBlock(block);
+    QCOMPARE(regs, (QVector<quint16> { 3, 2, 9, 0, 0, 0, 0, 0x1234, 0x5678, 0, 0, 0, 0, 6 }));
+    const Map::PhaseBlock decoded = Map::decodePhaseBlock(regs);
+    QVERIFY(decoded.mask == 0x12345678 && !decoded.kvpp1 && decoded.kvpp2 && decoded.kvpp && decoded.tya == 9);
+    QVERIFY(Map::isEmptyPhaseBlock(QVector<quint16>(14, 0)));
+}
+
+void TestLightsRegisterMap::description_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("empty") << QString() << 2;
+    QTest::newRow("odd with NUL") << QStringLiteral("Ёлка") << 6;
+    QTest::newRow("127 bytes") << QString(127, QChar(0x0416)) << 128;
+    QTest::newRow("128 bytes") << QString(128, QLatin1Char('a')) << 0;
+}
+
+void TestLightsRegisterMap::description()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QString error;
+    const QByteArray data = Map::encodeDescription(text, &error);
+    QCOMPARE(data.size(), bytes);
+    QCOMPARE(error.isEmpty(), bytes > 0);
+    if (bytes == 0)
+        QCOMPARE(error, QStringLiteral("Слишком большая длина текста описания программы."));
+    else
+        QCOMPARE(data.at(data.size() - 1), '\0');
+}
+
+void TestLightsRegisterMap::write_sendsTheMapInOrder()
+{
+    LightsWindow w(7, 11);
+    QVERIFY(w.connected);
+    lightstest::fillSample(w);
+    w.project->writeToDevice();
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    // "Перекрёсток <Ленина> & Мира" is 27 bytes, 28 with its NUL.
+    const QStringList expected = fullWrite(14);
+    for (int i = 0; i < expected.size() && i < w.requests().size(); ++i)
+        QCOMPARE(w.requests().at(i), expected.at(i));
+    QCOMPARE(w.requests().size(), expected.size());
+
+    SimDevice &device = w.rig.device;
+    // Block 0: all red, and the yellow outputs in use (outputs 9 and 10: bits 8 and 9).
+    const QVector<quint16> block0 = device.holdings(2560, 14);
+    QCOMPARE(block0.mid(0, 3), (QVector<quint16> { 0, 0, 0 }));
+    QCOMPARE(block0.mid(11, 2), (QVector<quint16> { 0, 0x0300 }));
+    QVERIFY(block0.at(7) != 0 || block0.at(8) != 0);
+    // Stage blocks carry the first stage's times and their own flags.
+    QCOMPARE(device.holdings(2574, 3), (QVector<quint16> { 3, 2, 3 }));
+    QCOMPARE(device.holding(2574 + 13), quint16(0));
+    QCOMPARE(device.holding(2588 + 13), quint16(4));
+    QCOMPARE(device.holding(2602 + 13), quint16(1));
+    QCOMPARE(device.holdings(2602, 3), (QVector<quint16> { 3, 2, 3 }));
+    // Blocks past the last stage hold zeros.
+    QVERIFY(Map::isEmptyPhaseBlock(device.holdings(2616, 14)));
+    QVERIFY(Map::isEmptyPhaseBlock(device.holdings(2816, 14)));
+    // Program heads: 3, time in manual control, minimum phase time, 0, additional keys.
+    QCOMPARE(device.holding(3072), quint16(3));
+    QCOMPARE(device.holding(3105), quint16(60));
+    QCOMPARE(device.holding(3138), quint16(5));
+    QCOMPARE(device.holding(3171), quint16(0));
+    QCOMPARE(device.holding(3204), quint16(1));
+    // Program 8 (the second page) with stage 3's time in it, stage 4 absent.
+    QCOMPARE(device.holdings(3328 + 1, 4), (QVector<quint16> { 17, 22, 27, 0 }));
+    QCOMPARE(device.holdings(1088, 2), (QVector<quint16> { 29, 150 }));
+    QCOMPARE(device.holdings(27, 2), (QVector<quint16> { 4, 1 }));
+    QCOMPARE(device.holdings(2048, 7), (QVector<quint16> { 3, 5, 6, 7, 8, 3, 2 }));
+    QCOMPARE(device.holdings(2055, 5), (QVector<quint16> { 0x0630, 0x1345, 0, 0, 3 }));
+    QCOMPARE(device.holdings(29, 5), (QVector<quint16> { 2, 3, 4, 1, 70000 - 65536 }));
+    QCOMPARE(device.holding(7), quint16(0x9345));
+    // Output 1 is bit 16; output 17 (tile 16) bit 0.
+    QCOMPARE(device.holdings(1024 + 32, 2), (QVector<quint16> { 0x0100, 0x0101 }));
+    QCOMPARE(device.holdings(1024, 2), (QVector<quint16> { 0x0100, 0x0301 }));
+    QCOMPARE(device.holdings(512, 3), (QVector<quint16> { 0x0600, 0x2200, 0x1F01 }));
+    QCOMPARE(device.holdings(771, 3), (QVector<quint16> { 0x0730, 0x0915, 0x7F00 }));
+}
+
+void TestLightsRegisterMap::firmwareGates_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    // Registers 27, schedule rows 2 and 3 (518, 521), set-points 1088, time modes 2055, sync parameters 29.
+    QTest::addColumn<QString>("present");
+    QTest::newRow("3.3") << 3 << 3 << "";
+    QTest::newRow("3.4") << 3 << 4 << "2055";
+    QTest::newRow("4.10") << 4 << 10 << "2055";
+    QTest::newRow("4.11") << 4 << 11 << "518 521 2055";
+    QTest::newRow("5.0") << 5 << 0 << "518 521 1088 2055";
+    QTest::newRow("5.6") << 5 << 6 << "518 521 1088 2055";
+    QTest::newRow("5.7") << 5 << 7 << "27 518 521 1088 2055";
+    QTest::newRow("5.31") << 5 << 31 << "518 521 1088 2055";
+    QTest::newRow("7.9") << 7 << 9 << "27 518 521 1088 2055";
+    QTest::newRow("7.10") << 7 << 10 << "27 518 521 1088 2055";
+    QTest::newRow("7.11") << 7 << 11 << "27 518 521 1088 2055 29";
+}
+
+void TestLightsRegisterMap::firmwareGates()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, present);
+
+    LightsWindow w(major, minor);
+    QVERIFY(w.connected);
+    lightstest::fillSample(w);
+    w.project->writeToDevice();
+    const QStringList written = w.requests();
+    w.rig.device.clearLog();
+    w.project->readFromDevice();
+    const QStringList read = w.requests();
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+
+    const QStringList gated { "27", "518", "521", "1088", "2055", "29" };
+    const QStringList expected = present.split(' ', Qt::SkipEmptyParts);
+    for (const QString &reg : gated) {
+        QVERIFY2(hasRequest(written, reg) == expected.contains(reg), qPrintable("write " + reg));
+        QVERIFY2(hasRequest(read, reg) == expected.contains(reg), qPrintable("read " + reg));
+    }
+    // What is not read comes back as 0 or an empty row.
+    if (!expected.contains("27"))
+        QCOMPARE(w.program()->delayPP(), 0);
+    if (!expected.contains("518"))
+        QVERIFY(!w.project->weekPlaneItem(4).start.isValid() || w.project->weekPlaneItem(4).days == 0);
+    else
+        QCOMPARE(w.project->weekPlaneItem(4).days, uchar(0x60));
+}
+
+void TestLightsRegisterMap::writeThenRead_givesTheSameProjectAndImage()
+{
+    LightsWindow a(7, 11);
+    QVERIFY(a.connected);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+    const QVector<quint16> image = a.sim->configurationImage();
+
+    LightsWindow b(a);
+    QVERIFY(b.connected);
+    b.project->readFromDevice();
+    QVERIFY2(b.sink.messages().isEmpty(), qPrintable(b.sink.lines().join('\n')));
+    QVERIFY(b.window()->connection.isConnected(false));
+    // The time zone travels with the clock, not with the configuration.
+    QCOMPARE(b.project->timeZone(), 3);
+    b.project->setTimeZone(a.project->timeZone());
+    const QStringList linesB = lightstest::withoutBlinkTail(b.project->toXml()).split('\n');
+    const QStringList linesA = lightstest::withoutBlinkTail(a.project->toXml()).split('\n');
+    for (int i = 0; i < linesA.size() && i < linesB.size(); ++i)
+        QCOMPARE(linesB.at(i), linesA.at(i));
+    QCOMPARE(linesB.size(), linesA.size());
+    QCOMPARE(b.program()->blinkTimes().mid(0, 5), (QVector<int> { 3, 4, 2, 5, 0 }));
+    QCOMPARE(b.project->currentWidgets.at(0)->value(), 0.29);
+
+    // Clear the device, then write from the project read back: the same image.
+    for (const auto &block : testsupport::SimLights::configurationBlocks())
+        a.rig.device.setHoldings(block.first, QVector<quint16>(block.second, 0));
+    QVERIFY(a.sim->configurationImage() != image);
+    b.project->writeToDevice();
+    QCOMPARE(b.sim->configurationImage(), image);
+}
+
+void TestLightsRegisterMap::write_failures_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<bool>("warns");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("phase block 18") << 11 << 2816 << true << "fc16 2816+14";
+    QTest::newRow("description") << 11 << 1792 << true << "fc16 1792+14";
+    QTest::newRow("time sync") << 11 << 7 << true << "fc16 7+1";
+    QTest::newRow("call registers ignored") << 9 << 27 << false << "fc16 7+1";
+}
+
+void TestLightsRegisterMap::write_failures()
+{
+    QFETCH(int, minor);
+    QFETCH(int, failAt);
+    QFETCH(bool, warns);
+    QFETCH(QString, last);
+
+    LightsWindow w(7, minor);
+    QVERIFY(w.connected);
+    lightstest::fillSample(w);
+    w.sim->failWrites(failAt, 1, 0x02);
+    w.project->writeToDevice();
+    QCOMPARE(w.requests().constLast(), last);
+    QCOMPARE(w.window()->connection.isConnected(false), !warns);
+    if (warns) {
+        QCOMPARE(w.sink.messages().size(), 1);
+        QCOMPARE(w.sink.messages().at(0).title, QStringLiteral("Ошибка"));
+        QVERIFY(w.sink.messages().at(0).text.startsWith("Ошибка записи параметров в контроллера. "));
+        QVERIFY(w.sink.messages().at(0).text.size() > QString("Ошибка записи параметров в контроллера. ").size());
+    } else {
+        QVERIFY(w.sink.messages().isEmpty());
+    }
+}
+
+void TestLightsRegisterMap::read_ignoresBlinkAndCallFailures()
+{
+    LightsWindow a(5, 7);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+    a.sim->failReads(1280, 32);
+    a.sim->failReads(27, 2);
+    a.sim->failReads(1792, 64);
+
+    LightsWindow b(a);
+    b.program()->setDelayPP(9);
+    b.project->readFromDevice();
+    QVERIFY2(b.sink.messages().isEmpty(), qPrintable(b.sink.lines().join('\n')));
+    QVERIFY(b.window()->connection.isConnected(false));
+    QCOMPARE(b.program()->delayPP(), 0);
+    QCOMPARE(b.program()->blinkTimes().mid(0, 4), (QVector<int> { 0, 0, 0, 0 }));
+    QCOMPARE(b.window()->projectName, QString());
+    QCOMPARE(b.project->stageCount(), 3);
+}
+
+void TestLightsRegisterMap::read_failureKeepsTheSyncAlreadyApplied()
+{
+    LightsWindow a(7, 11);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+    a.sim->failReads(2048, 7);
+
+    LightsWindow b(a);
+    const QString before = b.project->toXml();
+    b.project->readFromDevice();
+    QCOMPARE(b.sink.lines().size(), 1);
+    QVERIFY(b.sink.lines().at(0).startsWith("Ошибка|Ошибка чтения параметров из контроллера. "));
+    QVERIFY(!b.window()->connection.isConnected(false));
+    quint16 factor = 0, divider = 0, filter = 0;
+    uint counter = 0;
+    b.project->syncParameters(factor, divider, filter, counter);
+    QCOMPARE(counter, 70000u);
+    // Nothing else reached the pages.
+    b.project->setSyncParameters(1, 1, 3, 0);
+    QCOMPARE(b.project->toXml(), before);
+}
+
+void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock_data()
+{
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<int>("stages");
+    QTest::addColumn<QString>("phaseReads");
+    // Block 3 is empty, block 4 is not: reading stops at 3.
+    QTest::newRow("two stages") << 2 << 2 << "2574 2588 2602";
+    QTest::newRow("one stage, times read again") << 1 << 1 << "2574 2588 2574";
+    QTest::newRow("none: the page keeps its stages") << 0 << 4 << "2574 2574";
+}
+
+void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock()
+{
+    QFETCH(int, filled);
+    QFETCH(int, stages);
+    QFETCH(QString, phaseReads);
+
+    LightsWindow w(5, 0);
+    // Output 17 (bit 0) green of vehicle direction 1, output 18 (bit 1) of
+    // direction 2, output 19 (bit 2) red of direction 3; the others unused.
+    for (int bit = 0; bit < 32; ++bit)
+        w.rig.device.setHoldings(1024 + 2 * bit, { 0x0003, 0x0100 });
+    w.rig.device.setHoldings(1024, { 0x0100, 0x0300, 0x0200, 0x0300, 0x0300, 0x0100 });
+    for (int block = 1; block <= filled; ++block) {
+        w.rig.device.setHoldings(Map::phaseBlockStart(block), { 7, 1, 2 });
+        w.rig.device.setHoldings(Map::phaseBlockStart(block) + 7, { 0, quint16(1u << (block - 1)) });
+    }
+    w.rig.device.setHoldings(Map::phaseBlockStart(filled + 2), { 1, 1, 1 });
+    // The second read of 2574-2576 finds other times than the block scan did.
+    w.rig.device.setReadHook([](SimDevice::Table, int start, QVector<quint16> *values) -> std::optional<quint8> {
+        if (start == 2574 && values->size() == 3 && values->at(0) == 7)
+            (*values)[0] = 8;
+        return std::nullopt;
+    });
+    w.project->createStages(4);
+    w.rig.device.clearLog();
+
+    w.project->readFromDevice();
+    w.rig.device.setReadHook(nullptr);
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    QCOMPARE(starts(w.requests(), 2560, 3072).join(' '), phaseReads);
+    QCOMPARE(w.project->stageCount(), stages);
+    if (filled == 1)
+        QCOMPARE(w.project->stageData(0).tpr, quint16(8));
+    if (filled == 2) {
+        QCOMPARE(w.project->stageData(0).tpr, quint16(7));
+        QCOMPARE(w.project->stageData(0).greenToggle.left(3), QByteArray("100"));
+        QCOMPARE(w.project->stageData(1).greenToggle.left(3), QByteArray("010"));
+        // A red output lit in the mask makes no green.
+        QCOMPARE(w.project->directions(), (QVector<DirectionEntry> { { 1, 0 }, { 2, 0 }, { 3, 0 } }));
+    }
+}
+
+void TestLightsRegisterMap::read_showsTheProgramTheButtonShows()
+{
+    LightsWindow a(5, 0);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+
+    LightsWindow b(a);
+    b.project->createStages(2);
+    b.program()->selectProgram(3);
+    b.project->readFromDevice();
+    QVERIFY(b.sink.messages().isEmpty());
+    QCOMPARE(b.program()->shownProgram(), 3);
+    bool checked = false;
+    for (QButtonGroup *group : b.program()->findChildren<QButtonGroup *>())
+        checked = checked || (group->button(3) && group->button(3)->isChecked());
+    QVERIFY(checked);
+    for (int s = 0; s < 3; ++s) {
+        StageWidget *stage = b.project->stageWidget(s);
+        QCOMPARE(stage->greenTime(3), 10 + 5 * s + 2);
+        QCOMPARE(stage->greenTime(1), 10 + 5 * s);
+        QCOMPARE(stage->findChild<QSpinBox *>("greenTime")->value(), 10 + 5 * s + 2);
+    }
+    QCOMPARE(b.project->getProgram(1, 0), a.project->getProgram(1, 0));
+}
+
+void TestLightsRegisterMap::read_stopsQuietlyWhenTheLinkClosesMeanwhile()
+{
+    LightsWindow a(5, 0);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+
+    LightsWindow b(a);
+    const QString before = b.project->toXml();
+    QTimer::singleShot(0, b.window(), [&b] { b.window()->connection.close(); });
+    b.project->readFromDevice();
+    QVERIFY(b.sink.messages().isEmpty());
+    QCOMPARE(b.requests(), QStringList { "fc3 1024+2" });
+    QCOMPARE(b.project->toXml(), before);
+}
+
+void TestLightsRegisterMap::read_survivesTheProjectReplacedMeanwhile()
+{
+    LightsWindow a(5, 0);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+
+    LightsWindow b(a);
+    QPointer<ProjectLights> old = b.project;
+    QTimer::singleShot(0, b.window(), [&b] {
+        b.rig.setProject(new ProjectLights(b.window()));
+        b.window()->showWorkspace();
+    });
+    old->readFromDevice();
+    QVERIFY(!old);
+    QVERIFY(b.sink.messages().isEmpty());
+    // One output read, then nothing more of the configuration.
+    QCOMPARE(starts(b.requests(), 512, 4096), QStringList { "1024" });
+    QVERIFY(b.window()->connection.isConnected(false));
+}
+
+void TestLightsRegisterMap::eeprom_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QString>("restore");
+    QTest::addColumn<QVector<quint16>>("sent");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("both set") << "0x5A01"
+                              << "23042" << QVector<quint16> { 0x5A01, 23042 } << 0;
+    QTest::newRow("none set") << QString() << QString() << QVector<quint16> {} << 2;
+    QTest::newRow("only store") << "7" << QString() << QVector<quint16> { 7 } << 1;
+    QTest::newRow("not a word") << "70000"
+                                << "abc" << QVector<quint16> {} << 2;
+}
+
+void TestLightsRegisterMap::eeprom()
+{
+    QFETCH(QString, store);
+    QFETCH(QString, restore);
+    QFETCH(QVector<quint16>, sent);
+    QFETCH(int, warnings);
+
+    QSettings &settings = appSettings();
+    settings.remove(ProjectLights::eepromStoreKey);
+    settings.remove(ProjectLights::eepromRestoreKey);
+    if (!store.isEmpty())
+        settings.setValue(ProjectLights::eepromStoreKey, store);
+    if (!restore.isEmpty())
+        settings.setValue(ProjectLights::eepromRestoreKey, restore);
+
+    LightsWindow w(5, 0);
+    QVERIFY(w.connected);
+    w.sim->setEepromCommands(0x5A01, 23042);
+    w.rig.device.setHolding(7, 0x1111);
+    w.project->writeToEEPROM();
+    w.rig.device.setHolding(7, 0x2222);
+    w.project->restoreFromEEPROM();
+
+    QCOMPARE(w.sim->eepromCommandLog(), sent);
+    QCOMPARE(w.requests().size(), sent.size());
+    for (const QString &r : w.requests())
+        QCOMPARE(r, QStringLiteral("fc16 3840+1"));
+    QCOMPARE(w.sink.messages().size(), warnings);
+    for (const auto &m : w.sink.messages()) {
+        QCOMPARE(m.title, QStringLiteral("Ошибка"));
+        QVERIFY(m.text.contains("velkorn.ini"));
+    }
+    // A refused command is a setting to fix, not a broken link.
+    QVERIFY(w.window()->connection.isConnected(false));
+    if (sent.size() == 2)
+        QCOMPARE(w.rig.device.holding(7), quint16(0x1111));
+
+    settings.remove(ProjectLights::eepromStoreKey);
+    settings.remove(ProjectLights::eepromRestoreKey);
+}
+
+QTEST_MAIN(TestLightsRegisterMap)
+#include "tst_lightsregistermap.moc"
