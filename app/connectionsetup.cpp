@@ -222,8 +222,7 @@ void ConnectionSetup::changeAddress()
     // register holding the new address is written.
     const QByteArray data(1, static_cast<char>(newAddress));
     // The request is over before the reconnect below deletes the link's port.
-    const QString errorText
-        = DeviceAccess(port, ui->addressSpinBox->value()).writeHoldingBytes(addressRegister, data);
+    const QString errorText = DeviceAccess(port, ui->addressSpinBox->value()).writeHoldingBytes(addressRegister, data);
 
     if (!errorText.isEmpty()) {
         delete temporaryPort;

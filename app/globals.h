@@ -32,9 +32,9 @@ QString kindTitle(int kind);
 int kindOfDocumentType(const QString &type);
 
 // Caption labels of the directions pages.
-static const QString labelStyleSheet = QStringLiteral(
-    "QLabel{    color: rgb(200, 200, 200);    font-size: 14px;    padding: 0px;    padding-right: 2px;"
-    "    margin: 0px;    border: 0px;}");
+static const QString labelStyleSheet
+    = QStringLiteral("QLabel{    color: rgb(200, 200, 200);    font-size: 14px;    padding: 0px;    padding-right: 2px;"
+                     "    margin: 0px;    border: 0px;}");
 
 // The 16-bit access code for the privilege register, a setting of the program
 // ("privilegeCode", default 0x2E69). It is never shown or logged.

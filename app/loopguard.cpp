@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 
-LoopGuard::LoopGuard(QObject *object, Connection *link) : LoopGuard({ object }, link) { }
+LoopGuard::LoopGuard(QObject *object, Connection *link)
+    : LoopGuard({ object }, link)
+{
+}
 
 LoopGuard::LoopGuard(std::initializer_list<QObject *> objects, Connection *link)
     : m_link(link)

@@ -1,5 +1,7 @@
 #include "messagesink.h"
 
+#include <QPointer>
+
 namespace {
 
 MessageSink &boxes()
@@ -17,13 +19,19 @@ MessageSink::~MessageSink() = default;
 QMessageBox::StandardButton MessageSink::show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
     const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
-    box.setStandardButtons(buttons);
+    // The box runs an event loop of its own, in which its parent may be
+    // deleted and take the box with it: it lives on the heap, watched.
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+    box->setStandardButtons(buttons);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    if (box.exec() == -1)
+        box->setDefaultButton(defaultButton);
+    const int result = box->exec();
+    if (!box)
         return QMessageBox::Cancel;
-    return box.standardButton(box.clickedButton());
+    const QMessageBox::StandardButton chosen
+        = result == -1 ? QMessageBox::Cancel : box->standardButton(box->clickedButton());
+    delete box;
+    return chosen;
 }
 
 MessageSink &MessageSink::current()

@@ -11,7 +11,11 @@
 
 #include <memory>
 
-Project::Project(QObject *parent) : QObject(parent), mainWindow(qobject_cast<Velkorn *>(parent)) { }
+Project::Project(QObject *parent)
+    : QObject(parent)
+    , mainWindow(qobject_cast<Velkorn *>(parent))
+{
+}
 
 Project::~Project() = default;
 

@@ -13,7 +13,8 @@ class Velkorn;
 // built registers here what the window needs of it, from one registration
 // file of its own. A kind that is not registered is neither offered by "Новый"
 // nor created on connecting or opening.
-struct ProjectKind {
+struct ProjectKind
+{
     int kind = 0;
     // The values of the document root's "type" attribute that open as this
     // kind (the first is the one the kind writes).

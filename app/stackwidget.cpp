@@ -2,9 +2,16 @@
 
 #include "velkorn.h"
 
-StackWidget::StackWidget(QWidget *parent) : QWidget(parent) { }
+StackWidget::StackWidget(QWidget *parent)
+    : QWidget(parent)
+{
+}
 
-StackWidget::StackWidget(const QString &title, QWidget *parent) : QWidget(parent), m_title(title) { }
+StackWidget::StackWidget(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+{
+}
 
 StackWidget::~StackWidget() = default;
 

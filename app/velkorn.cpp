@@ -611,8 +611,7 @@ QVector<quint8> Velkorn::dateTimeToBcd(const QDate &date, const QTime &time, qin
     if (!date.isValid() || !time.isValid() || date.year() < 2000 || date.year() > 2099)
         return {};
     QVector<quint8> bytes { toBcd(time.second()), toBcd(time.minute()), toBcd(time.hour()),
-        static_cast<quint8>(date.dayOfWeek()), toBcd(date.day()), toBcd(date.month()),
-        toBcd(date.year() - 2000), 0 };
+        static_cast<quint8>(date.dayOfWeek()), toBcd(date.day()), toBcd(date.month()), toBcd(date.year() - 2000), 0 };
     if (!shortForm) {
         const auto zone = static_cast<quint16>(timeZone);
         bytes << static_cast<quint8>(zone >> 8) << static_cast<quint8>(zone & 0xFF);
@@ -625,8 +624,7 @@ bool Velkorn::readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shor
     if (!connection.isConnected(true))
         return false;
     QVector<quint8> bytes;
-    const QString error
-        = DeviceAccess(connection).readHoldingBytes(shortForm ? 182 : 256, shortForm ? 4 : 5, &bytes);
+    const QString error = DeviceAccess(connection).readHoldingBytes(shortForm ? 182 : 256, shortForm ? 4 : 5, &bytes);
     if (!error.isEmpty()) {
         qDebug().noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(error);
         return false;

@@ -7,7 +7,10 @@
 class XMLParsingException : public QException
 {
 public:
-    explicit XMLParsingException(const QString &text) : message(text) { }
+    explicit XMLParsingException(const QString &text)
+        : message(text)
+    {
+    }
     void raise() const override { throw *this; }
     XMLParsingException *clone() const override { return new XMLParsingException(*this); }
 

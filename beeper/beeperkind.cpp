@@ -16,7 +16,7 @@ void registerBeeperKind()
     kind.kind = 2;
     kind.documentTypes = QStringList { QStringLiteral("beeper") };
     kind.newEntry = beeperTitle;
-    kind.newEntryOrder = 3;
+    kind.newEntryOrder = 6;
     // Its documents carry no meaningful version.
     kind.warnsOldDocuments = false;
     kind.create = [](Velkorn *window) -> Project * { return new ProjectBeeper(window); };

@@ -92,7 +92,7 @@ QString parseTextNode(const QDomNode &node, const QString &name)
 {
     try {
         if (!node.isElement() || node.toElement().tagName() != name)
-            throw XMLParsingException(tr("ожидался элемент %1").arg(name));
+            throw XMLParsingException(tr("Ожидался элемент %1").arg(name));
         return node.toElement().text();
     } catch (const XMLParsingException &) {
         qDebug() << "parseTextNode catch!";
@@ -109,7 +109,7 @@ QByteArray loadToggles(const QDomElement &e)
         const QString text = parseTextNode(child, QStringLiteral("toggle"));
         const QChar c = text.isEmpty() ? QChar() : text.at(0);
         if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2'))
-            throw XMLParsingException(tr("неверное состояние направления в %1").arg(e.tagName()));
+            throw XMLParsingException(tr("Неверное состояние направления в %1").arg(e.tagName()));
         qDebug() << "Toggle " << c;
         list.append(c.toLatin1());
     }
@@ -127,14 +127,14 @@ QVector<int> loadTimePrograms(const QDomElement &e)
             const int value = parseTextNode(child, QStringLiteral("program")).toInt(&ok);
             if (!ok) {
                 qDebug() << "Error while reading times!";
-                throw XMLParsingException(tr("неверное время программы"));
+                throw XMLParsingException(tr("Неверное время программы"));
             }
             qDebug() << "TimeProgram:" << value;
             times.append(value);
         }
         if (times.size() != programTimeCount) {
             qDebug() << "Неправильное количество программ!";
-            throw XMLParsingException(tr("неправильное количество программ"));
+            throw XMLParsingException(tr("Неправильное количество программ"));
         }
         return times;
     } catch (const XMLParsingException &) {
@@ -195,7 +195,7 @@ PowerOutInfo loadPowerOut(const QDomElement &e)
     const int control = e.attribute(QStringLiteral("control"), QString()).toInt(&ok);
     if (!ok) {
         qDebug() << "Error while reading parameters!";
-        throw XMLParsingException(tr("неверный признак контроля выхода"));
+        throw XMLParsingException(tr("Неверный признак контроля выхода"));
     }
     info.control = control != 0;
     return info;
@@ -218,7 +218,7 @@ ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)
         item.program = static_cast<uchar>(e.attribute(QStringLiteral("type")).toInt(&ok));
     if (!ok) {
         qDebug() << "Error while reading parameters!";
-        throw XMLParsingException(tr("неверная строка расписания"));
+        throw XMLParsingException(tr("Неверная строка расписания"));
     }
     return item;
 }

@@ -2,6 +2,7 @@
 
 #include "debuger.h"
 #include "direction.h"
+#include "loopguard.h"
 #include "programm.h"
 #include "projectkinds.h"
 #include "projectlights.h"
@@ -34,7 +35,12 @@ void registerLightsKind()
         window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"));
         window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"));
         window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"));
+        // Showing the directions page may ask a connected controller for its
+        // voltages and warn about a failure: events run meanwhile.
+        const LoopGuard guard({ window->project, window->lightsProgramPage, first });
         window->switchToPage(window->directionPage);
+        if (!guard.alive())
+            return;
         if (first)
             first->setChecked(true);
         window->lightsProgramPage->selectProgram(1);

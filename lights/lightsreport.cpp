@@ -4,6 +4,11 @@
 #include "lightsoutputs.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImageReader>
+
+#include <cmath>
 
 namespace {
 
@@ -12,6 +17,13 @@ const char pageBreak[] = "<p style='overflow:hidden;page-break-before:always;'><
 constexpr int agStepWidth = 80;
 constexpr int otherStepWidth = 30;
 constexpr int firstColumnWidth = 120;
+// What every table cell draws around its content: the tables are laid out
+// with cellpadding 2 and a 4px border, which the layout draws on both sides
+// of every cell as well as around the table.
+constexpr int cellPadding = 2;
+constexpr int tableBorder = 4;
+constexpr int cellFrame = 2 * cellPadding + 2 * tableBorder;
+constexpr int pictureHeight = 16;
 
 QString tr(const char *text)
 {
@@ -27,6 +39,37 @@ QString cell(const QString &text)
 QString centeredCell(const QString &text)
 {
     return QStringLiteral("<td align='center' valign='middle'>") + text + QStringLiteral("</td>");
+}
+
+// The width a picture of section 4 takes at the height the cells give it.
+int pictureWidth(const QString &name, int fallback)
+{
+    const QSize size = QImageReader(name).size();
+    if (size.isEmpty())
+        return fallback;
+    return int(std::ceil(double(pictureHeight) * size.width() / size.height()));
+}
+
+// The width a step column of section 4 takes on the sheet: its unit width,
+// widened to the picture it shows (the long pictures of the green step, the
+// short ones of the others), plus the padding and borders of its cell.
+int stepColumnWidth(int kind)
+{
+    static const int longPicture = pictureWidth(QStringLiteral(":/img/redlong.png"), agStepWidth);
+    static const int shortPicture = pictureWidth(QStringLiteral(":/img/red.png"), otherStepWidth);
+    const int content = kind == AG ? qMax(agStepWidth, longPicture) : qMax(otherStepWidth, shortPicture);
+    return content + cellFrame;
+}
+
+// The width a cell takes on the sheet for the widest of the texts, in the
+// report's font (the application font, as the document uses).
+int textWidth(const QStringList &texts)
+{
+    const QFontMetricsF metrics { QFont() };
+    qreal widest = 0;
+    for (const QString &text : texts)
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    return int(std::ceil(widest)) + cellFrame;
 }
 
 QString timeText(const QTime &time)
@@ -67,7 +110,7 @@ QString LightsReport::htmlReport(double pageWidth, double pageHeight)
 {
     Q_UNUSED(pageHeight);
     QString html = QStringLiteral("<html><body>");
-    html += reportHeader() + phaseTimesReport();
+    html += reportHeader() + phaseTimesReport(pageWidth);
     html += QLatin1String(pageBreak) + reportHeader() + scheduleReport();
     html += QLatin1String(pageBreak) + reportHeader() + directionKeysReport();
     html += QLatin1String(pageBreak) + reportHeader() + cycleTablesReport(pageWidth);
@@ -94,7 +137,7 @@ int LightsReport::stageTransitionTime(int stage) const
     return row < m_rows.size() ? m_rows.at(row).transitionTime : 0;
 }
 
-QString LightsReport::phaseTimesReport() const
+QString LightsReport::phaseTimesReport(double pageWidth) const
 {
     QString html = QStringLiteral("<h3>") + tr("1. Таблица времени выполнения фаз/программ")
         + QStringLiteral("</h3><p>") + tr("Мин. время фазы – ") + QString::number(m_input.minStageTime)
@@ -107,28 +150,54 @@ QString LightsReport::phaseTimesReport() const
             programs.append(k);
     }
 
+    // The table's columns, each its head text and one text per program.
     const int n = stageCount();
-    html += QStringLiteral("<table cellspacing=0 cellpadding = 2 style='border-width: 4px; border-style: solid; "
-                           "border-color: #0000EE'><tr>")
-        + cell(tr("Программа")) + cell(tr("Цикл, сек"));
+    QVector<QStringList> columns(n + 2);
+    columns[0] << tr("Программа");
+    columns[1] << tr("Цикл, сек");
     for (int i = 1; i <= n; ++i)
-        html += cell(tr("Ф") + QString::number(i));
-    html += QStringLiteral("</tr>");
-
+        columns[i + 1] << tr("Ф") + QString::number(i);
     for (int p : qAsConst(programs)) {
-        QVector<int> phaseTimes;
         int cycle = 0;
         for (int h = 0; h < n; ++h) {
             const int time = m_input.programTimes.at(h).value(p - 1) + stageTransitionTime(h);
-            phaseTimes.append(time);
+            columns[h + 2] << QString::number(time);
             cycle += time;
         }
-        html += QStringLiteral("<tr>") + cell(QString::number(p)) + cell(QString::number(cycle));
-        for (int time : qAsConst(phaseTimes))
-            html += cell(QString::number(time));
-        html += QStringLiteral("</tr>");
+        columns[0] << QString::number(p);
+        columns[1] << QString::number(cycle);
     }
-    html += QStringLiteral("</table>");
+
+    // Many stages do not fit the sheet in one table: the stage columns go on
+    // in further tables below, each with the program and cycle columns again.
+    QVector<int> starts { 2 };
+    if (pageWidth > 0) {
+        const int available = int(pageWidth) - 2 * tableBorder - textWidth(columns.at(0)) - textWidth(columns.at(1));
+        int used = 0;
+        for (int c = 2; c < columns.size(); ++c) {
+            const int w = textWidth(columns.at(c));
+            used += w;
+            if (used > available && c != starts.last()) {
+                starts.append(c);
+                used = w;
+            }
+        }
+    }
+    starts.append(columns.size());
+
+    for (int k = 0; k + 1 < starts.size(); ++k) {
+        if (k > 0)
+            html += QStringLiteral("<p></p>");
+        html += QStringLiteral("<table cellspacing=0 cellpadding = 2 style='border-width: 4px; border-style: solid; "
+                               "border-color: #0000EE'>");
+        for (int line = 0; line <= programs.size(); ++line) {
+            html += QStringLiteral("<tr>") + cell(columns.at(0).at(line)) + cell(columns.at(1).at(line));
+            for (int c = starts.at(k); c < starts.at(k + 1); ++c)
+                html += cell(columns.at(c).at(line));
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+    }
     return html;
 }
 
@@ -270,7 +339,9 @@ QString LightsReport::cycleTablesReport(double pageWidth)
         for (int r = 0; r < m_rows.size(); ++r) {
             int w = 0;
             for (int s = 0; s < m_rows.at(r).stepCount; ++s)
-                w += m_rows.at(r).stepKinds.value(s) == AG ? agStepWidth : otherStepWidth;
+                w += stepColumnWidth(m_rows.at(r).stepKinds.value(s));
+            // The head cell wraps its label at blanks, but no narrower than its longest word.
+            w = qMax(w, textWidth(m_rows.at(r).label.split(QLatin1Char(' '))));
             width += w;
             if (width > available && r != 0) {
                 starts.append(r);

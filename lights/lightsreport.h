@@ -8,9 +8,10 @@
 #include <QVector>
 
 // The printed report of a lights project as one HTML text, built from plain
-// data: 1, the phase times of every program in use; 2, the schedule; 3, the
-// outputs of each direction; 4, what each direction shows in every step of
-// program 1's cycle, continued on further pages when wider than the page.
+// data: 1, the phase times of every program in use, the stage columns
+// continued in further tables when wider than the page; 2, the schedule; 3,
+// the outputs of each direction; 4, what each direction shows in every step
+// of program 1's cycle, continued on further pages when wider than the page.
 // Every text that comes from a document or a device is escaped.
 class LightsReport
 {
@@ -34,7 +35,8 @@ public:
 
     QString htmlReport(double pageWidth, double pageHeight);
     QString reportHeader() const;
-    QString phaseTimesReport() const;
+    // pageWidth 0: one table, however wide.
+    QString phaseTimesReport(double pageWidth = 0) const;
     QString scheduleReport() const;
     QString scheduleRowsHtml(const ScheduleItem &item, int type, int offset) const;
     static QString scheduleTypeText(const ScheduleItem &item);

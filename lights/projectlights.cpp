@@ -283,7 +283,7 @@ void ProjectLights::applyDocument(const QDomDocument &doc)
 
     if (stages.isEmpty()) {
         qDebug() << "Не удалось найти фазы";
-        throw XMLParsingException(tr("не удалось найти фазы"));
+        throw XMLParsingException(tr("Не удалось найти фазы"));
     }
     // The controller has 32 phase blocks; a document with more stages than
     // that cannot be sent nor drawn, so the extra stages are dropped.
@@ -333,8 +333,8 @@ bool ProjectLights::loadXml(const QString &text)
     m_openMarkPending = m_loadIncomplete;
     if (m_loadIncomplete) {
         MessageSink::warning(mainWindow, tr("Ошибка"),
-            tr("Файл проекта прочитан не полностью: %1. Непрочитанные параметры оставлены по умолчанию; проверьте "
-               "проект перед сохранением.")
+            tr("Файл проекта прочитан не полностью: непрочитанные параметры оставлены по умолчанию, проверьте "
+               "проект перед сохранением. %1")
                 .arg(failure));
     }
     return true;
@@ -409,7 +409,11 @@ void ProjectLights::writeToDevice()
     // The event loop runs between the requests: the user may close the link
     // or replace the project and its pages meanwhile.
     LoopGuard guard({ this, window, program, direction, sync, window->lightsSchedulePage }, &link);
-    auto failed = [this](const QString &error) {
+    // A request lets the event loop run as well: stop quietly when the link,
+    // the project or its pages went meanwhile.
+    auto failed = [&](const QString &error) {
+        if (!guard.intact())
+            return true;
         if (error.isEmpty())
             return false;
         failTransfer(tr("Ошибка записи параметров в контроллера. %1").arg(error));
@@ -562,7 +566,14 @@ void ProjectLights::readFromDevice()
     LoopGuard guard({ this, window, program, direction, sync, window->lightsSchedulePage }, &link);
     const int shownProgram = program->shownProgram();
     // Ends the read with the warning; the programs page is refreshed in every case.
+    // A request lets the event loop run as well: stop quietly when the link,
+    // the project or its pages went meanwhile.
     auto failed = [&](const QString &error) {
+        if (!guard.intact()) {
+            if (guard.alive())
+                refreshProgramPage();
+            return true;
+        }
         if (error.isEmpty())
             return false;
         failTransfer(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
@@ -683,8 +694,13 @@ void ProjectLights::readFromDevice()
         return;
     sync->setTimeSyncValue(regs.at(0));
 
+    // A failed text read gives an empty text and is no failure.
     const QString description = readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
+    if (failed(QString()))
+        return;
     const QString gps = readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
+    if (failed(QString()))
+        return;
 
     if (failed(readRegisters(Map::forcedProgramRegister, 1, &regs)))
         return;
@@ -745,8 +761,9 @@ void ProjectLights::sendEepromCommand(const QString &key, const QString &failure
                 .arg(key));
         return;
     }
+    const LoopGuard guard({ this, mainWindow }, &mainWindow->connection);
     const QString error = writeRegisters(LightsRegisterMap::eepromCommandRegister, { static_cast<quint16>(command) });
-    if (!error.isEmpty())
+    if (guard.intact() && !error.isEmpty())
         failTransfer(failureText.arg(error));
 }
 

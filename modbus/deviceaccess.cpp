@@ -15,8 +15,7 @@
 namespace {
 
 // Runs the request once; the error text on failure, empty on success.
-template <typename Func>
-QString run(Func *function)
+template <typename Func> QString run(Func *function)
 {
     std::unique_ptr<Func> owned(function);
     if (DeviceAccess::failed(owned->exec()))
@@ -67,8 +66,7 @@ QString DeviceAccess::readCoils(int start, int count, QVector<quint8> *out) cons
 {
     if (!port())
         return notConnectedText();
-    std::unique_ptr<QFuncReadCoil> func(
-        QFuncReadCoil::create(address(), start, static_cast<quint16>(count), port()));
+    std::unique_ptr<QFuncReadCoil> func(QFuncReadCoil::create(address(), start, static_cast<quint16>(count), port()));
     if (failed(func->exec()))
         return func->errorText();
     if (out)

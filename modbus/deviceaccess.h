@@ -19,9 +19,16 @@ class QMBSyncPort;
 class DeviceAccess
 {
 public:
-    explicit DeviceAccess(Connection &link) : m_link(&link) { }
+    explicit DeviceAccess(Connection &link)
+        : m_link(&link)
+    {
+    }
     // A port of its own for one slave address (a port borrowed while no link is open).
-    DeviceAccess(modb_lib::QMBSyncPort *port, int slaveAddress) : m_port(port), m_address(slaveAddress) { }
+    DeviceAccess(modb_lib::QMBSyncPort *port, int slaveAddress)
+        : m_port(port)
+        , m_address(slaveAddress)
+    {
+    }
 
     // A request status that counts as failure (every failure status is above 5).
     static bool failed(int status) { return status != 0; }

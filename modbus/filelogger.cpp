@@ -59,8 +59,8 @@ bool makeOwnDir(const QString &dir)
 // cannot hang us.
 int openSharedFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -83,9 +83,9 @@ struct OldFile
 } // namespace
 
 FileLogger::FileLogger(const QString &name, const QString &dir)
-    : m_discard(&m_discardData),
-      m_dir(dir.isEmpty() ? defaultDir() : dir),
-      m_name(name.isEmpty() ? QCoreApplication::applicationName() : name)
+    : m_discard(&m_discardData)
+    , m_dir(dir.isEmpty() ? defaultDir() : dir)
+    , m_name(name.isEmpty() ? QCoreApplication::applicationName() : name)
 {
     m_discard.open(QIODevice::ReadWrite);
 }
@@ -162,8 +162,8 @@ bool FileLogger::openNextFile(const QDateTime &time, int day)
         path += QLatin1Char('.') + m_extension;
     m_path = path;
 
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         logError(QStringLiteral("Can't open file - error ") + qt_error_string(errno));
         return false;
@@ -202,11 +202,11 @@ bool FileLogger::removeOldFiles()
             continue;
         const QDateTime born = entry.birthTime();
         files.push_back({ entry.absoluteFilePath(), entry.size(), entry.lastModified(),
-                          born.isValid() ? born : entry.metadataChangeTime() });
+            born.isValid() ? born : entry.metadataChangeTime() });
         totalSize += entry.size();
     }
-    std::stable_sort(files.begin(), files.end(),
-                     [](const OldFile &a, const OldFile &b) { return a.modified < b.modified; });
+    std::stable_sort(
+        files.begin(), files.end(), [](const OldFile &a, const OldFile &b) { return a.modified < b.modified; });
 
     qint64 count = static_cast<qint64>(files.size());
     for (const OldFile &file : files) {
@@ -215,13 +215,14 @@ bool FileLogger::removeOldFiles()
         const QString created = file.created.toString(DateTimeFormat);
         const QString modified = file.modified.toString(DateTimeFormat);
         if (removeFile(file.path)) {
-            QDebug(&m_file).noquote() << "\n" << "deleted old log file" << file.path << "size" << file.size
-                                      << "created" << created << "modified" << modified;
+            QDebug(&m_file).noquote() << "\n"
+                                      << "deleted old log file" << file.path << "size" << file.size << "created"
+                                      << created << "modified" << modified;
             totalSize -= file.size;
             --count;
         } else {
-            QDebug(&m_file).noquote() << "\ncan't delete old log file" << file.path << "size" << file.size
-                                      << "created" << created << "modified" << modified;
+            QDebug(&m_file).noquote() << "\ncan't delete old log file" << file.path << "size" << file.size << "created"
+                                      << created << "modified" << modified;
             logError(QStringLiteral("can't delete old log file %1 size %2 created %3 modified %4")
                          .arg(file.path, QString::number(file.size), created, modified));
         }
@@ -242,13 +243,13 @@ QString FileLogger::header()
 {
     return QStringLiteral("app %1, ver %2, pid %3, %4")
         .arg(QCoreApplication::applicationFilePath(), QCoreApplication::applicationVersion(),
-             QString::number(QCoreApplication::applicationPid()), QString());
+            QString::number(QCoreApplication::applicationPid()), QString());
 }
 
 QString FileLogger::defaultDir()
 {
-    const QByteArray hash =
-        QCryptographicHash::hash(QCoreApplication::applicationFilePath().toUtf8(), QCryptographicHash::Md5).toHex();
+    const QByteArray hash
+        = QCryptographicHash::hash(QCoreApplication::applicationFilePath().toUtf8(), QCryptographicHash::Md5).toHex();
     return QStringLiteral("%1/%2_%3")
         .arg(QDir::tempPath(), QCoreApplication::applicationName(), QString::fromLatin1(hash.left(16)));
 }
@@ -259,8 +260,8 @@ QString FileLogger::fileName(const QString &name, int level, bool stamped) const
         return name;
     return QStringLiteral("%1_%2_%3_%4_%5")
         .arg(name, now().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz")), QString::number(level),
-             QString::number(QCoreApplication::applicationPid(), 16),
-             QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16));
+            QString::number(QCoreApplication::applicationPid(), 16),
+            QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16));
 }
 
 void FileLogger::logError(const QString &text)
@@ -269,8 +270,8 @@ void FileLogger::logError(const QString &text)
     if (fd >= 0) {
         QFile side;
         if (side.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
-            QDebug(&side) << now().toString(DateTimeFormat) << header() << "- error opening file" << m_path
-                          << "-" << text;
+            QDebug(&side) << now().toString(DateTimeFormat) << header() << "- error opening file" << m_path << "-"
+                          << text;
         else
             ::close(fd);
     }

@@ -49,7 +49,8 @@ namespace {
 // The two lookup tables of the MODBUS serial line standard, generated from the
 // reflected polynomial 0xA001: tableHi holds the low byte of the remainder of
 // i, tableLo its high byte.
-struct CrcTables {
+struct CrcTables
+{
     std::array<quint8, 256> hi {};
     std::array<quint8, 256> lo {};
     constexpr CrcTables()

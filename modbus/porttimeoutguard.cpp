@@ -2,7 +2,8 @@
 
 #include "qmbportmaster.h"
 
-PortTimeoutGuard::PortTimeoutGuard(modb_lib::QMBPortMaster *port, int timeoutMs) : m_port(port)
+PortTimeoutGuard::PortTimeoutGuard(modb_lib::QMBPortMaster *port, int timeoutMs)
+    : m_port(port)
 {
     if (m_port && m_port->timeout() != timeoutMs) {
         m_saved = m_port->timeout();

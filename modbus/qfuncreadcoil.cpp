@@ -4,8 +4,7 @@
 
 using namespace modb_lib;
 
-QFuncReadCoil *QFuncReadCoil::create(int slaveAddr, int startCoil, quint16 count, QMBPortMaster *port,
-                                     QObject *parent)
+QFuncReadCoil *QFuncReadCoil::create(int slaveAddr, int startCoil, quint16 count, QMBPortMaster *port, QObject *parent)
 {
     return new QFuncReadCoil(slaveAddr, 1, startCoil, count, port, parent);
 }

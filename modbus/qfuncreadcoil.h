@@ -9,8 +9,8 @@ class QFuncReadCoil : public QFuncReadReg
     Q_OBJECT
 
 public:
-    static QFuncReadCoil *create(int slaveAddr, int startCoil, quint16 count, modb_lib::QMBPortMaster *port,
-                                 QObject *parent = nullptr);
+    static QFuncReadCoil *create(
+        int slaveAddr, int startCoil, quint16 count, modb_lib::QMBPortMaster *port, QObject *parent = nullptr);
 
     void parseResponse(int &status, const QVector<quint8> &answer) override;
 

@@ -2,8 +2,8 @@
 
 #include "qmbportmaster.h"
 
-QFuncReadHoldingReg *QFuncReadHoldingReg::create(int slaveAddr, int startReg, quint16 count,
-                                                 modb_lib::QMBPortMaster *port, QObject *parent)
+QFuncReadHoldingReg *QFuncReadHoldingReg::create(
+    int slaveAddr, int startReg, quint16 count, modb_lib::QMBPortMaster *port, QObject *parent)
 {
     return new QFuncReadHoldingReg(slaveAddr, 3, startReg, count, port, parent);
 }

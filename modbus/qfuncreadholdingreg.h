@@ -8,8 +8,8 @@ class QFuncReadHoldingReg : public QFuncReadReg
     Q_OBJECT
 
 public:
-    static QFuncReadHoldingReg *create(int slaveAddr, int startReg, quint16 count, modb_lib::QMBPortMaster *port,
-                                       QObject *parent = nullptr);
+    static QFuncReadHoldingReg *create(
+        int slaveAddr, int startReg, quint16 count, modb_lib::QMBPortMaster *port, QObject *parent = nullptr);
 
     void parseResponse(int &status, const QVector<quint8> &answer) override;
 

@@ -12,8 +12,8 @@ public:
     QVector<quint8> result() const { return m_result; }
 
 protected:
-    QFuncReadReg(int slaveAddr, quint8 function, int start, quint16 count, modb_lib::QMBPortMaster *port,
-                 QObject *parent);
+    QFuncReadReg(
+        int slaveAddr, quint8 function, int start, quint16 count, modb_lib::QMBPortMaster *port, QObject *parent);
 
     int m_slaveAddress;
     quint8 m_function;

@@ -4,14 +4,18 @@
 
 using namespace modb_lib;
 
-QFuncWriteHoldingReg::QFuncWriteHoldingReg(int slaveAddr, int startReg, const QByteArray &data, bool single,
-                                           QMBPortMaster *port, QObject *parent)
-    : QMBFunction(port, parent), m_slaveAddress(slaveAddr), m_start(startReg), m_single(single), m_data(data)
+QFuncWriteHoldingReg::QFuncWriteHoldingReg(
+    int slaveAddr, int startReg, const QByteArray &data, bool single, QMBPortMaster *port, QObject *parent)
+    : QMBFunction(port, parent)
+    , m_slaveAddress(slaveAddr)
+    , m_start(startReg)
+    , m_single(single)
+    , m_data(data)
 {
 }
 
-QFuncWriteHoldingReg *QFuncWriteHoldingReg::create(int slaveAddr, int startReg, const QByteArray &data, bool single,
-                                                   QMBPortMaster *port, QObject *parent)
+QFuncWriteHoldingReg *QFuncWriteHoldingReg::create(
+    int slaveAddr, int startReg, const QByteArray &data, bool single, QMBPortMaster *port, QObject *parent)
 {
     return new QFuncWriteHoldingReg(slaveAddr, startReg, data, single, port, parent);
 }
@@ -26,7 +30,7 @@ QVector<quint8> QFuncWriteHoldingReg::makeRequest()
     }
     const int n = m_data.size();
     QVector<quint8> request { static_cast<quint8>(m_slaveAddress), 16, static_cast<quint8>((m_start >> 8) & 0xFF),
-                              static_cast<quint8>(m_start & 0xFF) };
+        static_cast<quint8>(m_start & 0xFF) };
     if (m_single && n == 2) {
         request[1] = 6;
     } else {

@@ -11,14 +11,14 @@ class QFuncWriteHoldingReg : public modb_lib::QMBFunction
 
 public:
     static QFuncWriteHoldingReg *create(int slaveAddr, int startReg, const QByteArray &data, bool single,
-                                        modb_lib::QMBPortMaster *port, QObject *parent = nullptr);
+        modb_lib::QMBPortMaster *port, QObject *parent = nullptr);
 
     QVector<quint8> makeRequest() override;
     void parseResponse(int &status, const QVector<quint8> &answer) override;
 
 private:
     QFuncWriteHoldingReg(int slaveAddr, int startReg, const QByteArray &data, bool single,
-                         modb_lib::QMBPortMaster *port, QObject *parent);
+        modb_lib::QMBPortMaster *port, QObject *parent);
 
     int m_slaveAddress;
     int m_start;

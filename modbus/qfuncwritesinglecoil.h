@@ -8,8 +8,8 @@ class QFuncWriteSingleCoil : public modb_lib::QMBFunction
     Q_OBJECT
 
 public:
-    static QFuncWriteSingleCoil *create(int slaveAddr, int coil, int value, modb_lib::QMBPortMaster *port,
-                                        QObject *parent = nullptr);
+    static QFuncWriteSingleCoil *create(
+        int slaveAddr, int coil, int value, modb_lib::QMBPortMaster *port, QObject *parent = nullptr);
 
     QVector<quint8> makeRequest() override;
     void parseResponse(int &status, const QVector<quint8> &answer) override;

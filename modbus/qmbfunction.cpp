@@ -4,7 +4,11 @@
 
 namespace modb_lib {
 
-QMBFunction::QMBFunction(QMBPortMaster *port, QObject *parent) : QObject(parent), m_port(port) { }
+QMBFunction::QMBFunction(QMBPortMaster *port, QObject *parent)
+    : QObject(parent)
+    , m_port(port)
+{
+}
 
 int QMBFunction::exec()
 {

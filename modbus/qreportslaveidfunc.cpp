@@ -5,7 +5,8 @@
 using namespace modb_lib;
 
 QReportSlaveIDFunc::QReportSlaveIDFunc(int slaveAddr, QMBPortMaster *port, QObject *parent)
-    : QMBFunction(port, parent), m_slaveAddress(slaveAddr)
+    : QMBFunction(port, parent)
+    , m_slaveAddress(slaveAddr)
 {
 }
 

@@ -5,7 +5,8 @@ namespace modb_lib {
 // A range of slave addresses reached over MODBUS TCP: either all on one IP
 // address (a gateway forwarding by unit identifier) or one device an address
 // on consecutive IP addresses.
-struct TcpAddrCfg {
+struct TcpAddrCfg
+{
     int m_single_ip = 0;
     int m_ip_start = (192 << 24) | (168 << 16) | 1; // 192.168.0.1
     int m_tcp_port = 502;

@@ -157,7 +157,8 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text)
             }
         } else if (tag == QLatin1String("phases")) {
             int i = 0;
-            for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.phases.size(); child = child.nextSiblingElement()) {
+            for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.phases.size();
+                 child = child.nextSiblingElement()) {
                 if (child.tagName() == QLatin1String("phase"))
                     c.phases[i++].fromXml(child);
             }

@@ -32,7 +32,8 @@ constexpr int ApplyTimeoutMs = 1500;
 
 // Raised when the project was deleted while the events ran: nothing of it may
 // be touched any more.
-struct ProjectGone {
+struct ProjectGone
+{
 };
 
 } // namespace

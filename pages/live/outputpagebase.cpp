@@ -63,6 +63,7 @@ DebugOutPlate *OutputPageBase::addPlate(
 
 void OutputPageBase::loadPage()
 {
+    m_shown = true;
     ProjectOstrel *p = project();
     if (!p)
         return;
@@ -89,6 +90,7 @@ void OutputPageBase::loadPage()
 
 void OutputPageBase::leavePage()
 {
+    m_shown = false;
     timer.stop();
 }
 
@@ -97,7 +99,11 @@ void OutputPageBase::updateMode()
     timer.stop();
     ProjectOstrel *p = project();
     const bool automatic = p && p->workMode == 1;
-    timer.start(automatic ? AutomaticInterval : ManualInterval);
+    timer.setInterval(automatic ? AutomaticInterval : ManualInterval);
+    // A poll or a write that let events run may come back here after the page
+    // was left: a page that is not shown polls no more.
+    if (m_shown)
+        timer.start();
     for (DebugOutPlate *plate : qAsConst(plates))
         plate->setControlEnabled(!automatic);
 }

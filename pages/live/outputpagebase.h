@@ -83,4 +83,6 @@ private:
     void askReadError(const QString &error);
 
     bool m_polling = false;
+    // Between loadPage and leavePage.
+    bool m_shown = false;
 };

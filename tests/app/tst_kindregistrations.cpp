@@ -62,8 +62,6 @@ void TestKindRegistrations::newMenu_offersTheMainKindsThenTheBeeper()
     QStringList entries;
     for (QAction *action : window.newMenu->actions())
         entries << action->text();
-    QEXPECT_FAIL(
-        "", "the beeper registers its entry before the main kinds' (newEntryOrder 3 against 4 and 5)", Continue);
     QCOMPARE(entries, QStringList({ ostrelTitle, ostrel2Title, beeperTitle }));
     // A lights project arises only from a device or a document.
     QVERIFY(!window.newAction(1));

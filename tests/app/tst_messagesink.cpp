@@ -55,6 +55,7 @@ private slots:
     void recording_goneMeansRealBoxesAgain();
     void realBox_showsTheMessageAndReturnsTheButton_data();
     void realBox_showsTheMessageAndReturnsTheButton();
+    void realBox_parentDeletedWhileOpen_givesCancel();
 };
 
 void TestMessageSink::recording_takesEveryKindOfMessage()
@@ -202,4 +203,17 @@ void TestMessageSink::realBox_showsTheMessageAndReturnsTheButton()
 }
 
 QTEST_MAIN(TestMessageSink)
+void TestMessageSink::realBox_parentDeletedWhileOpen_givesCancel()
+{
+    // A page's timer may delete the box's parent while the box waits for the
+    // user; the box goes with its parent and the call answers Cancel.
+    auto *parent = new QWidget;
+    QTimer::singleShot(50, parent, [parent] { parent->deleteLater(); });
+    const QPointer<QWidget> watched(parent);
+    const QMessageBox::StandardButton answer = MessageSink::question(
+        parent, QStringLiteral("Вопрос"), QStringLiteral("Продолжать?"), QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(!watched);
+    QCOMPARE(answer, QMessageBox::Cancel);
+}
+
 #include "tst_messagesink.moc"

@@ -280,34 +280,62 @@ void TestResources::image_hasItsColour_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("family");
 
-    QTest::newRow("unlit lamp") << ":/img/powerout0.png" << "dark";
-    QTest::newRow("red lamp") << ":/img/powerout1.png" << "red";
-    QTest::newRow("yellow lamp") << ":/img/powerout2.png" << "yellow";
-    QTest::newRow("green lamp") << ":/img/powerout3.png" << "green";
-    QTest::newRow("orange lamp") << ":/img/poweroutP.png" << "orange";
-    QTest::newRow("K1 badge") << ":/img/poweroutK1.png" << "yellow";
-    QTest::newRow("K2 badge") << ":/img/poweroutK2.png" << "yellow";
-    QTest::newRow("control on") << ":/img/control_icon_checked.png" << "orange";
-    QTest::newRow("control off") << ":/img/control_icon_unchecked.png" << "white";
-    QTest::newRow("car") << ":/img/type_car.png" << "blue";
-    QTest::newRow("pedestrian") << ":/img/type_ped.png" << "blue";
-    QTest::newRow("section") << ":/img/type_section.png" << "blue";
-    QTest::newRow("unused") << ":/img/type_unused.png" << "light";
-    QTest::newRow("red bar") << ":/img/red.png" << "red";
-    QTest::newRow("yellow bar") << ":/img/yellow.png" << "yellow";
-    QTest::newRow("green short bar") << ":/img/greenshort.png" << "green";
-    QTest::newRow("red long bar") << ":/img/redlong.png" << "red";
-    QTest::newRow("green long bar") << ":/img/green.png" << "green";
-    QTest::newRow("blinking green bar") << ":/img/greenblink.png" << "green";
-    QTest::newRow("error") << ":/img/debug_error.png" << "red";
-    QTest::newRow("lock") << ":/img/lock.png" << "white";
-    QTest::newRow("connection") << ":/img/connection.png" << "white";
-    QTest::newRow("checked box") << ":/img/checkmark_checked.png" << "light";
-    QTest::newRow("unchecked box") << ":/img/checkmark_unchecked.png" << "dark";
-    QTest::newRow("checked box 30") << ":/img/checkmark_checked-30.png" << "light";
-    QTest::newRow("unchecked box 30") << ":/img/checkmark_unchecked-30.png" << "dark";
-    QTest::newRow("plus") << ":/img/sb_plus.png" << "light";
-    QTest::newRow("minus") << ":/img/sb_minus.png" << "light";
+    QTest::newRow("unlit lamp") << ":/img/powerout0.png"
+                                << "dark";
+    QTest::newRow("red lamp") << ":/img/powerout1.png"
+                              << "red";
+    QTest::newRow("yellow lamp") << ":/img/powerout2.png"
+                                 << "yellow";
+    QTest::newRow("green lamp") << ":/img/powerout3.png"
+                                << "green";
+    QTest::newRow("orange lamp") << ":/img/poweroutP.png"
+                                 << "orange";
+    QTest::newRow("K1 badge") << ":/img/poweroutK1.png"
+                              << "yellow";
+    QTest::newRow("K2 badge") << ":/img/poweroutK2.png"
+                              << "yellow";
+    QTest::newRow("control on") << ":/img/control_icon_checked.png"
+                                << "orange";
+    QTest::newRow("control off") << ":/img/control_icon_unchecked.png"
+                                 << "white";
+    QTest::newRow("car") << ":/img/type_car.png"
+                         << "blue";
+    QTest::newRow("pedestrian") << ":/img/type_ped.png"
+                                << "blue";
+    QTest::newRow("section") << ":/img/type_section.png"
+                             << "blue";
+    QTest::newRow("unused") << ":/img/type_unused.png"
+                            << "light";
+    QTest::newRow("red bar") << ":/img/red.png"
+                             << "red";
+    QTest::newRow("yellow bar") << ":/img/yellow.png"
+                                << "yellow";
+    QTest::newRow("green short bar") << ":/img/greenshort.png"
+                                     << "green";
+    QTest::newRow("red long bar") << ":/img/redlong.png"
+                                  << "red";
+    QTest::newRow("green long bar") << ":/img/green.png"
+                                    << "green";
+    QTest::newRow("blinking green bar") << ":/img/greenblink.png"
+                                        << "green";
+    QTest::newRow("error") << ":/img/debug_error.png"
+                           << "red";
+    QTest::newRow("lock") << ":/img/lock.png"
+                          << "white";
+    QTest::newRow("connection") << ":/img/connection.png"
+                                << "white";
+    QTest::newRow("checked box") << ":/img/checkmark_checked.png"
+                                 << "light";
+    QTest::newRow("unchecked box") << ":/img/checkmark_unchecked.png"
+                                   << "dark";
+    QTest::newRow("checked box 30") << ":/img/checkmark_checked-30.png"
+                                    << "light";
+    QTest::newRow("unchecked box 30") << ":/img/checkmark_unchecked-30.png"
+                                      << "dark";
+    QTest::newRow("plus") << ":/img/sb_plus.png"
+                          << "light";
+    QTest::newRow("minus") << ":/img/sb_minus.png"
+                           << "light";
 }
 
 void TestResources::image_hasItsColour()
@@ -466,24 +494,23 @@ void TestResources::styleSheet_selectsName_data()
     QTest::addColumn<QString>("selector");
 
     // Object names of the forms, as "#name".
-    const char *objectNames[] = { "ConnectionSetup", "Direction", "Programm", "Debuger", "WeekPlane",
-        "Synchronization", "BeeperConfig", "BeeperSchedule", "BeeperScheduleElement", "VirtualConsole", "Connecting",
-        "CurrentWidget", "PowerOut", "PowerOut2", "clock", "frame", "label_Port", "mainMenuBar", "scrollArea",
+    const char *objectNames[] = { "ConnectionSetup", "Direction", "Programm", "Debuger", "WeekPlane", "Synchronization",
+        "BeeperConfig", "BeeperSchedule", "BeeperScheduleElement", "VirtualConsole", "Connecting", "CurrentWidget",
+        "PowerOut", "PowerOut2", "clock", "frame", "label_Port", "mainMenuBar", "scrollArea",
         "scrollAreaWidgetContents", "scrollAreaWidgetContents_2", "hintLabel", "additionalKeysCB", "CurrentHeader",
-        "lineEdit", "label_Number", "programsSelector", "stageTimeLabel", "StageWidget", "controlsPanel",
-        "stagesList", "stageInfoFrame", "stageNumberLabel", "stageButtonsFrame", "kvpp1", "kvpp2", "kvpp",
-        "blinkGreenFrame", "label_state", "infoBox", "label_takt", "label_time", "label_programm",
-        "label_takt_text", "label_time_text", "label_programm_text", "tableView", "log_text", "upperFrame",
-        "lowerFrame", "upperLabel", "lowerLabel", "label_num", "controllersListWidget", "connectionInfoLabel",
-        "label", "label_2", "label_8", "corrFrame", "stFrame", "pushButton_write", "pushButton_read", "greenTime",
-        "stageTime", "stageTime_blink", "elementNumber", "volume", "listWidget", "pushButton_phase_1",
-        "pushButton_phase_8", "pushButton_reset", "toolButton_mode" };
+        "lineEdit", "label_Number", "programsSelector", "stageTimeLabel", "StageWidget", "controlsPanel", "stagesList",
+        "stageInfoFrame", "stageNumberLabel", "stageButtonsFrame", "kvpp1", "kvpp2", "kvpp", "blinkGreenFrame",
+        "label_state", "infoBox", "label_takt", "label_time", "label_programm", "label_takt_text", "label_time_text",
+        "label_programm_text", "tableView", "log_text", "upperFrame", "lowerFrame", "upperLabel", "lowerLabel",
+        "label_num", "controllersListWidget", "connectionInfoLabel", "label", "label_2", "label_8", "corrFrame",
+        "stFrame", "pushButton_write", "pushButton_read", "greenTime", "stageTime", "stageTime_blink", "elementNumber",
+        "volume", "listWidget", "pushButton_phase_1", "pushButton_phase_8", "pushButton_reset", "toolButton_mode" };
     for (const char *name : objectNames)
         QTest::newRow(name) << QLatin1Char('#') + QLatin1String(name);
 
     // Class names, matched as type selectors.
-    const char *classNames[] = { "Velkorn", "QDialog", "QComboBox", "StageWidget", "StageWidgetHeader",
-        "DebugWidget", "ScheduleWidget", "BeeperScheduleElement" };
+    const char *classNames[] = { "Velkorn", "QDialog", "QComboBox", "StageWidget", "StageWidgetHeader", "DebugWidget",
+        "ScheduleWidget", "BeeperScheduleElement" };
     for (const char *name : classNames)
         QTest::newRow(qPrintable(QStringLiteral("class ") + QLatin1String(name))) << QString::fromLatin1(name);
 }

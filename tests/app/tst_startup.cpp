@@ -97,8 +97,9 @@ void TestStartup::program_closesCleanlyWhenItsWindowIsClosed()
         ++number;
     const QString displayName = QStringLiteral(":%1").arg(number);
     QProcess server;
-    server.start(xvfb, { displayName, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1280x800x24") });
+    server.start(xvfb,
+        { displayName, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+            QStringLiteral("0"), QStringLiteral("1280x800x24") });
     QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 20000);
 

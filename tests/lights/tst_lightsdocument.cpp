@@ -367,7 +367,8 @@ void TestLightsDocument::openRoad_failedDocumentWarnsOnceAndKeepsWhatLoaded()
     QVERIFY(project);
     QCOMPARE(w.sink.messages().size(), 1);
     QCOMPARE(w.sink.messages().at(0).title, QStringLiteral("Ошибка"));
-    QVERIFY(w.sink.messages().at(0).text.contains("неправильное количество программ"));
+    // A failure sentence ends with the reason, as every warning of the program does.
+    QVERIFY(w.sink.messages().at(0).text.endsWith(". Неправильное количество программ"));
     QVERIFY(project->isModified());
     QCOMPARE(project->powerOutInfo(0).direction, 2);
     QCOMPARE(project->stageCount(), 1);

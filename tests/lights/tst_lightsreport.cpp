@@ -264,7 +264,8 @@ void TestLightsReport::cycleTable_splitsAtPageWidth_data()
 {
     QTest::addColumn<double>("pageWidth");
     QTest::addColumn<QStringList>("headings");
-    // Each phase of the known project is 170 units wide (PR, PY, YA 30, AG 80).
+    // Each phase of the known project takes 245 on the sheet: PR, PY and YA
+    // 47, AG 104 (the pictures with the cells' padding and borders).
     QTest::newRow("A4 landscape: both phases fit")
         << 842.0 << QStringList { "<h3>4. Таблица направлений в цикле</h3>" };
     QTest::newRow("room for one phase") << 300.0
@@ -273,7 +274,10 @@ void TestLightsReport::cycleTable_splitsAtPageWidth_data()
     QTest::newRow("narrower than a phase: each alone") << 100.0
                                                        << QStringList { "<h3>4. Таблица направлений в цикле</h3>",
                                                               "<h3>5. Таблица направлений в цикле(продолжение)</h3>" };
-    QTest::newRow("exactly both") << 460.0 << QStringList { "<h3>4. Таблица направлений в цикле</h3>" };
+    QTest::newRow("exactly both") << 610.0 << QStringList { "<h3>4. Таблица направлений в цикле</h3>" };
+    QTest::newRow("one short of both") << 609.0
+                                       << QStringList { "<h3>4. Таблица направлений в цикле</h3>",
+                                              "<h3>5. Таблица направлений в цикле(продолжение)</h3>" };
 }
 
 void TestLightsReport::cycleTable_splitsAtPageWidth()

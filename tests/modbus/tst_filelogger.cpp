@@ -65,8 +65,8 @@ QString quoted(const QString &text)
 QByteArray sideFileText(const QDateTime &time, const QString &logFile, const QString &error)
 {
     return (quoted(time.toString(DateTimeFormat)) + QLatin1Char(' ') + quoted(FileLogger::header())
-            + QStringLiteral(" - error opening file ") + quoted(logFile) + QStringLiteral(" - ") + quoted(error)
-            + QLatin1Char(' '))
+        + QStringLiteral(" - error opening file ") + quoted(logFile) + QStringLiteral(" - ") + quoted(error)
+        + QLatin1Char(' '))
         .toUtf8();
 }
 
@@ -92,7 +92,10 @@ QStringList logFiles(const QString &dir)
 class UmaskGuard
 {
 public:
-    explicit UmaskGuard(mode_t mask) : m_old(::umask(mask)) { }
+    explicit UmaskGuard(mode_t mask)
+        : m_old(::umask(mask))
+    {
+    }
     ~UmaskGuard() { ::umask(m_old); }
 
 private:
@@ -172,9 +175,10 @@ void TestFileLogger::defaultsAndFormats()
             .toHex()
             .left(16));
     QCOMPARE(FileLogger::defaultDir(), m_tempRoot.path() + QStringLiteral("/tst_filelogger_") + hash);
-    QCOMPARE(FileLogger::header(), QStringLiteral("app %1, ver 4.15.2, pid %2, ")
-                                       .arg(QCoreApplication::applicationFilePath())
-                                       .arg(QCoreApplication::applicationPid()));
+    QCOMPARE(FileLogger::header(),
+        QStringLiteral("app %1, ver 4.15.2, pid %2, ")
+            .arg(QCoreApplication::applicationFilePath())
+            .arg(QCoreApplication::applicationPid()));
 
     FileLogger logger;
     logger.setTimeSource([] { return Noon; });
@@ -185,9 +189,9 @@ void TestFileLogger::defaultsAndFormats()
 
     QCOMPARE(logger.fileName(QStringLiteral("velkorn"), 7, false), QStringLiteral("velkorn"));
     QCOMPARE(logger.fileName(QStringLiteral("modb_rtu_master_COM3"), 7, true),
-             QStringLiteral("modb_rtu_master_COM3_2024-06-20-14-05-33-123_7_%1_%2")
-                 .arg(QString::number(QCoreApplication::applicationPid(), 16))
-                 .arg(QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16)));
+        QStringLiteral("modb_rtu_master_COM3_2024-06-20-14-05-33-123_7_%1_%2")
+            .arg(QString::number(QCoreApplication::applicationPid(), 16))
+            .arg(QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16)));
 
     QVERIFY(!QFileInfo::exists(logger.dir()));
     logger.write(QStringLiteral("hello"), 0);
@@ -210,9 +214,9 @@ void TestFileLogger::firstEntries_headerThenEntries()
         logger.write(QStringLiteral("last"), 1);
         QCOMPARE(logger.currentFilePath(), path);
     }
-    QCOMPARE(readAll(path), headerEntry(Noon) + entry(Noon, QStringLiteral("plain \"text\""))
-                                + entry(Noon, QStringLiteral("items 42 unquoted c "))
-                                + entry(Noon, QStringLiteral("last")));
+    QCOMPARE(readAll(path),
+        headerEntry(Noon) + entry(Noon, QStringLiteral("plain \"text\""))
+            + entry(Noon, QStringLiteral("items 42 unquoted c ")) + entry(Noon, QStringLiteral("last")));
 
     // A new logger on the same name starts the file afresh.
     FileLogger again(QStringLiteral("velkorn"), dir);
@@ -249,7 +253,7 @@ void TestFileLogger::levels()
         return;
     }
     QCOMPARE(readAll(path),
-             headerEntry(Noon) + entry(Noon, QStringLiteral("written")) + entry(Noon, QStringLiteral("streamed ")));
+        headerEntry(Noon) + entry(Noon, QStringLiteral("written")) + entry(Noon, QStringLiteral("streamed ")));
 
     // Once switched off, even the logger's own notes are dropped.
     logger.logError(QStringLiteral("testing"));
@@ -303,8 +307,8 @@ void TestFileLogger::rotation_day_data()
     QTest::newRow("later the same day") << Noon << Noon.addSecs(3600) << false;
     QTest::newRow("past midnight") << QDateTime(QDate(2024, 6, 20), QTime(23, 59, 59, 999))
                                    << QDateTime(QDate(2024, 6, 21), QTime(0, 0, 0, 0)) << true;
-    QTest::newRow("same day of the next month") << QDateTime(QDate(2024, 3, 5), QTime(12, 0))
-                                                << QDateTime(QDate(2024, 4, 5), QTime(12, 0)) << false;
+    QTest::newRow("same day of the next month")
+        << QDateTime(QDate(2024, 3, 5), QTime(12, 0)) << QDateTime(QDate(2024, 4, 5), QTime(12, 0)) << false;
 }
 
 void TestFileLogger::rotation_day()
@@ -325,7 +329,7 @@ void TestFileLogger::rotation_day()
         QCOMPARE(readAll(path), headerEntry(second) + continuation(second) + entry(second, QStringLiteral("two")));
     else
         QCOMPARE(readAll(path),
-                 headerEntry(first) + entry(first, QStringLiteral("one")) + entry(second, QStringLiteral("two")));
+            headerEntry(first) + entry(first, QStringLiteral("one")) + entry(second, QStringLiteral("two")));
 }
 
 void TestFileLogger::rotation_stampedKeepsOldFile_data()
@@ -334,8 +338,7 @@ void TestFileLogger::rotation_stampedKeepsOldFile_data()
     QTest::addColumn<int>("bigEntry");
     QTest::addColumn<QString>("closingNote");
     QTest::newRow("another day") << Noon.addDays(1) << 0 << QStringLiteral("another day, closing ");
-    QTest::newRow("file too big") << Noon.addMSecs(1) << 1000000
-                                  << QStringLiteral("exceeded max file size 1000000 ");
+    QTest::newRow("file too big") << Noon.addMSecs(1) << 1000000 << QStringLiteral("exceeded max file size 1000000 ");
 }
 
 // Stamped names keep the old file, which ends with a note why it was closed;
@@ -370,10 +373,10 @@ void TestFileLogger::rotation_stampedKeepsOldFile()
     both.sort();
     QCOMPARE(logFiles(tmp.path()), both);
     const QByteArray old = readAll(oldPath);
-    QVERIFY(old.startsWith(headerEntry(Noon) + entry(Noon, QStringLiteral("one"))
-                           + entry(Noon, QStringLiteral("still old"))));
-    QVERIFY(old.endsWith(entry(Noon, big) + "\n "
-                         + (second.toString(DateTimeFormat) + QLatin1Char(' ') + closingNote).toUtf8()));
+    QVERIFY(old.startsWith(
+        headerEntry(Noon) + entry(Noon, QStringLiteral("one")) + entry(Noon, QStringLiteral("still old"))));
+    QVERIFY(old.endsWith(
+        entry(Noon, big) + "\n " + (second.toString(DateTimeFormat) + QLatin1Char(' ') + closingNote).toUtf8()));
     QCOMPARE(readAll(newPath), headerEntry(second) + continuation(second) + entry(second, QStringLiteral("two")));
 }
 
@@ -404,15 +407,15 @@ void TestFileLogger::maxTotalFileSize()
     // Refused: noted in the unstamped file, which keeps its own extension.
     QCOMPARE(logFiles(tmp.path()), QStringList({ name }));
     QCOMPARE(readAll(tmp.path() + QLatin1Char('/') + name),
-             headerEntry(Noon) + entry(Noon, QStringLiteral("maxTotalFileSize %1 ignored when extension is set %2 ")
-                                                 .arg(requested)
-                                                 .arg(name)));
+        headerEntry(Noon)
+            + entry(Noon,
+                QStringLiteral("maxTotalFileSize %1 ignored when extension is set %2 ").arg(requested).arg(name)));
 }
 
 void TestFileLogger::cleanup_deletesOldest_data()
 {
     QTest::addColumn<QVector<int>>("sizes"); // oldest first
-    QTest::addColumn<int>("deleted");        // that many of the oldest
+    QTest::addColumn<int>("deleted"); // that many of the oldest
     QTest::newRow("ten small files kept") << QVector<int>(10, 10) << 0;
     QTest::newRow("twelve small files") << QVector<int>(12, 10) << 2;
     QTest::newRow("total at the limit") << QVector<int>({ 500000, 500000 }) << 0;
@@ -445,8 +448,8 @@ void TestFileLogger::cleanup_deletesOldest()
             const QByteArray log = readAll(logger.currentFilePath());
             const QByteArray modified = Before.addSecs(i * 60).toString(DateTimeFormat).toUtf8();
             QVERIFY2(log.contains("\n deleted old log file " + path.toUtf8() + " size "
-                                  + QByteArray::number(sizes.at(i)) + " created "),
-                     log.constData());
+                         + QByteArray::number(sizes.at(i)) + " created "),
+                log.constData());
             QVERIFY2(log.contains(" modified " + modified + " \n"), log.constData());
         }
     }
@@ -461,8 +464,8 @@ void TestFileLogger::cleanup_portLoggersKeepApart_data()
     QTest::addColumn<QString>("longName");
     QTest::newRow("COM3 and COM30") << QStringLiteral("modb_rtu_master_COM3")
                                     << QStringLiteral("modb_rtu_master_COM30");
-    QTest::newRow("ttyUSB1 and ttyUSB10") << QStringLiteral("modb_rtu_master_ttyUSB1")
-                                          << QStringLiteral("modb_rtu_master_ttyUSB10");
+    QTest::newRow("ttyUSB1 and ttyUSB10")
+        << QStringLiteral("modb_rtu_master_ttyUSB1") << QStringLiteral("modb_rtu_master_ttyUSB10");
     QTest::newRow("name and name_1") << QStringLiteral("modb_rtu_master_A") << QStringLiteral("modb_rtu_master_A_1");
 }
 
@@ -494,10 +497,10 @@ void TestFileLogger::cleanup_portLoggersKeepApart()
 
 void TestFileLogger::cleanup_failedDeletion_data()
 {
-    QTest::addColumn<QVector<int>>("sizes");       // oldest first
+    QTest::addColumn<QVector<int>>("sizes"); // oldest first
     QTest::addColumn<QVector<int>>("undeletable"); // indexes into sizes
-    QTest::addColumn<QVector<int>>("deleted");     // indexes into sizes
-    QTest::addColumn<QString>("lastError");        // empty: the error of the first undeletable file
+    QTest::addColumn<QVector<int>>("deleted"); // indexes into sizes
+    QTest::addColumn<QString>("lastError"); // empty: the error of the first undeletable file
     QTest::newRow("next oldest deleted instead")
         << QVector<int>(12, 10) << QVector<int>({ 0 }) << QVector<int>({ 1, 2 }) << QString();
     QTest::newRow("limit still exceeded")
@@ -535,8 +538,8 @@ void TestFileLogger::cleanup_failedDeletion()
     const QByteArray log = readAll(logger.currentFilePath());
     const QString firstKept = oldestFirst.at(undeletable.first());
     QVERIFY2(log.contains("\ncan't delete old log file " + firstKept.toUtf8() + " size "
-                          + QByteArray::number(sizes.at(undeletable.first())) + " created "),
-             log.constData());
+                 + QByteArray::number(sizes.at(undeletable.first())) + " created "),
+        log.constData());
     QCOMPARE(log.count("deleted old log file"), deleted.size());
     QCOMPARE(log.endsWith(entry(Noon, QStringLiteral("hello"))), lastError.isEmpty());
     if (!lastError.isEmpty())
@@ -667,8 +670,7 @@ void TestFileLogger::security_linkAtLogFileNotFollowed()
     QCOMPARE(readAll(target), QByteArray("precious"));
     QVERIFY(QFileInfo(path).isSymLink());
     QCOMPARE(readAll(sideFilePath()),
-             sideFileText(Noon, path,
-                          QStringLiteral("Can't open file - error ") + QString::fromLocal8Bit(strerror(ELOOP))));
+        sideFileText(Noon, path, QStringLiteral("Can't open file - error ") + QString::fromLocal8Bit(strerror(ELOOP))));
 }
 
 QTEST_GUILESS_MAIN(TestFileLogger)

@@ -86,8 +86,7 @@ void TestFunctions::requestOnTheWire_data()
     QTest::newRow("coil off") << 1 << QByteArray("0") << QByteArray("010500050000") << QByteArray("010500050000");
     QTest::newRow("coil value 2 is off") << 1 << QByteArray("2") << QByteArray("010500050000")
                                          << QByteArray("010500050000");
-    QTest::newRow("read registers") << 2 << QByteArray() << QByteArray("010300050002")
-                                    << QByteArray("01030400000000");
+    QTest::newRow("read registers") << 2 << QByteArray() << QByteArray("010300050002") << QByteArray("01030400000000");
     QTest::newRow("read coils") << 3 << QByteArray() << QByteArray("010100050002") << QByteArray("01010100");
     QTest::newRow("report slave id") << 4 << QByteArray() << QByteArray("0111")
                                      << QByteArray("0111065800000400 0b").replace(" ", "");

@@ -62,7 +62,7 @@ void TestModbusData::registerConversions()
     QCOMPARE(byteArrayToRegs({}), QVector<quint16>());
     QCOMPARE(regsToByteArray({ 0x1234, 0xABCD }), QByteArray::fromHex("1234abcd"));
     QCOMPARE(byteArrayToRegs(byteArrayToVector(regsToByteArray({ 0, 0xFFFF, 0x8001 }))),
-             QVector<quint16>({ 0, 0xFFFF, 0x8001 }));
+        QVector<quint16>({ 0, 0xFFFF, 0x8001 }));
     const QByteArray all = QByteArray::fromHex("00ff7f80");
     QCOMPARE(vectorToByteArray(byteArrayToVector(all)), all);
 }

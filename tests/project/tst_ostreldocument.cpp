@@ -55,10 +55,10 @@ void TestOstrelDocument::write_fixesTheAttributeOrder()
         [](QXmlStreamWriter &root) { root.writeAttribute(QStringLiteral("use32"), QStringLiteral("1")); });
     QVERIFY(text.startsWith(QStringLiteral("<!DOCTYPE xml>\n<project name=")));
     const QStringList order { QStringLiteral("name="), QStringLiteral("serialnumber="), QStringLiteral("version="),
-        QStringLiteral("build="), QStringLiteral("mbAddress="), QStringLiteral("type="), QStringLiteral("maxStageTime="),
-        QStringLiteral("timeRU="), QStringLiteral("timezone="), QStringLiteral("toovType="),
-        QStringLiteral("toovSource="), QStringLiteral("toovLight="), QStringLiteral("timeoutKZ="),
-        QStringLiteral("use32=") };
+        QStringLiteral("build="), QStringLiteral("mbAddress="), QStringLiteral("type="),
+        QStringLiteral("maxStageTime="), QStringLiteral("timeRU="), QStringLiteral("timezone="),
+        QStringLiteral("toovType="), QStringLiteral("toovSource="), QStringLiteral("toovLight="),
+        QStringLiteral("timeoutKZ="), QStringLiteral("use32=") };
     const QString rootTag = text.section(QLatin1Char('>'), 1, 1);
     int at = 0;
     for (const QString &attribute : order) {
@@ -66,7 +66,8 @@ void TestOstrelDocument::write_fixesTheAttributeOrder()
         QVERIFY2(found > at || (at == 0 && found > 0), qPrintable(attribute));
         at = found;
     }
-    QVERIFY(text.contains(QStringLiteral("<powerOut direction=\"5\" colorID=\"3\" faultControl=\"1\" current=\"113\"/>")));
+    QVERIFY(
+        text.contains(QStringLiteral("<powerOut direction=\"5\" colorID=\"3\" faultControl=\"1\" current=\"113\"/>")));
     QVERIFY(text.contains(QStringLiteral("<Stage number=\"255\" type=\"1\" startTime=\"100\" finishTime=\"200\"/>")));
 }
 

@@ -2,7 +2,10 @@
 
 #include "qmbsyncport.h"
 
-FakeLink::FakeLink() : clock(new FakeClock), line(new FakeSerialLine(clock)), port(modb_lib::QMBSyncPort::create(nullptr))
+FakeLink::FakeLink()
+    : clock(new FakeClock)
+    , line(new FakeSerialLine(clock))
+    , port(modb_lib::QMBSyncPort::create(nullptr))
 {
     port->setClock(clock);
     port->setSerialLine(line);

@@ -16,7 +16,8 @@ namespace testsupport {
 class RecordingSink : public MessageSink
 {
 public:
-    struct Message {
+    struct Message
+    {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
@@ -34,9 +35,8 @@ public:
     // Runs while a message is "open" (as code would run in a box's event loop).
     void onMessage(std::function<void(const Message &)> hook) { m_hook = std::move(hook); }
 
-    QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-        const QString &text, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton) override;
+    QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
 
     const QList<Message> &messages() const { return m_messages; }
     QStringList texts() const;

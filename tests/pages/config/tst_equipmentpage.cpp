@@ -211,6 +211,8 @@ void TestEquipmentPage::failedRead_warnsAndShowsTheListAsItWas()
     QCOMPARE(r.sink.messages().size(), 1);
     QCOMPARE(r.sink.messages().at(0).title, QStringLiteral("Ошибка"));
     QVERIFY(r.sink.messages().at(0).text.startsWith(QStringLiteral("Ошибка чтения данных. ")));
+    // A plain warning, unlike the live pages' question of the same text whose Cancel closes the link.
+    QCOMPARE(r.sink.messages().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     // The link stays open: the controller row alone, as nothing was read before.
     QVERIFY(r.rig.window->connection.isConnected(false));
     QCOMPARE(r.table->rowCount(), 1);

@@ -6,6 +6,7 @@
 #include "livefixture.h"
 #include "mvvinput.h"
 #include "mvvoutput.h"
+#include "qwaitdialog.h"
 #include "simfault.h"
 
 #include <QGroupBox>
@@ -43,6 +44,8 @@ private slots:
     void readError_cancelClosesTheLink_data();
     void readError_cancelClosesTheLink();
     void pageDeletedDuringPoll_isNotTouched();
+    void linkClosedDuringPoll_showsNothing();
+    void waitDialogUp_noPoll();
     void leaving_stopsThePoll();
 };
 
@@ -276,6 +279,36 @@ void TestControlPage::pageDeletedDuringPoll_isNotTouched()
     page->readCurrentParameters();
     QVERIFY(page.isNull());
     QCOMPARE(f.requests(), QStringList { "fc1@131" });
+}
+
+void TestControlPage::linkClosedDuringPoll_showsNothing()
+{
+    LiveFixture f(4);
+    ControlPage page(true, f.window());
+    f.controller.setModuleOutput(1, 1, true);
+    // The user presses "Отключиться" while the poll lets events run.
+    QTimer::singleShot(0, f.window(), [&f] { f.link().close(); });
+    page.readCurrentParameters();
+    QCOMPARE(f.requests(), QStringList { "fc1@131" });
+    QCOMPARE(f.sink.messages().size(), 0);
+    QVERIFY(!page.outputs[0]->isChecked());
+}
+
+void TestControlPage::waitDialogUp_noPoll()
+{
+    LiveFixture f(4);
+    ControlPage page(true, f.window());
+    f.controller.setModuleOutput(1, 1, true);
+    // A whole-configuration transfer is running: its modal wait dialog is up.
+    auto *dialog = new QWaitDialog(f.window());
+    dialog->forceShow();
+    page.readCurrentParameters();
+    QCOMPARE(f.requests(), QStringList());
+    QVERIFY(!page.outputs[0]->isChecked());
+    delete dialog;
+    page.readCurrentParameters();
+    QCOMPARE(f.requests(), QStringList { "fc1@131" });
+    QVERIFY(page.outputs[0]->isChecked());
 }
 
 void TestControlPage::leaving_stopsThePoll()

@@ -8,7 +8,9 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
+#include <QTimer>
 
 using testsupport::SimFault;
 using Bytes = QVector<quint8>;
@@ -44,6 +46,8 @@ private slots:
     void failedBlock_keepsTheRowsReadInReadOrder();
     void secondRead_startsEmpty();
     void withoutLink_onlyTheLinksWarning();
+    void interruptedRead_stopsQuietly_data();
+    void interruptedRead_stopsQuietly();
     void form_tableAsConfigured();
 };
 
@@ -161,6 +165,50 @@ void TestJournal::withoutLink_onlyTheLinksWarning()
     page.loadPage();
     QCOMPARE(rows(page).size(), 1);
     QCOMPARE(f.requests(), QStringList());
+}
+
+void TestJournal::interruptedRead_stopsQuietly_data()
+{
+    QTest::addColumn<bool>("deletePage"); // else the link is closed
+    QTest::newRow("page deleted") << true;
+    QTest::newRow("link closed") << false;
+}
+
+void TestJournal::interruptedRead_stopsQuietly()
+{
+    QFETCH(bool, deletePage);
+    LiveFixture f(4);
+    f.controller.clearJournal();
+    f.controller.setJournalRecord(0, record(0x24, 0x06, 0x15, 0x10, 0x00, 0x00, 1));
+    f.controller.setJournalRecord(16, record(0x20, 0x06, 0x15, 0x10, 0x00, 0x00, 1)); // block 1
+    f.controller.setJournalRecord(32, record(0x19, 0x06, 0x15, 0x10, 0x00, 0x00, 1)); // block 2
+    QPointer<Journal> page(new Journal(f.window()));
+    // A new page set (or "Отключиться") while the read lets events run after its second block.
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, &ticker, [&] {
+        if (f.rig.device.requestCount() < 2)
+            return;
+        ticker.stop();
+        if (deletePage)
+            delete page.data();
+        else
+            f.link().close();
+    });
+    ticker.start(0);
+    page->readJournal();
+    ticker.stop();
+    QCOMPARE(f.rig.device.requestCount(), 2);
+    QCOMPARE(f.sink.messages().size(), 0);
+    if (deletePage) {
+        QVERIFY(page.isNull());
+        return;
+    }
+    // The rows read so far stay, in read order; the wait dialog is gone.
+    const QStringList shown = rows(*page);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.at(0).startsWith(QStringLiteral("15.06.2024")));
+    QVERIFY(!page->findChild<QDialog *>());
+    delete page.data();
 }
 
 void TestJournal::form_tableAsConfigured()

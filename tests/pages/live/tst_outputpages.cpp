@@ -69,6 +69,7 @@ private slots:
     void readError_retryKeepsTheLinkAndCancelClosesIt();
     void withoutLink_pollAndWritesAreSilent();
     void linkClosedDuringPoll_stopsThePoll();
+    void pageLeftDuringPoll_staysQuiet();
     void pageDeletedDuringPoll_isNotTouched_data();
     void pageDeletedDuringPoll_isNotTouched();
     void waitDialogUp_noPoll();
@@ -460,6 +461,27 @@ void TestOutputPages::linkClosedDuringPoll_stopsThePoll()
     QCOMPARE(f.requests(), QStringList { "fc3@0" });
     QCOMPARE(f.sink.messages().size(), 0);
     QCOMPARE(child<QLabel>(page.get(), "label_PC")->text(), QString());
+}
+
+void TestOutputPages::pageLeftDuringPoll_staysQuiet()
+{
+    LiveFixture f(4);
+    std::unique_ptr<OutputPageBase> page(makePage(4, f.window()));
+    page->loadPage();
+    QVERIFY(page->timer.isActive());
+    // The controller went to manual work; the user switches to another page
+    // while the poll that reads it lets events run.
+    f.controller.setWorkMode(0);
+    QTimer::singleShot(0, f.window(), [&page] { page->leavePage(); });
+    page->readCurrentParameters();
+    QCOMPARE(f.project->workMode, 0);
+    QVERIFY(child<QPushButton>(page.get(), "pushButton_manual")->isChecked());
+    QVERIFY(!page->timer.isActive());
+    // Shown again, it polls at the manual interval.
+    page->loadPage();
+    QVERIFY(page->timer.isActive());
+    QCOMPARE(page->timer.interval(), 1500);
+    page->leavePage();
 }
 
 void TestOutputPages::pageDeletedDuringPoll_isNotTouched_data()
