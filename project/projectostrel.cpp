@@ -14,6 +14,7 @@
 #include "qfuncreadholdingreg.h"
 #include "qfuncwriteholdingreg.h"
 #include "qmbsyncport.h"
+#include "stackwidget.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,16 @@ ProjectOstrel::ProjectOstrel(QObject *parent)
 }
 
 ProjectOstrel::~ProjectOstrel() = default;
+
+ProjectOstrel *ProjectOstrel::ofWindow(Velkorn *window)
+{
+    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+}
+
+ProjectOstrel *ProjectOstrel::of(const QWidget *widget)
+{
+    return ofWindow(findMainWindow(widget));
+}
 
 int ProjectOstrel::kind()
 {

@@ -10,6 +10,7 @@
 #include <QVector>
 
 class Connection;
+class QWidget;
 class QXmlStreamWriter;
 
 // The project of the main traffic controller (kind 4): the whole configuration
@@ -23,6 +24,11 @@ class ProjectOstrel : public Project, public OstrelConfig
 public:
     explicit ProjectOstrel(QObject *parent);
     ~ProjectOstrel() override;
+
+    // The window's project when it is a main controller's; null otherwise.
+    static ProjectOstrel *ofWindow(Velkorn *window);
+    // The same for the window a page or tile sits in (its nearest ancestor).
+    static ProjectOstrel *of(const QWidget *widget);
 
     int kind() override;
     QString title() override;

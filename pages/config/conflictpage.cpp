@@ -3,6 +3,7 @@
 
 #include "projectostrel.h"
 #include "velkorn.h"
+#include "viewwidgets.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -25,8 +26,7 @@ ConflictPage::~ConflictPage()
 
 ProjectOstrel *ConflictPage::project() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 QPushButton *ConflictPage::createCellButton()
@@ -49,14 +49,8 @@ QPushButton *ConflictPage::cellButton(int row, int column) const
 
 void ConflictPage::deleteCellButton(int row, int column)
 {
-    // The view forgets the button first (it only schedules its deletion), then
-    // the button goes at once, so that the page never holds buttons for pairs
-    // that no longer exist.
-    QWidget *button = ui->tableWidget->cellWidget(row, column);
-    if (!button)
-        return;
-    ui->tableWidget->removeCellWidget(row, column);
-    delete button;
+    // The page never holds buttons for pairs that no longer exist.
+    deleteCellWidget(ui->tableWidget, row, column);
 }
 
 void ConflictPage::loadPage()

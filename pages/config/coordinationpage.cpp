@@ -5,7 +5,6 @@
 #include "projectostrel.h"
 #include "velkorn.h"
 
-#include <QButtonGroup>
 #include <QListWidgetItem>
 #include <QPushButton>
 
@@ -14,33 +13,19 @@ constexpr int ButtonWidth = 65;
 }
 
 CoordinationPage::CoordinationPage(QWidget *parent)
-    : StackWidget(tr("Планы координации"), parent)
+    : PlanPage(tr("Планы координации"), 0, ProjectOstrel::CoordinationPlanCount, 0, parent)
     , ui(new Ui::CoordinationPage)
-    , m_group(nullptr)
 {
     ui->setupUi(this);
-    m_group = new QButtonGroup(this);
-    m_group->setExclusive(true);
-
     for (int n = 1; n <= ProjectOstrel::CoordinationPlanCount; ++n) {
-        auto *button = new QPushButton(tr("ПК%1").arg(n), ui->programsSelector);
-        button->setCheckable(true);
-        button->setAutoExclusive(true);
-        button->setFixedWidth(ButtonWidth);
-        m_group->addButton(button, n);
+        QPushButton *button = addPlanButton(tr("ПК%1").arg(n), n, ui->programsSelector, ButtonWidth);
         (n <= ProjectOstrel::CoordinationPlanCount / 2 ? ui->horizontalLayout1 : ui->horizontalLayout2)
             ->addWidget(button);
     }
     ui->horizontalLayout1->addStretch();
     ui->horizontalLayout2->addStretch();
 
-    auto *local = new QPushButton(tr("ЛПУ"), ui->programsSelector);
-    local->setCheckable(true);
-    local->setChecked(true);
-    local->setAutoExclusive(true);
-    local->setFixedWidth(ButtonWidth);
-    m_group->addButton(local, 0);
-    ui->horizontalLayout1->insertWidget(0, local);
+    ui->horizontalLayout1->insertWidget(0, addPlanButton(tr("ЛПУ"), 0, ui->programsSelector, ButtonWidth));
     // Keeps the second row of plan buttons under the first one.
     auto *gap = new QWidget(ui->programsSelector);
     gap->setFixedWidth(ButtonWidth);
@@ -55,8 +40,6 @@ CoordinationPage::CoordinationPage(QWidget *parent)
         ui->listWidget->setItemWidget(item, row);
         m_rows.append(row);
     }
-
-    connect(m_group, &QButtonGroup::idClicked, this, &CoordinationPage::selectedPlane);
 }
 
 CoordinationPage::~CoordinationPage()
@@ -66,8 +49,7 @@ CoordinationPage::~CoordinationPage()
 
 ProjectOstrel *CoordinationPage::model() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 CoordinationPlan *CoordinationPage::shownPlan() const
@@ -78,11 +60,6 @@ CoordinationPlan *CoordinationPage::shownPlan() const
     if (m_plan < 0 || m_plan >= project->coordinationPlans.size())
         return &project->localPlan;
     return &project->coordinationPlans[m_plan];
-}
-
-void CoordinationPage::loadPage()
-{
-    showPlan();
 }
 
 void CoordinationPage::showPlan()
@@ -107,15 +84,4 @@ void CoordinationPage::savePage()
     plan->shiftCicle = static_cast<quint16>(ui->spinBox_shiftTime->value());
     for (int k = 0; k < m_rows.size(); ++k)
         m_rows.at(k)->storeStage(plan->stages[k]);
-}
-
-void CoordinationPage::selectedPlane(int num)
-{
-    if (num < 0 || num > ProjectOstrel::CoordinationPlanCount)
-        return;
-    savePage();
-    m_plan = num - 1;
-    if (QAbstractButton *button = m_group->button(num))
-        button->setChecked(true);
-    showPlan();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "stackwidget.h"
+#include "planpage.h"
 
 #include <QList>
 
-class QButtonGroup;
 class CoordinationWidget;
 class ProjectOstrel;
 struct CoordinationPlan;
@@ -15,7 +14,7 @@ class CoordinationPage;
 
 // The sub-page "Планы координации": the local plan and the 24 coordination
 // plans of the main controller, one at a time, edited in the model in place.
-class CoordinationPage : public StackWidget
+class CoordinationPage : public PlanPage
 {
     Q_OBJECT
 
@@ -23,14 +22,9 @@ public:
     explicit CoordinationPage(QWidget *parent = nullptr);
     ~CoordinationPage() override;
 
-    void loadPage() override;
     void savePage() override;
 
-    void showPlan();
-
-public slots:
-    // num is the button id: 0 the local plan, 1..24 a coordination plan.
-    void selectedPlane(int num);
+    void showPlan() override;
 
 private:
     ProjectOstrel *model() const;
@@ -38,7 +32,5 @@ private:
     CoordinationPlan *shownPlan() const;
 
     Ui::CoordinationPage *ui;
-    QButtonGroup *m_group;
     QList<CoordinationWidget *> m_rows;
-    int m_plan = -1; // -1 the local plan, 0..23 the coordination plans
 };

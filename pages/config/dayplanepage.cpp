@@ -5,27 +5,15 @@
 #include "projectostrel.h"
 #include "velkorn.h"
 
-#include <QButtonGroup>
 #include <QPushButton>
 
 DayPlanePage::DayPlanePage(QWidget *parent)
-    : StackWidget(tr("Суточный план"), parent)
+    : PlanPage(tr("Суточный план"), 1, ProjectOstrel::PlanCount, 1, parent)
     , ui(new Ui::DayPlanePage)
-    , m_group(nullptr)
 {
     ui->setupUi(this);
-    m_group = new QButtonGroup(this);
-    m_group->setExclusive(true);
-
-    for (int n = 1; n <= ProjectOstrel::PlanCount; ++n) {
-        auto *button = new QPushButton(tr("СП%1").arg(n), ui->programsSelector);
-        button->setCheckable(true);
-        button->setChecked(n == 1);
-        button->setAutoExclusive(true);
-        button->setFixedWidth(65);
-        m_group->addButton(button, n);
-        ui->horizontalLayout->addWidget(button);
-    }
+    for (int n = 1; n <= ProjectOstrel::PlanCount; ++n)
+        ui->horizontalLayout->addWidget(addPlanButton(tr("СП%1").arg(n), n, ui->programsSelector, 65));
     ui->horizontalLayout->addStretch();
 
     m_rows = { ui->ScheduleWidget1, ui->ScheduleWidget2, ui->ScheduleWidget3, ui->ScheduleWidget4, ui->ScheduleWidget5,
@@ -33,8 +21,6 @@ DayPlanePage::DayPlanePage(QWidget *parent)
         ui->ScheduleWidget11, ui->ScheduleWidget12 };
     for (int k = 0; k < m_rows.size(); ++k)
         m_rows.at(k)->setNumber(k + 1);
-
-    connect(m_group, &QButtonGroup::idClicked, this, &DayPlanePage::selectedPlane);
 }
 
 DayPlanePage::~DayPlanePage()
@@ -44,13 +30,7 @@ DayPlanePage::~DayPlanePage()
 
 ProjectOstrel *DayPlanePage::model() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
-}
-
-void DayPlanePage::loadPage()
-{
-    showPlan();
+    return ProjectOstrel::of(this);
 }
 
 void DayPlanePage::showPlan()
@@ -69,15 +49,4 @@ void DayPlanePage::savePage()
         return;
     for (int i = 0; i < m_rows.size(); ++i)
         m_rows.at(i)->storeEntry(project->dayPlans[m_plan][i]);
-}
-
-void DayPlanePage::selectedPlane(int num)
-{
-    if (num < 1 || num > ProjectOstrel::PlanCount)
-        return;
-    savePage();
-    m_plan = num - 1;
-    if (QAbstractButton *button = m_group->button(num))
-        button->setChecked(true);
-    showPlan();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "stackwidget.h"
+#include "planpage.h"
 
 #include <QList>
 
-class QButtonGroup;
 class DayPlaneWidget;
 class ProjectOstrel;
 
@@ -14,7 +13,7 @@ class DayPlanePage;
 
 // The sub-page "Суточный план": the 12 day plans of the main controller, one
 // at a time, 12 rows each, edited in the model in place.
-class DayPlanePage : public StackWidget
+class DayPlanePage : public PlanPage
 {
     Q_OBJECT
 
@@ -22,20 +21,13 @@ public:
     explicit DayPlanePage(QWidget *parent = nullptr);
     ~DayPlanePage() override;
 
-    void loadPage() override;
     void savePage() override;
 
-    void showPlan();
-
-public slots:
-    // num = 1..12, the plan chosen.
-    void selectedPlane(int num);
+    void showPlan() override;
 
 private:
     ProjectOstrel *model() const;
 
     Ui::DayPlanePage *ui;
-    QButtonGroup *m_group;
     QList<DayPlaneWidget *> m_rows;
-    int m_plan = 0;
 };

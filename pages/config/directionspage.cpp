@@ -7,6 +7,7 @@
 #include "messagesink.h"
 #include "projectostrel.h"
 #include "velkorn.h"
+#include "viewwidgets.h"
 
 DirectionsPage::DirectionsPage(QWidget *parent)
     : StackWidget(tr("Направления"), parent)
@@ -29,8 +30,7 @@ DirectionsPage::~DirectionsPage()
 
 ProjectOstrel *DirectionsPage::project() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 DirectionWidget *DirectionsPage::row(int position) const
@@ -53,14 +53,7 @@ DirectionWidget *DirectionsPage::addDirectionWidget(int position)
 
 void DirectionsPage::removeLastRow()
 {
-    const int last = ui->listWidget->count() - 1;
-    QListWidgetItem *item = ui->listWidget->item(last);
-    // The view forgets the row widget first (it only schedules its deletion),
-    // then the widget goes at once.
-    QWidget *widget = ui->listWidget->itemWidget(item);
-    ui->listWidget->removeItemWidget(item);
-    delete widget;
-    delete item;
+    removeLastListRow(ui->listWidget);
 }
 
 void DirectionsPage::updateButtons()

@@ -26,8 +26,7 @@ Equipment::~Equipment()
 
 ProjectOstrel *Equipment::model() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 void Equipment::loadPage()

@@ -24,8 +24,7 @@ General::~General()
 
 ProjectOstrel *General::model() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 void General::loadPage()

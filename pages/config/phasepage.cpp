@@ -4,6 +4,7 @@
 #include "messagesink.h"
 #include "projectostrel.h"
 #include "velkorn.h"
+#include "viewwidgets.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -30,8 +31,7 @@ PhasePage::~PhasePage()
 
 ProjectOstrel *PhasePage::project() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 QPushButton *PhasePage::createDirectionButton()
@@ -74,13 +74,7 @@ void PhasePage::insertPhaseRow(int position)
 
 void PhasePage::deleteCell(int row, int column)
 {
-    // The view forgets the widget first (it only schedules its deletion), then
-    // the widget goes at once.
-    QWidget *widget = ui->tableWidget->cellWidget(row, column);
-    if (!widget)
-        return;
-    ui->tableWidget->removeCellWidget(row, column);
-    delete widget;
+    deleteCellWidget(ui->tableWidget, row, column);
 }
 
 void PhasePage::removeLastRow()

@@ -7,6 +7,7 @@
 #include "poweroutplate.h"
 #include "projectostrel.h"
 #include "velkorn.h"
+#include "viewwidgets.h"
 
 PowerOutPage::PowerOutPage(QWidget *parent)
     : StackWidget(tr("Выходы"), parent)
@@ -25,8 +26,7 @@ PowerOutPage::~PowerOutPage()
 
 ProjectOstrel *PowerOutPage::project() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 PlateWidget *PowerOutPage::row(int position) const
@@ -62,14 +62,7 @@ PlateWidget *PowerOutPage::addPlateWidget(int boardIndex, bool initModel)
 
 void PowerOutPage::removeLastRow()
 {
-    const int last = ui->listWidget->count() - 1;
-    QListWidgetItem *item = ui->listWidget->item(last);
-    // The view forgets the row widget first (it only schedules its deletion),
-    // then the widget goes at once.
-    QWidget *widget = ui->listWidget->itemWidget(item);
-    ui->listWidget->removeItemWidget(item);
-    delete widget;
-    delete item;
+    removeLastListRow(ui->listWidget);
 }
 
 void PowerOutPage::removePlate()

@@ -12,8 +12,7 @@ namespace {
 
 ProjectOstrel *projectOf(const QWidget *widget)
 {
-    Velkorn *window = findMainWindow(widget);
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(widget);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "stackwidget.h"
+#include "planpage.h"
 
 #include <QList>
 
-class QButtonGroup;
 class QSpinBox;
 class ProjectOstrel;
 
@@ -14,7 +13,7 @@ class WeekPlanePage;
 
 // The sub-page "Недельный план": for each of the 12 week plans, one at a
 // time, the day plan of every weekday, edited in the model in place.
-class WeekPlanePage : public StackWidget
+class WeekPlanePage : public PlanPage
 {
     Q_OBJECT
 
@@ -22,20 +21,13 @@ public:
     explicit WeekPlanePage(QWidget *parent = nullptr);
     ~WeekPlanePage() override;
 
-    void loadPage() override;
     void savePage() override;
 
-    void showPlan();
-
-public slots:
-    // num = 1..12, the plan chosen.
-    void selectedPlane(int num);
+    void showPlan() override;
 
 private:
     ProjectOstrel *model() const;
 
     Ui::WeekPlanePage *ui;
-    QButtonGroup *m_group;
     QList<QSpinBox *> m_days; // Monday first
-    int m_plan = 0;
 };

@@ -37,8 +37,7 @@ YearPlanePage::~YearPlanePage()
 
 ProjectOstrel *YearPlanePage::model() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::of(this);
 }
 
 void YearPlanePage::loadPage()

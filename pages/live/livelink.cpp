@@ -10,7 +10,7 @@
 
 ProjectOstrel *LiveLink::project(Velkorn *window)
 {
-    return window ? dynamic_cast<ProjectOstrel *>(window->project) : nullptr;
+    return ProjectOstrel::ofWindow(window);
 }
 
 bool LiveLink::waitDialogShown()
