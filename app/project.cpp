@@ -2,14 +2,11 @@
 
 #include "connection.h"
 #include "deviceaccess.h"
-#include "qmbsyncport.h"
 #include "velkorn.h"
 #include "xmlparsingexception.h"
 
 #include <QDebug>
 #include <QTextCodec>
-
-#include <memory>
 
 Project::Project(QObject *parent)
     : QObject(parent)

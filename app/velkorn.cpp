@@ -10,7 +10,6 @@
 #include "project.h"
 #include "projectkinds.h"
 #include "deviceaccess.h"
-#include "qmbsyncport.h"
 #include "qwaitdialog.h"
 #include "loopguard.h"
 #include "stackwidget.h"
@@ -36,7 +35,6 @@
 #include <QTextCodec>
 
 #include <algorithm>
-#include <memory>
 
 #ifndef VELKORN_REVISION
 #define VELKORN_REVISION "0000000"
@@ -500,17 +498,17 @@ bool Velkorn::projectMatchesDevice()
 
 void Velkorn::readConfiguration()
 {
-    Project *const reading = project;
     QWaitDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Чтение конфигурации"));
     dialog.setTitle(tr("Подождите, идет чтение конфигурации"));
-    LoopGuard guard(project);
+    // Showing the dialog and the read let the event loop run; the project
+    // must still be the one read.
+    const LoopGuard guard(project);
     dialog.forceShow();
-    if (!guard.alive() || project != reading)
+    if (!guard.alive())
         return;
     project->readFromDevice();
-    // The read lets the event loop run; the project must still be the one read.
-    if (guard.alive() && project == reading)
+    if (guard.alive())
         runHook(project->kind(), &ProjectKind::afterRead, this);
 }
 
@@ -546,7 +544,7 @@ void Velkorn::on_WriteToDevice()
     QWaitDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Запись конфигурации"));
     dialog.setTitle(tr("Подождите, идет запись конфигурации"));
-    LoopGuard guard(project);
+    const LoopGuard guard(project);
     dialog.forceShow();
     if (!guard.alive())
         return;
@@ -821,8 +819,7 @@ void Velkorn::openFile(const QString &path)
     project = entry.create(this);
     showWorkspace();
     project->loadXml(text);
-    if (entry.afterLoad)
-        entry.afterLoad(this);
+    runHook(kind, &ProjectKind::afterLoad, this);
     if (!project)
         return;
     if (entry.warnsOldDocuments && project->fileVersion() < programVersion) {

@@ -8,15 +8,12 @@
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
-#include "modbusdata.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
 #include <QXmlStreamWriter>
-
-#include <memory>
 
 ProjectBeeper::ProjectBeeper(QObject *parent)
     : Project(parent)

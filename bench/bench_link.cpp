@@ -8,12 +8,9 @@
 // Run by hand: ./bench_link [repeats]
 
 #include "connection.h"
-#include "connectionparameters.h"
-#include "modbusdata.h"
-#include "qfuncreadholdingreg.h"
-#include "qfuncwriteholdingreg.h"
-#include "qmbsyncport.h"
+#include "deviceaccess.h"
 #include "simdevice.h"
+#include "testparameters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,26 +19,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <numeric>
 
 namespace {
 
 constexpr int Baud = 19200;
 constexpr int GapMs = 40;
-
-struct Params : ConnectionParameters
-{
-    bool tcp = true;
-    quint16 tcpPort = 0;
-    QString device;
-    int address() const override { return 1; }
-    bool useTcpGateway() const override { return tcp; }
-    QString gatewayIp() const override { return QStringLiteral("127.0.0.1"); }
-    int gatewayPort() const override { return tcpPort; }
-    QString portName() const override { return device; }
-    int timeout() const override { return 300; }
-};
 
 // Bytes on the wire of one exchange (request and answer, CRC included).
 int readWireBytes(int count)
@@ -61,16 +44,13 @@ double wireMs(int bytes)
 
 bool readRegs(Connection &link, int start, int count)
 {
-    std::unique_ptr<QFuncReadHoldingReg> f(
-        QFuncReadHoldingReg::create(link.m_address, start, static_cast<quint16>(count), link.m_port));
-    return f->exec() == 0 && f->result().size() == 2 * count;
+    QVector<quint16> regs;
+    return DeviceAccess(link).readHoldingRegisters(start, count, &regs).isEmpty() && regs.size() == count;
 }
 
 bool writeRegs(Connection &link, int start, int count)
 {
-    std::unique_ptr<QFuncWriteHoldingReg> f(QFuncWriteHoldingReg::create(
-        link.m_address, start, regsToByteArray(QVector<quint16>(count, 0x1234)), false, link.m_port));
-    return f->exec() == 0;
+    return DeviceAccess(link).writeHoldingRegisters(start, QVector<quint16>(count, 0x1234)).isEmpty();
 }
 
 struct Case
@@ -106,7 +86,7 @@ QList<Case> cases()
     return list;
 }
 
-void run(QTextStream &out, const QString &name, Params &params, int repeats, bool paced)
+void run(QTextStream &out, const QString &name, testsupport::TestParameters &params, int repeats, bool paced)
 {
     Connection link;
     link.setParameters(&params);
@@ -165,23 +145,20 @@ int main(int argc, char *argv[])
 
     {
         testsupport::SimDevice sim;
-        Params tcp;
-        tcp.tcpPort = sim.startTcp();
+        testsupport::TestParameters tcp(sim.startTcp());
         run(out, QStringLiteral("TCP 127.0.0.1"), tcp, repeats, false);
     }
     {
         testsupport::SimDevice sim;
-        Params rtu;
-        rtu.tcp = false;
-        rtu.device = sim.startRtu();
+        testsupport::TestParameters rtu;
+        rtu.useSerial(sim.startRtu());
         run(out, QStringLiteral("RTU pseudo-terminal"), rtu, repeats, false);
     }
     {
         testsupport::SimDevice sim;
         sim.setRtuPacing(Baud);
-        Params rtu;
-        rtu.tcp = false;
-        rtu.device = sim.startRtu();
+        testsupport::TestParameters rtu;
+        rtu.useSerial(sim.startRtu());
         run(out, QStringLiteral("RTU paced at 19200 8N1"), rtu, repeats, true);
     }
     return 0;

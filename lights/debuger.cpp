@@ -5,6 +5,7 @@
 #include "debugwidget.h"
 #include "deviceaccess.h"
 #include "lightsoutputs.h"
+#include "lightsregistermap.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "projectlights.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int stateRegisters = 10;
 constexpr int currentStart = 14;
 constexpr int currentRegisters = 9;
-constexpr int gpsStart = 2304;
-constexpr int gpsRegisters = 16;
 constexpr int journalStart = 4096;
 constexpr int journalRecordRegisters = 5;
 constexpr int journalRecords = 256;
@@ -280,7 +279,8 @@ void Debuger::readGPS()
     if (!isVisiblePage() || !window || !window->connection.isConnected(true) || !window->project)
         return;
     const LoopGuard guard(this);
-    const QString text = window->project->readTextRegisters(gpsStart, gpsRegisters);
+    const QString text
+        = window->project->readTextRegisters(LightsRegisterMap::gpsRegister, LightsRegisterMap::gpsRegisters);
     if (!guard.alive())
         return;
     ui->gpsCoords->setText(text);

@@ -24,9 +24,6 @@ void tileCell(int k, int &row, int &column)
     } else if (k <= 16) {
         row = k - 8;
         column = 2;
-    } else if (k <= 24) {
-        row = k - 16;
-        column = 3;
     } else if (k <= 28) {
         row = k - 16;
         column = 3;
@@ -88,14 +85,8 @@ void Direction::loadPage()
     if (window->connection.m_versionMajor == 5) {
         ui->widget_empty->hide();
         ui->groupBox_voltage->show();
-        if (window->connection.isConnected(false)) {
-            LoopGuard guard(this);
-            const QString error = readVoltageParameters();
-            if (!guard.alive())
-                return;
-            if (!error.isEmpty())
-                showVoltageFailure(tr("Ошибка чтения параметров защиты АКБ. %1"), error);
-        }
+        if (window->connection.isConnected(false))
+            readVoltageParametersReporting();
     } else {
         ui->widget_empty->show();
         ui->groupBox_voltage->hide();
@@ -171,6 +162,14 @@ QString Direction::writeVoltageParameters()
     return DeviceAccess(window->connection).writeHoldingRegisters(voltageSetPointsRegister, { u2, u1, u3 });
 }
 
+void Direction::readVoltageParametersReporting()
+{
+    LoopGuard guard(this);
+    const QString error = readVoltageParameters();
+    if (guard.alive() && !error.isEmpty())
+        showVoltageFailure(tr("Ошибка чтения параметров защиты АКБ. %1"), error);
+}
+
 void Direction::showVoltageFailure(const QString &sentence, const QString &error)
 {
     MessageSink::warning(mainWindow(), tr("Ошибка"), sentence.arg(error));
@@ -194,12 +193,6 @@ void Direction::on_pushButton_write_clicked()
 void Direction::on_pushButton_read_clicked()
 {
     Velkorn *window = mainWindow();
-    if (!window || !window->connection.isConnected(true))
-        return;
-    LoopGuard guard(this);
-    const QString error = readVoltageParameters();
-    if (!guard.alive())
-        return;
-    if (!error.isEmpty())
-        showVoltageFailure(tr("Ошибка чтения параметров защиты АКБ. %1"), error);
+    if (window && window->connection.isConnected(true))
+        readVoltageParametersReporting();
 }

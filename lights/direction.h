@@ -53,6 +53,8 @@ public slots:
     void on_pushButton_read_clicked();
 
 private:
+    // Reads the voltages and warns when the read fails.
+    void readVoltageParametersReporting();
     void showVoltageFailure(const QString &sentence, const QString &error);
 
     QPointer<ProjectLights> m_project;

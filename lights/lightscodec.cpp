@@ -1,5 +1,7 @@
 #include "lightscodec.h"
 
+#include "bcd.h"
+
 #include <QTextCodec>
 
 #include <cmath>
@@ -10,16 +12,12 @@ quint16 timeToBcd(const QTime &time)
 {
     if (!time.isValid())
         return 0;
-    const int h = time.hour();
-    const int m = time.minute();
-    return static_cast<quint16>((h / 10) << 12 | (h % 10) << 8 | (m / 10) << 4 | (m % 10));
+    return static_cast<quint16>(toBcd(time.hour()) << 8 | toBcd(time.minute()));
 }
 
 QTime timeFromBcd(quint16 value)
 {
-    const int h = ((value >> 12) & 0x3) * 10 + ((value >> 8) & 0xF);
-    const int m = ((value >> 4) & 0xF) * 10 + (value & 0xF);
-    return QTime(h, m, 0);
+    return QTime(fromBcd((value >> 8) & 0x3F), fromBcd(value & 0xFF), 0);
 }
 
 static quint16 scaled(double value, double factor)

@@ -16,11 +16,8 @@ int tileOfBit(int bit)
 
 int bitOfTile(int tile)
 {
-    if (tile < 8)
-        return tile + 16;
-    if (tile >= 16 && tile < 24)
-        return tile - 16;
-    return tile;
+    // The wiring swaps two groups of eight, so the mapping is its own inverse.
+    return tileOfBit(tile);
 }
 
 QVector<DirectionEntry> directions(const QVector<PowerOutInfo> &infos)

@@ -1,5 +1,6 @@
 #include "lightsregistermap.h"
 
+#include "lightscodec.h"
 #include "lightsoutputs.h"
 
 #include <QCoreApplication>
@@ -10,13 +11,6 @@ namespace LightsRegisterMap {
 namespace {
 
 constexpr int descriptionBytes = descriptionRegisters * 2;
-
-quint8 bcd(int value)
-{
-    if (value < 0 || value > 99)
-        return 0;
-    return static_cast<quint8>((value / 10) << 4 | value % 10);
-}
 
 quint16 word(quint8 high, quint8 low)
 {
@@ -157,19 +151,15 @@ QVector<quint16> encodeProgramBlock(quint16 head, const QVector<int> &stageTimes
 
 QVector<quint16> encodeScheduleRow(const ScheduleItem &item, int row)
 {
-    const QTime start = item.start.isValid() ? item.start : QTime(0, 0);
-    const QTime end = item.end.isValid() ? item.end : QTime(0, 0);
-    return { word(bcd(start.hour()), bcd(start.minute())), word(bcd(end.hour()), bcd(end.minute())),
+    return { LightsCodec::timeToBcd(item.start), LightsCodec::timeToBcd(item.end),
         word(item.days, row < 4 ? item.program : 0) };
 }
 
 ScheduleItem decodeScheduleRow(const QVector<quint16> &regs)
 {
-    auto hour = [](quint8 b) { return ((b >> 4) & 0x03) * 10 + (b & 0x0F); };
-    auto minute = [](quint8 b) { return (b >> 4) * 10 + (b & 0x0F); };
     ScheduleItem item;
-    item.start = QTime(hour(byteAt(regs, 0)), minute(byteAt(regs, 1)));
-    item.end = QTime(hour(byteAt(regs, 2)), minute(byteAt(regs, 3)));
+    item.start = LightsCodec::timeFromBcd(regs.value(0));
+    item.end = LightsCodec::timeFromBcd(regs.value(1));
     item.days = byteAt(regs, 4);
     item.program = byteAt(regs, 5);
     return item;

@@ -7,6 +7,7 @@
 #include "stagewidget.h"
 #include "stagewidgetheader.h"
 #include "velkorn.h"
+#include "viewwidgets.h"
 
 #include <QDebug>
 #include <QListWidget>
@@ -80,12 +81,7 @@ void Programm::addStage(int position)
 
 void Programm::removeLastRow()
 {
-    const int row = ui->stagesList->count() - 1;
-    QListWidgetItem *item = ui->stagesList->item(row);
-    QWidget *editor = ui->stagesList->itemWidget(item);
-    delete ui->stagesList->takeItem(row);
-    // The view only schedules the editor's deletion; it goes now, with its row.
-    delete editor;
+    removeLastListRow(ui->stagesList);
 }
 
 void Programm::clearStages()

@@ -394,21 +394,33 @@ void ProjectLights::setGpsCoordinates(QString text)
         mainWindow->debugerPage->setGpsCoordinates(text);
 }
 
+bool ProjectLights::hasTransferPages() const
+{
+    return mainWindow && mainWindow->lightsProgramPage && mainWindow->directionPage && mainWindow->synchronizationPage
+        && mainWindow->lightsSchedulePage;
+}
+
+LoopGuard ProjectLights::transferGuard()
+{
+    Velkorn *window = mainWindow;
+    return LoopGuard({ this, window, window->lightsProgramPage, window->directionPage, window->synchronizationPage,
+                         window->lightsSchedulePage },
+        &window->connection);
+}
+
 void ProjectLights::writeToDevice()
 {
     namespace Map = LightsRegisterMap;
-    if (!mainWindow)
+    if (!hasTransferPages())
         return;
     Velkorn *window = mainWindow;
     Connection &link = window->connection;
     Programm *program = window->lightsProgramPage;
     Direction *direction = window->directionPage;
     Synchronization *sync = window->synchronizationPage;
-    if (!program || !direction || !sync || !window->lightsSchedulePage)
-        return;
     // The event loop runs between the requests: the user may close the link
     // or replace the project and its pages meanwhile.
-    LoopGuard guard({ this, window, program, direction, sync, window->lightsSchedulePage }, &link);
+    LoopGuard guard = transferGuard();
     // A request lets the event loop run as well: stop quietly when the link,
     // the project or its pages went meanwhile.
     auto failed = [&](const QString &error) {
@@ -554,16 +566,14 @@ void ProjectLights::refreshProgramPage(int shownProgram)
 void ProjectLights::readFromDevice()
 {
     namespace Map = LightsRegisterMap;
-    if (!mainWindow)
+    if (!hasTransferPages())
         return;
     Velkorn *window = mainWindow;
     Connection &link = window->connection;
     Programm *program = window->lightsProgramPage;
     Direction *direction = window->directionPage;
     Synchronization *sync = window->synchronizationPage;
-    if (!program || !direction || !sync || !window->lightsSchedulePage)
-        return;
-    LoopGuard guard({ this, window, program, direction, sync, window->lightsSchedulePage }, &link);
+    LoopGuard guard = transferGuard();
     const int shownProgram = program->shownProgram();
     // Ends the read with the warning; the programs page is refreshed in every case.
     // A request lets the event loop run as well: stop quietly when the link,

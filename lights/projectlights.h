@@ -11,6 +11,7 @@
 #include <QVector>
 
 class CurrentWidget;
+class LoopGuard;
 class PowerOut;
 class StageWidget;
 
@@ -131,6 +132,10 @@ private:
     // The device roads: one request each, an empty text on success.
     QString readRegisters(int start, int count, QVector<quint16> *out);
     QString writeRegisters(int start, const QVector<quint16> &values);
+    // The window and the four lights pages that the device transfers read or fill are all there.
+    bool hasTransferPages() const;
+    // Watches the project, the window, those pages and the link during a transfer.
+    LoopGuard transferGuard();
     // Warns under "Ошибка" and closes the link.
     void failTransfer(const QString &text);
     void sendEepromCommand(const QString &key, const QString &failureText);

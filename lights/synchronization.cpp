@@ -3,6 +3,7 @@
 
 #include "deviceaccess.h"
 #include "lightscodec.h"
+#include "lightsregistermap.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "velkorn.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-// Registers of the forced program and phase.
-constexpr int programRegister = 8;
+// Registers of the forced modes and phase (the forced program is the register map's).
 constexpr int yellowFlashingOffRegister = 10; // "Режим ОС"
 constexpr int phaseRegister = 11;
 constexpr int phaseForcedRegister = 12;
@@ -319,7 +319,7 @@ void Synchronization::on_forcedProgramSelection_currentIndexChanged(int index)
     };
     if (!send(yellowFlashingOffRegister, off))
         return;
-    if (v != -1 && !send(programRegister, program))
+    if (v != -1 && !send(LightsRegisterMap::forcedProgramRegister, program))
         return;
     if (flashingKnown && !send(flashingRegister, flashing))
         return;

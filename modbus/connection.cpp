@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "connectionparameters.h"
+#include "deviceaccess.h"
 #include "qmbsyncport.h"
 #include "qreportslaveidfunc.h"
 
@@ -208,7 +209,7 @@ bool Connection::isConnected(bool showMessage)
         return true;
     if (showMessage) {
         const QString title = tr("Ошибка");
-        const QString text = tr("Необходимо подключиться к контроллеру.");
+        const QString text = DeviceAccess::notConnectedText();
         if (s_warningHook)
             s_warningHook(parent(), title, text);
         else

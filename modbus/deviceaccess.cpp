@@ -15,11 +15,22 @@
 namespace {
 
 // Runs the request once; the error text on failure, empty on success.
-template <typename Func> QString run(Func *function)
+QString run(modb_lib::QMBFunction *function)
 {
-    std::unique_ptr<Func> owned(function);
+    std::unique_ptr<modb_lib::QMBFunction> owned(function);
     if (DeviceAccess::failed(owned->exec()))
         return owned->errorText();
+    return QString();
+}
+
+// The same for a read, whose data goes to out on success only.
+QString read(QFuncReadReg *function, QVector<quint8> *out)
+{
+    std::unique_ptr<QFuncReadReg> owned(function);
+    if (DeviceAccess::failed(owned->exec()))
+        return owned->errorText();
+    if (out)
+        *out = owned->result();
     return QString();
 }
 
@@ -44,13 +55,7 @@ QString DeviceAccess::readHoldingBytes(int start, int count, QVector<quint8> *ou
 {
     if (!port())
         return notConnectedText();
-    std::unique_ptr<QFuncReadHoldingReg> func(
-        QFuncReadHoldingReg::create(address(), start, static_cast<quint16>(count), port()));
-    if (failed(func->exec()))
-        return func->errorText();
-    if (out)
-        *out = func->result();
-    return QString();
+    return read(QFuncReadHoldingReg::create(address(), start, static_cast<quint16>(count), port()), out);
 }
 
 QString DeviceAccess::readHoldingRegisters(int start, int count, QVector<quint16> *out) const
@@ -66,12 +71,7 @@ QString DeviceAccess::readCoils(int start, int count, QVector<quint8> *out) cons
 {
     if (!port())
         return notConnectedText();
-    std::unique_ptr<QFuncReadCoil> func(QFuncReadCoil::create(address(), start, static_cast<quint16>(count), port()));
-    if (failed(func->exec()))
-        return func->errorText();
-    if (out)
-        *out = func->result();
-    return QString();
+    return read(QFuncReadCoil::create(address(), start, static_cast<quint16>(count), port()), out);
 }
 
 QString DeviceAccess::writeHoldingRegisters(int start, const QVector<quint16> &values) const

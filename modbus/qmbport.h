@@ -115,7 +115,6 @@ protected:
     void setPortError(const QString &apiName, ModbusStatus status, int errorCode);
     void createLogger(const QString &name, int maxTotalFileSize);
     qint64 gapElapsedUs() const { return m_clock->nowUs() - m_gapStartUs; }
-    qint64 gapElapsedMs() const { return gapElapsedUs() / 1000; }
     void restartGapTimer() { m_gapStartUs = m_clock->nowUs(); }
     // The receive buffer as it goes to the log; the master masks what its
     // request must keep secret.

@@ -3,6 +3,7 @@
 #include "modbusdata.h"
 #include "qtcpslaveconnection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modb_lib {
@@ -288,14 +289,15 @@ QMBPortMaster::RequestState QMBPortMaster::exchange(int requestId, int nextId, b
         return rsReadyToSend;
     }
     const QDateTime now = m_clock->currentDateTimeUtc();
+    // A controller that keeps refusing must not grow the list without end: it
+    // holds the failures of the last 10 seconds only.
+    m_skippedReads.erase(std::remove_if(m_skippedReads.begin(), m_skippedReads.end(),
+                             [&now](const SkippedRead &entry) { return entry.until < now; }),
+        m_skippedReads.end());
     if (m_result == mrGood) {
         bool skipped = false;
         for (int i = m_skippedReads.size() - 1; i >= 0; --i) {
             const SkippedRead &entry = m_skippedReads.at(i);
-            if (entry.until < now) {
-                m_skippedReads.removeAt(i);
-                continue;
-            }
             if (entry.request.value(0) != slaveAddr)
                 continue;
             const bool sameShape = entry.request.size() == m_request.size()
@@ -325,12 +327,6 @@ QMBPortMaster::RequestState QMBPortMaster::exchange(int requestId, int nextId, b
     log(1) << "request id" << requestId << "error" << m_result;
     if (m_request.size() >= 4 && m_request.at(1) <= 4) {
         log(1) << "read for slave" << slaveAddr << "will be skipped in 10 sec";
-        // A controller that keeps refusing must not grow the list without
-        // end: it holds the failures of the last 10 seconds only.
-        for (int i = m_skippedReads.size() - 1; i >= 0; --i) {
-            if (m_skippedReads.at(i).until < now)
-                m_skippedReads.removeAt(i);
-        }
         m_skippedReads.append({ m_request, now.addSecs(10) });
     }
     resetRequest(nextId);

@@ -7,23 +7,15 @@
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
-#include "modbusdata.h"
 #include "ostreldocument.h"
 #include "ostrelregistermap.h"
 #include "porttimeoutguard.h"
-#include "qfuncreadholdingreg.h"
-#include "qfuncwriteholdingreg.h"
 #include "qmbsyncport.h"
 #include "stackwidget.h"
 #include "velkorn.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QXmlStreamWriter>
-
-#include <algorithm>
-#include <iterator>
-#include <memory>
 
 using namespace OstrelRegisterMap;
 

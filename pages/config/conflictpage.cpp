@@ -2,7 +2,6 @@
 #include "ui_conflictpage.h"
 
 #include "projectostrel.h"
-#include "velkorn.h"
 #include "viewwidgets.h"
 
 #include <QHeaderView>

@@ -3,7 +3,6 @@
 
 #include "coordinationwidget.h"
 #include "projectostrel.h"
-#include "velkorn.h"
 
 #include <QListWidgetItem>
 #include <QPushButton>

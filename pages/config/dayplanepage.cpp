@@ -3,7 +3,6 @@
 
 #include "dayplanewidget.h"
 #include "projectostrel.h"
-#include "velkorn.h"
 
 #include <QPushButton>
 

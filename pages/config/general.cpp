@@ -3,7 +3,6 @@
 
 #include "projectostrel.h"
 #include "uintvalidator.h"
-#include "velkorn.h"
 
 General::General(QWidget *parent)
     : StackWidget(tr("Общие настройки"), parent)

@@ -4,7 +4,6 @@
 #include "currentwidget.h"
 #include "poweroutplate.h"
 #include "projectostrel2.h"
-#include "velkorn.h"
 
 #include <QLabel>
 
@@ -57,8 +56,7 @@ PowerOutPage2::~PowerOutPage2()
 
 ProjectOstrel2 *PowerOutPage2::project() const
 {
-    Velkorn *window = mainWindow();
-    return window ? dynamic_cast<ProjectOstrel2 *>(window->project) : nullptr;
+    return dynamic_cast<ProjectOstrel2 *>(ProjectOstrel::of(this));
 }
 
 int PowerOutPage2::currentRecord(int row)

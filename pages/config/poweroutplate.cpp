@@ -3,7 +3,6 @@
 
 #include "projectostrel.h"
 #include "stackwidget.h"
-#include "velkorn.h"
 
 #include <QDebug>
 #include <QIcon>

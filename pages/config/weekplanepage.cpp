@@ -2,7 +2,6 @@
 #include "ui_weekplanepage.h"
 
 #include "projectostrel.h"
-#include "velkorn.h"
 
 #include <QPushButton>
 

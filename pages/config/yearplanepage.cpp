@@ -3,7 +3,6 @@
 
 #include "projectostrel.h"
 #include "spinboxdelegate.h"
-#include "velkorn.h"
 
 #include <QTableWidgetItem>
 

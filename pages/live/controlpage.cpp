@@ -74,7 +74,7 @@ ControlPage::~ControlPage()
 
 ProjectOstrel *ControlPage::project() const
 {
-    return LiveLink::project(mainWindow());
+    return ProjectOstrel::ofWindow(mainWindow());
 }
 
 bool ControlPage::modulePresent(const ProjectOstrel *project, int address)
@@ -118,14 +118,7 @@ void ControlPage::readCurrentParameters()
     PollFlag polling(this, &m_polling);
 
     QVector<quint8> coils;
-    const QString error = p->readCoils(FirstModuleCoil, ModuleCoilCount, &coils);
-    if (!guard.intact())
-        return;
-    if (!error.isEmpty()) {
-        LiveLink::askReadError(window, tr("Ошибка"), tr("Ошибка чтения данных. %1").arg(error));
-        return;
-    }
-    if (!guard.processEvents())
+    if (!LiveLink::pollAnswered(window, guard, p->readCoils(FirstModuleCoil, ModuleCoilCount, &coils)))
         return;
     if (coils.size() < ModuleCoilCount)
         return;

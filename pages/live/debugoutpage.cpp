@@ -10,16 +10,9 @@ DebugOutPage::DebugOutPage(QWidget *parent)
     , ui(new Ui::DebugOutPage)
 {
     ui->setupUi(this);
-    form.warning = ui->label_id;
-    form.program = ui->label_PC;
-    form.phase = ui->label_phaseNum;
-    form.coordinationRemaining = ui->label_time1;
-    form.phaseRemaining = ui->label_time2;
-    form.manual = ui->pushButton_manual;
-    form.automatic = ui->pushButton_auto;
-    form.relay = ui->control_rele;
-    form.inputs = { { 179, ui->checkBox_YB }, { 180, ui->checkBox_red }, { 181, ui->checkBox_stop },
-        { 187, ui->checkBox_KVP1 }, { 188, ui->checkBox_KVP2 }, { 189, ui->checkBox_door } };
+    bindForm(ui,
+        { { 179, ui->checkBox_YB }, { 180, ui->checkBox_red }, { 181, ui->checkBox_stop }, { 187, ui->checkBox_KVP1 },
+            { 188, ui->checkBox_KVP2 }, { 189, ui->checkBox_door } });
 
     QWidget *content = ui->scrollAreaWidgetContents;
     QGridLayout *grid = ui->gridLayout;

@@ -8,15 +8,7 @@ DebugOutPage2::DebugOutPage2(QWidget *parent)
     , ui(new Ui::DebugOutPage2)
 {
     ui->setupUi(this);
-    form.warning = ui->label_id;
-    form.program = ui->label_PC;
-    form.phase = ui->label_phaseNum;
-    form.coordinationRemaining = ui->label_time1;
-    form.phaseRemaining = ui->label_time2;
-    form.manual = ui->pushButton_manual;
-    form.automatic = ui->pushButton_auto;
-    form.relay = ui->control_rele;
-    form.inputs = { { 179, ui->checkBox_YB }, { 187, ui->checkBox_KVP1 }, { 188, ui->checkBox_KVP2 } };
+    bindForm(ui, { { 179, ui->checkBox_YB }, { 187, ui->checkBox_KVP1 }, { 188, ui->checkBox_KVP2 } });
 
     QWidget *content = ui->gridWidget;
     QGridLayout *grid = ui->gridLayout;

@@ -3,7 +3,6 @@
 
 #include "deviceaccess.h"
 #include "journalrecord.h"
-#include "livelink.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "projectostrel.h"
@@ -81,7 +80,7 @@ void Journal::readJournal()
             break;
         }
         // The project may have been replaced meanwhile; the texts come from the one in place now.
-        ProjectOstrel *p = LiveLink::project(window);
+        ProjectOstrel *p = ProjectOstrel::ofWindow(window);
         if (!p) {
             complete = false;
             break;

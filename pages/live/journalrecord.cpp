@@ -1,15 +1,6 @@
 #include "journalrecord.h"
 
-namespace {
-
-// Two BCD digits, without a check of the nibbles: the validity of the whole
-// time stamp is the check.
-int bcd(quint8 byte)
-{
-    return (byte >> 4) * 10 + (byte & 0x0F);
-}
-
-} // namespace
+#include "bcd.h"
 
 JournalRecord JournalRecord::decode(const QVector<quint8> &bytes, int offset)
 {
@@ -17,9 +8,10 @@ JournalRecord JournalRecord::decode(const QVector<quint8> &bytes, int offset)
     if (offset < 0 || offset + Size > bytes.size())
         return record;
     const quint8 *b = bytes.constData() + offset;
-    const QDate date(2000 + bcd(b[0]), bcd(b[1]), bcd(b[2]));
+    // The nibbles are not checked: the validity of the whole time stamp is the check.
+    const QDate date(2000 + fromBcd(b[0]), fromBcd(b[1]), fromBcd(b[2]));
     // Of the hour's tens digit only the two lowest bits count.
-    const QTime time(bcd(b[3] & 0x3F), bcd(b[4]), bcd(b[5]));
+    const QTime time(fromBcd(b[3] & 0x3F), fromBcd(b[4]), fromBcd(b[5]));
     if (date.isValid() && time.isValid()) {
         const QDateTime stamp(date, time, Qt::LocalTime);
         if (stamp.isValid())

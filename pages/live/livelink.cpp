@@ -1,5 +1,6 @@
 #include "livelink.h"
 
+#include "loopguard.h"
 #include "messagesink.h"
 #include "projectostrel.h"
 #include "qwaitdialog.h"
@@ -8,12 +9,9 @@
 #include <QApplication>
 #include <QPointer>
 
-ProjectOstrel *LiveLink::project(Velkorn *window)
-{
-    return ProjectOstrel::ofWindow(window);
-}
+namespace {
 
-bool LiveLink::waitDialogShown()
+bool waitDialogShown()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
@@ -23,20 +21,34 @@ bool LiveLink::waitDialogShown()
     return false;
 }
 
-bool LiveLink::mayPoll(Velkorn *window)
-{
-    return window && project(window) && window->connection.isConnected(false) && !waitDialogShown();
-}
-
-bool LiveLink::askReadError(Velkorn *window, const QString &title, const QString &text)
+void askReadError(Velkorn *window, const QString &error)
 {
     QPointer<Velkorn> guard(window);
-    const QMessageBox::StandardButton answer = MessageSink::warningQuestion(
-        window, title, text, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoButton);
+    const QMessageBox::StandardButton answer
+        = MessageSink::warningQuestion(window, QCoreApplication::translate("LiveLink", "Ошибка"),
+            QCoreApplication::translate("LiveLink", "Ошибка чтения данных. %1").arg(error),
+            QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoButton);
     if (answer == QMessageBox::Retry)
-        return true;
+        return;
     // Cancel, also the Escape key, gives up the link.
     if (guard && guard->connection.isConnected(false))
         guard->connection.close();
-    return false;
+}
+
+} // namespace
+
+bool LiveLink::mayPoll(Velkorn *window)
+{
+    return ProjectOstrel::ofWindow(window) && window->connection.isConnected(false) && !waitDialogShown();
+}
+
+bool LiveLink::pollAnswered(Velkorn *window, LoopGuard &guard, const QString &error)
+{
+    if (!guard.intact())
+        return false;
+    if (!error.isEmpty()) {
+        askReadError(window, error);
+        return false;
+    }
+    return guard.processEvents();
 }

@@ -33,7 +33,7 @@ OutputPageBase::~OutputPageBase() = default;
 
 ProjectOstrel *OutputPageBase::project() const
 {
-    return LiveLink::project(mainWindow());
+    return ProjectOstrel::ofWindow(mainWindow());
 }
 
 QLineEdit *OutputPageBase::addCurrentField(int row, int column, QGridLayout *grid, QWidget *page)
@@ -116,11 +116,6 @@ void OutputPageBase::showWorkMode(int mode)
         form.automatic->setChecked(true);
 }
 
-void OutputPageBase::askReadError(const QString &error)
-{
-    LiveLink::askReadError(mainWindow(), tr("Ошибка"), tr("Ошибка чтения данных. %1").arg(error));
-}
-
 void OutputPageBase::readCurrentParameters()
 {
     Velkorn *window = mainWindow();
@@ -133,25 +128,10 @@ void OutputPageBase::readCurrentParameters()
     PollFlag polling(this, &m_polling);
 
     QVector<quint16> registers;
-    QString error = p->readHoldingRegisters(0, LiveDecode::RegisterCount, &registers);
-    if (!guard.intact())
+    if (!LiveLink::pollAnswered(window, guard, p->readHoldingRegisters(0, LiveDecode::RegisterCount, &registers)))
         return;
-    if (!error.isEmpty()) {
-        askReadError(error);
-        return;
-    }
-    if (!guard.processEvents())
-        return;
-
     QVector<quint8> coils;
-    error = p->readCoils(0, LiveDecode::CoilCount, &coils);
-    if (!guard.intact())
-        return;
-    if (!error.isEmpty()) {
-        askReadError(error);
-        return;
-    }
-    if (!guard.processEvents())
+    if (!LiveLink::pollAnswered(window, guard, p->readCoils(0, LiveDecode::CoilCount, &coils)))
         return;
 
     // Only a complete pair of answers is shown.

@@ -68,6 +68,21 @@ protected:
 
     explicit OutputPageBase(QWidget *parent);
 
+    // Takes the widgets that both forms name alike, and the input check boxes
+    // with their coils.
+    template <typename PageUi> void bindForm(const PageUi *ui, const QVector<QPair<int, QCheckBox *>> &inputs)
+    {
+        form.warning = ui->label_id;
+        form.program = ui->label_PC;
+        form.phase = ui->label_phaseNum;
+        form.coordinationRemaining = ui->label_time1;
+        form.phaseRemaining = ui->label_time2;
+        form.manual = ui->pushButton_manual;
+        form.automatic = ui->pushButton_auto;
+        form.relay = ui->control_rele;
+        form.inputs = inputs;
+    }
+
     // Creates a tile with its error icon cleared, puts it into the grid cell
     // and ties its clicks to writeOutputStates.
     DebugOutPlate *addPlate(int board, int outputIndex, int row, int column, QGridLayout *grid, QWidget *page);
@@ -80,7 +95,6 @@ private:
     // Checks the mode button that stands for the mode.
     void showWorkMode(int mode);
     void showState(ProjectOstrel *project, const QVector<quint16> &registers, const QVector<quint8> &coils);
-    void askReadError(const QString &error);
 
     bool m_polling = false;
     // Between loadPage and leavePage.

@@ -21,7 +21,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include <memory>
+#include <optional>
 
 using testsupport::SimDevice;
 using testsupport::SimFault;

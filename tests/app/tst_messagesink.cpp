@@ -9,8 +9,6 @@
 #include <QWidget>
 #include <QtTest>
 
-#include <memory>
-
 using testsupport::RecordingSink;
 
 using Buttons = QMessageBox::StandardButtons;
@@ -202,7 +200,6 @@ void TestMessageSink::realBox_showsTheMessageAndReturnsTheButton()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(TestMessageSink)
 void TestMessageSink::realBox_parentDeletedWhileOpen_givesCancel()
 {
     // A page's timer may delete the box's parent while the box waits for the
@@ -216,4 +213,5 @@ void TestMessageSink::realBox_parentDeletedWhileOpen_givesCancel()
     QCOMPARE(answer, QMessageBox::Cancel);
 }
 
+QTEST_MAIN(TestMessageSink)
 #include "tst_messagesink.moc"

@@ -8,8 +8,6 @@
 #include <QDomDocument>
 #include <QtTest>
 
-#include <memory>
-
 using testsupport::SimDevice;
 using testsupport::SimFault;
 using testsupport::WindowRig;

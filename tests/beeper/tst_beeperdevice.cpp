@@ -11,7 +11,6 @@
 
 #include <QDateEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimeEdit>
 #include <QtTest>
 

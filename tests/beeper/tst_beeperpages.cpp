@@ -1,4 +1,5 @@
 #include "beeperconfig.h"
+#include "beeperfixture.h"
 #include "beeperschedule.h"
 #include "beeperscheduleelement.h"
 
@@ -17,19 +18,9 @@
 
 Q_DECLARE_METATYPE(BeeperScheduleRecord)
 
-namespace {
+using BeeperFixture::record;
 
-BeeperScheduleRecord record(int number, bool active, QTime start, QTime end, quint8 week, int volume)
-{
-    BeeperScheduleRecord r;
-    r.activated = active;
-    r.number = number;
-    r.start = start;
-    r.end = end;
-    r.week = week;
-    r.volume = volume;
-    return r;
-}
+namespace {
 
 template <typename T> T *child(QWidget *parent, const char *name)
 {

@@ -8,7 +8,6 @@
 
 #include <QDateEdit>
 #include <QDomDocument>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>

@@ -1,3 +1,4 @@
+#include "boardbitorder.h"
 #include "lightscodec.h"
 #include "lightsoutputs.h"
 
@@ -60,16 +61,7 @@ private slots:
 
 void TestLightsOutputs::boardBitOrder_data()
 {
-    QTest::addColumn<int>("output");
-    QTest::addColumn<int>("bit");
-    QTest::newRow("output 1") << 1 << 16;
-    QTest::newRow("output 8") << 8 << 23;
-    QTest::newRow("output 9") << 9 << 8;
-    QTest::newRow("output 16") << 16 << 15;
-    QTest::newRow("output 17") << 17 << 0;
-    QTest::newRow("output 24") << 24 << 7;
-    QTest::newRow("output 25") << 25 << 24;
-    QTest::newRow("output 32") << 32 << 31;
+    addBoardBitOrderRows();
 }
 
 void TestLightsOutputs::boardBitOrder()

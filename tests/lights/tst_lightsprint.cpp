@@ -1,13 +1,11 @@
 #include "globals.h"
 #include "lightsfixture.h"
+#include "reportsheet.h"
 #include "stagewidget.h"
 #include "textdocument.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
-#include <QImage>
 #include <QLoggingCategory>
-#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QtTest>
@@ -16,9 +14,8 @@ using lightstest::LightsWindow;
 
 namespace {
 
-// The sheet the window lays the report out on: A4 landscape in points.
-constexpr double sheetWidth = 842;
-constexpr double sheetHeight = 595;
+using reportsheet::sheetHeight;
+using reportsheet::sheetWidth;
 
 int count(const QString &text, const QString &part)
 {
@@ -146,17 +143,7 @@ void TestLightsPrint::report_printsToPdfAndPages()
     document.setPageSize(QSizeF(sheetWidth, sheetHeight));
     document.setHtml(w.project->htmlReport(sheetWidth, sheetHeight));
     QCOMPARE(document.pageCount(), pages);
-    for (int page = 0; page < document.pageCount(); ++page) {
-        QImage image(int(sheetWidth), int(sheetHeight), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.translate(0, -page * sheetHeight);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * sheetHeight, sheetWidth, sheetHeight);
-        document.documentLayout()->draw(&painter, context);
-        painter.end();
-        QVERIFY(image.save(QStringLiteral("report-page-%1.png").arg(page + 1)));
-    }
+    QVERIFY(reportsheet::savePages(document, QStringLiteral("report")));
 }
 
 QTEST_MAIN(TestLightsPrint)

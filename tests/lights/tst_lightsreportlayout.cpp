@@ -1,10 +1,9 @@
 #include "lightsreport.h"
+#include "reportsheet.h"
 #include "signalcycle.h"
 #include "textdocument.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QImage>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTextFrame>
 #include <QTextTable>
@@ -15,8 +14,9 @@
 // outputs or names the project has.
 namespace {
 
-constexpr double sheetWidth = 842;
-constexpr double sheetHeight = 595;
+using reportsheet::savePages;
+using reportsheet::sheetHeight;
+using reportsheet::sheetWidth;
 
 struct Project
 {
@@ -154,21 +154,6 @@ void verifyFitsTheSheet(const TextDocument &document)
     }
     const double width = document.documentLayout()->documentSize().width();
     QVERIFY2(width <= limit, qPrintable(QString::number(width)));
-}
-
-void savePages(TextDocument &document, const QString &name)
-{
-    for (int page = 0; page < document.pageCount(); ++page) {
-        QImage image(int(sheetWidth), int(sheetHeight), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.translate(0, -page * sheetHeight);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * sheetHeight, sheetWidth, sheetHeight);
-        document.documentLayout()->draw(&painter, context);
-        painter.end();
-        image.save(QStringLiteral("%1-page-%2.png").arg(name).arg(page + 1));
-    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "signalcycle.h"
 
+#include "boardbitorder.h"
 #include "lightsoutputs.h"
 
 #include <QtTest>
@@ -107,16 +108,7 @@ private slots:
 
 void TestSignalCycle::boardBitOrder_data()
 {
-    QTest::addColumn<int>("output");
-    QTest::addColumn<int>("bit");
-    QTest::newRow("output 1") << 1 << 16;
-    QTest::newRow("output 8") << 8 << 23;
-    QTest::newRow("output 9") << 9 << 8;
-    QTest::newRow("output 16") << 16 << 15;
-    QTest::newRow("output 17") << 17 << 0;
-    QTest::newRow("output 24") << 24 << 7;
-    QTest::newRow("output 25") << 25 << 24;
-    QTest::newRow("output 32") << 32 << 31;
+    addBoardBitOrderRows();
 }
 
 void TestSignalCycle::boardBitOrder()

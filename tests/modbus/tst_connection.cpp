@@ -1,5 +1,4 @@
 #include "connection.h"
-#include "connectionparameters.h"
 #include "filelogger.h"
 #include "modbusdata.h"
 #include "porttimeoutguard.h"
@@ -7,6 +6,7 @@
 #include "qfuncwriteholdingreg.h"
 #include "qmbsyncport.h"
 #include "simdevice.h"
+#include "testparameters.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -17,25 +17,9 @@
 using namespace modb_lib;
 using testsupport::SimDevice;
 using testsupport::SimFault;
+using testsupport::TestParameters;
 
 namespace {
-
-struct Params : ConnectionParameters
-{
-    int addr = 1;
-    bool tcp = true;
-    QString ip = QStringLiteral("127.0.0.1");
-    int tcpPort = 502;
-    QString port;
-    int answerTimeout = 300;
-
-    int address() const override { return addr; }
-    bool useTcpGateway() const override { return tcp; }
-    QString gatewayIp() const override { return ip; }
-    int gatewayPort() const override { return tcpPort; }
-    QString portName() const override { return port; }
-    int timeout() const override { return answerTimeout; }
-};
 
 QStringList g_warnings;
 void recordWarning(QObject *, const QString &title, const QString &text)
@@ -87,15 +71,15 @@ private slots:
 
 private:
     std::unique_ptr<SimDevice> m_sim;
-    Params m_params;
+    TestParameters m_params;
 };
 
 void TestConnection::init()
 {
     m_sim.reset(new SimDevice);
-    m_params = Params();
-    m_params.tcpPort = m_sim->startTcp();
-    QVERIFY(m_params.tcpPort != 0);
+    m_params = TestParameters();
+    m_params.port = m_sim->startTcp();
+    QVERIFY(m_params.port != 0);
     g_warnings.clear();
     Connection::setWarningHook(recordWarning);
 }
@@ -176,14 +160,14 @@ void TestConnection::identificationFailures()
 void TestConnection::serialLink_identifiesAndReads()
 {
     m_params.tcp = false;
-    m_params.port = m_sim->startRtu();
-    QVERIFY(!m_params.port.isEmpty());
+    m_params.serialPath = m_sim->startRtu();
+    QVERIFY(!m_params.serialPath.isEmpty());
     m_sim->setHoldings(100, { 0x1234, 0xABCD });
     Connection link;
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(), QString());
     QCOMPARE(link.controllerKind(), 4);
-    QCOMPARE(link.m_port->portName(), m_params.port);
+    QCOMPARE(link.m_port->portName(), m_params.serialPath);
     QCOMPARE(link.m_port->timeout(), 300);
     QCOMPARE(link.m_port->gapMs(), 40);
     QCOMPARE(link.m_port->workInterval(), 20);
@@ -195,7 +179,7 @@ void TestConnection::serialLink_identifiesAndReads()
 void TestConnection::serialLink_badCrcHintsAtPolarity()
 {
     m_params.tcp = false;
-    m_params.port = m_sim->startRtu();
+    m_params.serialPath = m_sim->startRtu();
     m_sim->inject(SimFault::badCrc());
     Connection link;
     link.setParameters(&m_params);
@@ -207,8 +191,8 @@ void TestConnection::serialLink_badCrcHintsAtPolarity()
 void TestConnection::serialLink_silentDevice()
 {
     m_params.tcp = false;
-    m_params.port = m_sim->startRtu();
-    m_params.addr = 9; // nobody there
+    m_params.serialPath = m_sim->startRtu();
+    m_params.slave = 9; // nobody there
     Connection link;
     link.setParameters(&m_params);
     QSignalSpy spy(&link, &Connection::connected);
@@ -224,7 +208,7 @@ void TestConnection::serialLink_silentDevice()
 void TestConnection::serialPortInUse_isRefused()
 {
     m_params.tcp = false;
-    m_params.port = m_sim->startRtu();
+    m_params.serialPath = m_sim->startRtu();
     Connection first;
     first.setParameters(&m_params);
     QCOMPARE(first.connectToController(), QString());
@@ -292,7 +276,7 @@ void TestConnection::serialLinkWithoutPort_saysNoSuchDevice()
 {
     QFETCH(QString, port);
     m_params.tcp = false;
-    m_params.port = port;
+    m_params.serialPath = port;
     Connection link;
     link.setParameters(&m_params);
     const QString error = link.connectToController();
@@ -306,7 +290,7 @@ void TestConnection::refusedGateway_isAnOpenError()
     // A port nobody listens on: take a free one and close it again.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    m_params.tcpPort = server.serverPort();
+    m_params.port = server.serverPort();
     server.close();
     Connection link;
     link.setParameters(&m_params);
@@ -319,8 +303,8 @@ void TestConnection::borrowedPort_doesNotChangeTheLinksIdentity()
 {
     SimDevice other;
     other.setReportSlaveId(QByteArray::fromHex("56ff00020003"));
-    Params otherParams = m_params;
-    otherParams.tcpPort = other.startTcp();
+    TestParameters otherParams = m_params;
+    otherParams.port = other.startTcp();
 
     Connection link;
     link.setParameters(&otherParams);
@@ -376,8 +360,8 @@ void TestConnection::connectErrorText()
     QCOMPARE(
         link.connectErrorText(QStringLiteral("X")), QStringLiteral("Ошибка подключения к контроллеру 10.0.0.7. X"));
     m_params.tcp = false;
-    m_params.addr = 5;
-    m_params.port = QStringLiteral("ttyUSB0");
+    m_params.slave = 5;
+    m_params.serialPath = QStringLiteral("ttyUSB0");
     QCOMPARE(link.connectErrorText(QStringLiteral("X")),
         QStringLiteral("Ошибка подключения к контроллеру 5. Порт ttyUSB0. X"));
 }
@@ -462,7 +446,7 @@ void TestConnection::serialLink_echoesKeepThePrivilegeCodeHidden()
     QFETCH(bool, single);
     QFETCH(int, status);
     m_params.tcp = false;
-    m_params.port = m_sim->startRtu();
+    m_params.serialPath = m_sim->startRtu();
     Connection link;
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(), QString());

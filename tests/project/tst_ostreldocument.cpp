@@ -75,13 +75,9 @@ void TestOstrelDocument::write_sameConfigurationGivesSameTextInEveryProcess()
 {
     // The hash seed differs from process to process; ask a second process for
     // the same document and compare byte for byte.
-    if (qEnvironmentVariableIsSet("VELKORN_DOCUMENT_CHILD")) {
-        QSKIP("child run");
-    }
     const QString here = OstrelDocument::write(sample(), QStringLiteral("ostrel"), 4, 15);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELKORN_DOCUMENT_CHILD"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("12345"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-print") });

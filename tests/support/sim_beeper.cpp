@@ -1,5 +1,7 @@
 #include "sim_beeper.h"
 
+#include "modbusdata.h"
+
 namespace testsupport {
 
 SimBeeper::SimBeeper(int versionMajor, int versionMinor)
@@ -21,30 +23,19 @@ void SimBeeper::setSettings(quint16 volume, quint16 beepTime, quint16 ringtone, 
     m_device.setHoldings(settingsStart, { volume, beepTime, ringtone, spare });
 }
 
-QVector<quint16> SimBeeper::pack(const QVector<quint8> &bytes)
-{
-    QVector<quint16> regs;
-    for (int i = 0; i + 1 < bytes.size(); i += 2)
-        regs.append(static_cast<quint16>(bytes.at(i) << 8 | bytes.at(i + 1)));
-    return regs;
-}
-
 void SimBeeper::setClockBytes(const QVector<quint8> &bytes)
 {
-    m_device.setHoldings(clockStart, pack(bytes));
+    m_device.setHoldings(clockStart, byteArrayToRegs(bytes));
 }
 
 void SimBeeper::setRow(int row, const QVector<quint8> &bytes)
 {
-    m_device.setHoldings(scheduleStart + 3 * row, pack(bytes));
+    m_device.setHoldings(scheduleStart + 3 * row, byteArrayToRegs(bytes));
 }
 
 QVector<quint8> SimBeeper::row(int row) const
 {
-    QVector<quint8> bytes;
-    for (quint16 reg : m_device.holdings(scheduleStart + 3 * row, 3))
-        bytes << static_cast<quint8>(reg >> 8) << static_cast<quint8>(reg & 0xFF);
-    return bytes;
+    return byteArrayToVector(regsToByteArray(m_device.holdings(scheduleStart + 3 * row, 3)));
 }
 
 void SimBeeper::fillMap(quint16 value)

@@ -44,8 +44,6 @@ public:
     void clearFaults() { m_device.clearFaults(); }
 
 private:
-    static QVector<quint16> pack(const QVector<quint8> &bytes);
-
     SimDevice m_device;
 };
 

@@ -1,5 +1,7 @@
 #include "sim_lights.h"
 
+#include "modbusdata.h"
+
 #include <QMutexLocker>
 #include <QTextCodec>
 
@@ -71,10 +73,7 @@ void SimLights::setGpsText(const QString &text)
     QByteArray bytes = QTextCodec::codecForName("CP1251")->fromUnicode(text);
     bytes = bytes.left(GpsRegisters * 2 - 1);
     bytes.append(QByteArray(GpsRegisters * 2 - bytes.size(), '\0'));
-    QVector<quint16> regs;
-    for (int i = 0; i + 1 < bytes.size(); i += 2)
-        regs.append(static_cast<quint16>(quint8(bytes.at(i)) << 8 | quint8(bytes.at(i + 1))));
-    m_device->setHoldings(GpsStart, regs);
+    m_device->setHoldings(GpsStart, byteArrayToRegs(byteArrayToVector(bytes)));
 }
 
 static quint8 bcd(int value)
@@ -86,13 +85,10 @@ void SimLights::setJournalRecord(int index, int number, const QDateTime &stamp, 
 {
     const QDate d = stamp.date();
     const QTime t = stamp.time();
-    const quint8 bytes[10] = { static_cast<quint8>(number >> 8), static_cast<quint8>(number & 0xFF), bcd(t.second()),
+    const QVector<quint8> bytes { static_cast<quint8>(number >> 8), static_cast<quint8>(number & 0xFF), bcd(t.second()),
         bcd(t.minute()), bcd(t.hour()), bcd(d.day()), bcd(d.month()), bcd(d.year() - 2000), static_cast<quint8>(code),
         static_cast<quint8>(output) };
-    QVector<quint16> regs;
-    for (int i = 0; i < 10; i += 2)
-        regs.append(static_cast<quint16>(bytes[i] << 8 | bytes[i + 1]));
-    m_device->setHoldings(JournalStart + 5 * index, regs);
+    m_device->setHoldings(JournalStart + 5 * index, byteArrayToRegs(bytes));
 }
 
 void SimLights::endJournal(int index)

@@ -29,13 +29,6 @@ class SimLights
 {
 public:
     static constexpr int InputVoltageRegister = 23;
-    static constexpr int VoltageSetPointsRegister = 24;
-    static constexpr int ProgramRegister = 8;
-    static constexpr int FlashingOffRegister = 10;
-    static constexpr int PhaseRegister = 11;
-    static constexpr int PhaseForcedRegister = 12;
-    static constexpr int FlashingRegister = 13;
-    static constexpr int ClockStart = 256;
     static constexpr int GpsStart = 2304;
     static constexpr int GpsRegisters = 16;
     static constexpr int JournalStart = 4096;
@@ -53,8 +46,6 @@ public:
     // Registers 23-26: measured input, switch-off, yellow-flashing and switch-on voltage.
     void setVoltages(quint16 input, quint16 switchOff, quint16 flashing, quint16 switchOn);
     QVector<quint16> voltages() const { return m_device->holdings(InputVoltageRegister, 4); }
-    // Registers 8-13 as the forced commands left them.
-    QVector<quint16> commandRegisters() const { return m_device->holdings(ProgramRegister, 6); }
 
     // Live registers. The output word in board bit order (register 0 the high half).
     void setOutputWord(quint32 word);

@@ -1,5 +1,7 @@
 #include "sim_ostrel.h"
 
+#include "modbusdata.h"
+
 #include <QMutexLocker>
 
 namespace testsupport {
@@ -146,29 +148,14 @@ void SimOstrel::setModuleInput(int board, int input, bool on)
     m_device->setCoil(146 + 16 * (board - 1) + input, on);
 }
 
-namespace {
-
-QVector<quint16> bytesToRegisters(const QVector<quint8> &bytes)
-{
-    QVector<quint16> regs;
-    for (int i = 0; i + 1 < bytes.size(); i += 2)
-        regs.append(quint16(bytes.at(i) << 8 | bytes.at(i + 1)));
-    return regs;
-}
-
-} // namespace
-
 void SimOstrel::setClockBytes(const QVector<quint8> &bytes)
 {
-    m_device->setHoldings(ClockRegister, bytesToRegisters(bytes));
+    m_device->setHoldings(ClockRegister, byteArrayToRegs(bytes));
 }
 
 QVector<quint8> SimOstrel::clockBytes() const
 {
-    QVector<quint8> bytes;
-    for (quint16 r : m_device->holdings(ClockRegister, 4))
-        bytes << quint8(r >> 8) << quint8(r & 0xFFu);
-    return bytes;
+    return byteArrayToVector(regsToByteArray(m_device->holdings(ClockRegister, 4)));
 }
 
 void SimOstrel::setGpsText(const QByteArray &bytes)
@@ -176,14 +163,14 @@ void SimOstrel::setGpsText(const QByteArray &bytes)
     QVector<quint8> padded(32, 0);
     for (int i = 0; i < bytes.size() && i < padded.size(); ++i)
         padded[i] = quint8(bytes.at(i));
-    m_device->setHoldings(GpsRegister, bytesToRegisters(padded));
+    m_device->setHoldings(GpsRegister, byteArrayToRegs(padded));
 }
 
 void SimOstrel::setJournalRecord(int n, const QVector<quint8> &bytes)
 {
     QVector<quint8> record = bytes;
     record.resize(10);
-    m_device->setHoldings(JournalRegister + 5 * n, bytesToRegisters(record));
+    m_device->setHoldings(JournalRegister + 5 * n, byteArrayToRegs(record));
 }
 
 void SimOstrel::clearJournal()

@@ -31,6 +31,7 @@ SimFault SimFault::shortLength(int bytes)
 {
     return SimFault(ShortLength, qMax(1, bytes));
 }
+
 SimFault SimFault::dropConnection()
 {
     return SimFault(DropConnection);

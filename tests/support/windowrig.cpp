@@ -49,7 +49,7 @@ void WindowRig::start(Transport transport)
     else
         parameters.port = device.startTcp();
     window = std::make_unique<Velkorn>();
-    useParameters();
+    window->connection.setParameters(&parameters);
 }
 
 bool WindowRig::ready() const
@@ -57,21 +57,13 @@ bool WindowRig::ready() const
     return parameters.tcp ? parameters.port != 0 : !parameters.serialPath.isEmpty();
 }
 
-void WindowRig::useParameters()
-{
-    if (!m_onPage)
-        window->connection.setParameters(&parameters);
-}
-
 bool WindowRig::connectLink()
 {
-    useParameters();
     return window->connection.connectToController().isEmpty();
 }
 
 void WindowRig::connectWindow()
 {
-    useParameters();
     window->on_Connect();
 }
 
@@ -93,7 +85,6 @@ void WindowRig::enterOnConnectionPage()
     }
     entry<QSpinBox>(page, "addressSpinBox")->setValue(parameters.slave);
     window->connection.setParameters(page);
-    m_onPage = true;
 }
 
 void WindowRig::setProject(Project *project)

@@ -47,10 +47,8 @@ public:
 
 private:
     void start(Transport transport);
-    void useParameters();
 
     std::unique_ptr<SimDevice> m_ownDevice;
-    bool m_onPage = false;
 
 public:
     SimDevice &device;

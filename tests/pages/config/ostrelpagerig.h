@@ -6,6 +6,8 @@
 #include "velkorn.h"
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -36,12 +38,62 @@ public:
     ProjectOstrel *project = nullptr;
 };
 
+// A main window shown at a user's size with a main controller project; the
+// pages made by page() are its children, placed as the window places them.
+struct ShownWindow
+{
+    ShownWindow()
+    {
+        project = new ProjectOstrel(&window);
+        window.project = project;
+        project->setDefaults();
+        window.resize(1280, 800);
+    }
+    template <typename Page> Page *page()
+    {
+        auto *p = new Page(&window);
+        p->setGeometry(0, 40, 1280, 760);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("window not exposed");
+        return p;
+    }
+    Velkorn window;
+    ProjectOstrel *project = nullptr;
+};
+
 template <typename T> T *childOf(const QObject *parent, const char *name)
 {
     T *w = parent->findChild<T *>(QLatin1String(name));
     if (!w)
         qFatal("no child %s", name);
     return w;
+}
+
+// Plays a script on a page's add and remove buttons: '+' clicks the add button,
+// '-' the remove button, '!' calls the add button's slot, as a click would that
+// got past the button disabled at the limit. False when that slot is missing.
+inline bool clickAddRemove(QObject *page, const QString &clicks, const char *add, const char *remove)
+{
+    for (QChar c : clicks) {
+        if (c == '!') {
+            const QByteArray slot = "on_" + QByteArray(add) + "_clicked";
+            if (!QMetaObject::invokeMethod(page, slot.constData()))
+                return false;
+        } else {
+            childOf<QPushButton>(page, c == '+' ? add : remove)->click();
+        }
+    }
+    return true;
+}
+
+// Types a value into a spin box as the user would and finishes with Return.
+inline void typeInto(QSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 // The item widget of a list row.

@@ -163,8 +163,7 @@ void TestDirectionsPage::addAndRemove_changeTheModelAtOnce()
         d.greenBlinkTime = 7;
     DirectionsPage page(&rig.window);
     page.loadPage();
-    for (QChar c : clicks)
-        childOf<QPushButton>(&page, c == '+' ? "pushButton_add" : "pushButton_remove")->click();
+    QVERIFY(clickAddRemove(&page, clicks, "pushButton_add", "pushButton_remove"));
 
     QCOMPARE(rowCount(&page), rows);
     QCOMPARE(rig.project->usedDirectionCount(), rows);

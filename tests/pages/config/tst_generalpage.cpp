@@ -1,4 +1,5 @@
 #include "general.h"
+#include "ostrelpagerig.h"
 #include "ostrelregistermap.h"
 #include "projectostrel.h"
 #include "uintvalidator.h"
@@ -10,22 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T> T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
-
-void typeInto(QSpinBox *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 // Types any text, one key event a character (QTest's key helpers know Latin-1 only).
 void typeText(QWidget *widget, const QString &text)
@@ -46,28 +31,6 @@ void retype(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Delete);
     typeText(edit, text);
 }
-
-struct Window
-{
-    Window()
-    {
-        project = new ProjectOstrel(&window);
-        window.project = project;
-        project->setDefaults();
-        window.resize(1280, 800);
-    }
-    General *page()
-    {
-        auto *p = new General(&window);
-        p->setGeometry(0, 40, 1280, 760);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
-        return p;
-    }
-    Velkorn window;
-    ProjectOstrel *project = nullptr;
-};
 
 } // namespace
 
@@ -149,10 +112,10 @@ void TestGeneralPage::serialNumberField_refusesWhatIsNotANumber()
 {
     QFETCH(QString, keys);
     QFETCH(QString, text);
-    Window w;
+    ShownWindow w;
     w.project->serialNumber = 7;
-    General *page = w.page();
-    auto *serial = child<QLineEdit>(page, "serialNumber");
+    General *page = w.page<General>();
+    auto *serial = childOf<QLineEdit>(page, "serialNumber");
     serial->setFocus();
     serial->setCursorPosition(1);
     // The last digit cannot be removed: an empty field is refused.
@@ -165,25 +128,25 @@ void TestGeneralPage::serialNumberField_refusesWhatIsNotANumber()
 
 void TestGeneralPage::construction_showsNameAndSerialOnly()
 {
-    Window w;
+    ShownWindow w;
     w.project->programDescription = QStringLiteral("Перекрёсток");
     w.project->serialNumber = 4294967295u;
     w.project->timeRU = 5;
-    General *page = w.page();
+    General *page = w.page<General>();
     QCOMPARE(page->title(), QStringLiteral("Общие настройки"));
-    QCOMPARE(child<QLineEdit>(page, "programDescription")->text(), QStringLiteral("Перекрёсток"));
-    QCOMPARE(child<QLineEdit>(page, "serialNumber")->text(), QStringLiteral("4294967295"));
+    QCOMPARE(childOf<QLineEdit>(page, "programDescription")->text(), QStringLiteral("Перекрёсток"));
+    QCOMPARE(childOf<QLineEdit>(page, "serialNumber")->text(), QStringLiteral("4294967295"));
     // The other fields keep the form's defaults until the page is loaded.
-    QCOMPARE(child<QSpinBox>(page, "timeRU")->value(), 99);
-    QCOMPARE(child<QSpinBox>(page, "maxStageTime")->value(), 3);
-    QCOMPARE(child<QSpinBox>(page, "mbAddress")->value(), 247);
-    QCOMPARE(child<QSpinBox>(page, "timezone")->value(), 3);
-    QCOMPARE(child<QSpinBox>(page, "spinBox_timeoutKZ")->text(), QStringLiteral("0сек"));
+    QCOMPARE(childOf<QSpinBox>(page, "timeRU")->value(), 99);
+    QCOMPARE(childOf<QSpinBox>(page, "maxStageTime")->value(), 3);
+    QCOMPARE(childOf<QSpinBox>(page, "mbAddress")->value(), 247);
+    QCOMPARE(childOf<QSpinBox>(page, "timezone")->value(), 3);
+    QCOMPARE(childOf<QSpinBox>(page, "spinBox_timeoutKZ")->text(), QStringLiteral("0сек"));
 }
 
 void TestGeneralPage::loadEditSave()
 {
-    Window w;
+    ShownWindow w;
     ProjectOstrel &p = *w.project;
     p.serialNumber = 3000000000u;
     p.programDescription = QStringLiteral("Тест");
@@ -195,28 +158,28 @@ void TestGeneralPage::loadEditSave()
     p.toovSource = 1;
     p.toovLight = 40;
     p.timeoutKZ = 15;
-    General *page = w.page();
+    General *page = w.page<General>();
     page->loadPage();
-    QCOMPARE(child<QLineEdit>(page, "serialNumber")->text(), QStringLiteral("3000000000"));
-    QCOMPARE(child<QSpinBox>(page, "mbAddress")->value(), 17);
-    QCOMPARE(child<QSpinBox>(page, "timeRU")->value(), 120);
-    QCOMPARE(child<QSpinBox>(page, "maxStageTime")->value(), 90);
-    QCOMPARE(child<QSpinBox>(page, "timezone")->value(), -5);
-    QCOMPARE(child<QComboBox>(page, "comboBox_tablotype")->currentText(), QStringLiteral("Элистар"));
-    QCOMPARE(child<QComboBox>(page, "comboBox_source")->currentText(), QStringLiteral("Внешний"));
-    QCOMPARE(child<QSpinBox>(page, "spinBox_light")->value(), 40);
-    QCOMPARE(child<QSpinBox>(page, "spinBox_timeoutKZ")->text(), QStringLiteral("15сек"));
+    QCOMPARE(childOf<QLineEdit>(page, "serialNumber")->text(), QStringLiteral("3000000000"));
+    QCOMPARE(childOf<QSpinBox>(page, "mbAddress")->value(), 17);
+    QCOMPARE(childOf<QSpinBox>(page, "timeRU")->value(), 120);
+    QCOMPARE(childOf<QSpinBox>(page, "maxStageTime")->value(), 90);
+    QCOMPARE(childOf<QSpinBox>(page, "timezone")->value(), -5);
+    QCOMPARE(childOf<QComboBox>(page, "comboBox_tablotype")->currentText(), QStringLiteral("Элистар"));
+    QCOMPARE(childOf<QComboBox>(page, "comboBox_source")->currentText(), QStringLiteral("Внешний"));
+    QCOMPARE(childOf<QSpinBox>(page, "spinBox_light")->value(), 40);
+    QCOMPARE(childOf<QSpinBox>(page, "spinBox_timeoutKZ")->text(), QStringLiteral("15сек"));
 
-    retype(child<QLineEdit>(page, "serialNumber"), QStringLiteral("4294967295"));
-    retype(child<QLineEdit>(page, "programDescription"), QStringLiteral("Новая программа"));
-    typeInto(child<QSpinBox>(page, "mbAddress"), QStringLiteral("200"));
-    typeInto(child<QSpinBox>(page, "timeRU"), QStringLiteral("999"));
-    typeInto(child<QSpinBox>(page, "maxStageTime"), QStringLiteral("0"));
-    typeInto(child<QSpinBox>(page, "timezone"), QStringLiteral("12"));
-    child<QComboBox>(page, "comboBox_tablotype")->setCurrentIndex(0);
-    child<QComboBox>(page, "comboBox_source")->setCurrentIndex(0);
-    typeInto(child<QSpinBox>(page, "spinBox_light"), QStringLiteral("100"));
-    typeInto(child<QSpinBox>(page, "spinBox_timeoutKZ"), QStringLiteral("30"));
+    retype(childOf<QLineEdit>(page, "serialNumber"), QStringLiteral("4294967295"));
+    retype(childOf<QLineEdit>(page, "programDescription"), QStringLiteral("Новая программа"));
+    typeInto(childOf<QSpinBox>(page, "mbAddress"), QStringLiteral("200"));
+    typeInto(childOf<QSpinBox>(page, "timeRU"), QStringLiteral("999"));
+    typeInto(childOf<QSpinBox>(page, "maxStageTime"), QStringLiteral("0"));
+    typeInto(childOf<QSpinBox>(page, "timezone"), QStringLiteral("12"));
+    childOf<QComboBox>(page, "comboBox_tablotype")->setCurrentIndex(0);
+    childOf<QComboBox>(page, "comboBox_source")->setCurrentIndex(0);
+    typeInto(childOf<QSpinBox>(page, "spinBox_light"), QStringLiteral("100"));
+    typeInto(childOf<QSpinBox>(page, "spinBox_timeoutKZ"), QStringLiteral("30"));
     page->leavePage();
 
     QCOMPARE(p.serialNumber, 4294967295u);
@@ -252,11 +215,11 @@ void TestGeneralPage::storedOutOfRange()
     QFETCH(int, storedAddress);
     QFETCH(int, storedZone);
     QFETCH(int, storedType);
-    Window w;
+    ShownWindow w;
     w.project->mbAddress = quint16(mbAddress);
     w.project->timezone = qint16(timezone);
     w.project->toovType = toovType;
-    General *page = w.page();
+    General *page = w.page<General>();
     page->loadPage();
     page->savePage();
     QCOMPARE(int(w.project->mbAddress), storedAddress);
@@ -283,13 +246,13 @@ void TestGeneralPage::description_isLimitedToWhatTheControllerTakes()
     QFETCH(QString, character);
     QFETCH(int, count);
     QFETCH(bool, typed);
-    Window w;
+    ShownWindow w;
     const QString full = character.repeated(count);
     w.project->programDescription = typed ? QString() : full;
-    General *page = w.page();
+    General *page = w.page<General>();
     page->loadPage();
     if (typed)
-        retype(child<QLineEdit>(page, "programDescription"), full);
+        retype(childOf<QLineEdit>(page, "programDescription"), full);
     page->savePage();
     const QString stored = w.project->programDescription;
     QVERIFY(full.startsWith(stored));

@@ -168,12 +168,7 @@ void TestPhasePage::addAndRemove_changeThePhaseCountAtOnce()
     rig.project->phaseCount = phaseCount;
     PhasePage page(&rig.window);
     page.loadPage();
-    for (QChar c : clicks) {
-        if (c == '!')
-            QVERIFY(QMetaObject::invokeMethod(&page, "on_pushButton_addPhase_clicked"));
-        else
-            childOf<QPushButton>(&page, c == '+' ? "pushButton_addPhase" : "pushButton_removePhase")->click();
-    }
+    QVERIFY(clickAddRemove(&page, clicks, "pushButton_addPhase", "pushButton_removePhase"));
 
     QCOMPARE(table(&page)->rowCount(), rows);
     QCOMPARE(rig.project->phaseCount, rows);

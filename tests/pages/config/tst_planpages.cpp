@@ -3,6 +3,7 @@
 #include "dayplanepage.h"
 #include "dayplanewidget.h"
 #include "extendedtimeedit.h"
+#include "ostrelpagerig.h"
 #include "projectostrel.h"
 #include "spinboxdelegate.h"
 #include "timevalidator.h"
@@ -48,38 +49,6 @@ void click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
 }
-
-// Types a value into a spin box as the user would and finishes with Return.
-void typeInto(QSpinBox *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-// A main window with a main controller project whose pages are children of it.
-struct Window
-{
-    Window()
-    {
-        project = new ProjectOstrel(&window);
-        window.project = project;
-        project->setDefaults();
-        window.resize(1280, 800);
-    }
-    template <typename Page> Page *page()
-    {
-        auto *p = new Page(&window);
-        p->setGeometry(0, 40, 1280, 760);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("window not exposed");
-        return p;
-    }
-    Velkorn window;
-    ProjectOstrel *project = nullptr;
-};
 
 CoordinationWidget *stageRow(CoordinationPage *page, int k)
 {
@@ -139,7 +108,7 @@ private slots:
 
 void TestCoordinationPage::newPage_showsLocalPlanAndCaptionsInFirstRowOnly()
 {
-    Window w;
+    ShownWindow w;
     w.project->localPlan = samplePlan(3);
     auto *page = w.page<CoordinationPage>();
     QCOMPARE(page->title(), QStringLiteral("Планы координации"));
@@ -169,7 +138,7 @@ void TestCoordinationPage::newPage_showsLocalPlanAndCaptionsInFirstRowOnly()
 
 void TestCoordinationPage::editsGoToThePlanShown_andSwitchingKeepsThem()
 {
-    Window w;
+    ShownWindow w;
     w.project->localPlan = samplePlan(1);
     w.project->coordinationPlans[2] = samplePlan(7);
     const CoordinationPlan planThree = samplePlan(7);
@@ -209,7 +178,7 @@ void TestCoordinationPage::editsGoToThePlanShown_andSwitchingKeepsThem()
 
 void TestCoordinationPage::clickingShownPlan_savesAndShowsItAgain()
 {
-    Window w;
+    ShownWindow w;
     auto *page = w.page<CoordinationPage>();
     page->loadPage();
     click(planButton(page, QStringLiteral("ПК24")));
@@ -222,7 +191,7 @@ void TestCoordinationPage::clickingShownPlan_savesAndShowsItAgain()
 
 void TestCoordinationPage::loadPage_keepsThePlanShown()
 {
-    Window w;
+    ShownWindow w;
     auto *page = w.page<CoordinationPage>();
     page->loadPage();
     click(planButton(page, QStringLiteral("ПК5")));
@@ -263,7 +232,7 @@ void TestCoordinationPage::outOfRangeValues()
     QFETCH(int, storedPlanType);
     QFETCH(int, storedStageType);
     QFETCH(int, storedStart);
-    Window w;
+    ShownWindow w;
     w.project->localPlan.type = planType;
     w.project->localPlan.stages[6].type = stageType;
     w.project->localPlan.stages[6].startTime = quint16(start);
@@ -303,7 +272,7 @@ void TestCoordinationPage::typedValues_fitTheirFields()
     QFETCH(int, maximum);
     QFETCH(QString, typed);
     QFETCH(int, stored);
-    Window w;
+    ShownWindow w;
     auto *page = w.page<CoordinationPage>();
     page->loadPage();
     click(planButton(page, QStringLiteral("ПК1")));
@@ -458,7 +427,7 @@ void TestDayPlanePage::timeText()
 
 void TestDayPlanePage::newPage_numbersRowsAndChecksFirstPlan()
 {
-    Window w;
+    ShownWindow w;
     auto *page = w.page<DayPlanePage>();
     QCOMPARE(page->title(), QStringLiteral("Суточный план"));
     QVERIFY(planButton(page, QStringLiteral("СП1"))->isChecked());
@@ -473,7 +442,7 @@ void TestDayPlanePage::newPage_numbersRowsAndChecksFirstPlan()
 
 void TestDayPlanePage::loadEditSave_acrossPlans()
 {
-    Window w;
+    ShownWindow w;
     w.project->dayPlans[0][1] = DayPlanEntry { 0x0905, 6144, 3 };
     w.project->dayPlans[4][11] = DayPlanEntry { 0x1730, 0x1800, 24 };
     auto *page = w.page<DayPlanePage>();
@@ -515,7 +484,7 @@ void TestDayPlanePage::loadEditSave_acrossPlans()
 
 void TestDayPlanePage::loadPage_keepsThePlanShown_andClickingItReloads()
 {
-    Window w;
+    ShownWindow w;
     auto *page = w.page<DayPlanePage>();
     page->loadPage();
     click(planButton(page, QStringLiteral("СП12")));
@@ -535,7 +504,7 @@ void TestDayPlanePage::loadPage_keepsThePlanShown_andClickingItReloads()
 
 void TestDayPlanePage::planNumberAbove24_isHeldAt24()
 {
-    Window w;
+    ShownWindow w;
     w.project->dayPlans[0][2].number = 200;
     auto *page = w.page<DayPlanePage>();
     page->loadPage();
@@ -557,7 +526,7 @@ private slots:
 
 void TestWeekPlanePage::loadEditSave_acrossPlans()
 {
-    Window w;
+    ShownWindow w;
     for (int d = 0; d < 7; ++d) {
         w.project->weekPlans[0][d] = quint16(d + 1);
         w.project->weekPlans[6][d] = quint16(12 - d);
@@ -609,7 +578,7 @@ void TestWeekPlanePage::storedOutOfRange()
 {
     QFETCH(int, stored);
     QFETCH(int, shown);
-    Window w;
+    ShownWindow w;
     w.project->weekPlans[0][4] = quint16(stored);
     auto *page = w.page<WeekPlanePage>();
     page->loadPage();
@@ -632,7 +601,7 @@ private slots:
 
 void TestYearPlanePage::newPage_showsOnesUntilLoaded()
 {
-    Window w;
+    ShownWindow w;
     w.project->yearPlan[11][30] = 9;
     auto *page = w.page<YearPlanePage>();
     QCOMPARE(page->title(), QStringLiteral("Годовой план"));
@@ -662,7 +631,7 @@ void TestYearPlanePage::cellTexts()
 {
     QFETCH(QString, text);
     QFETCH(int, stored);
-    Window w;
+    ShownWindow w;
     auto *page = w.page<YearPlanePage>();
     page->loadPage();
     auto *table = child<QTableWidget>(page, QStringLiteral("tableWidget"));
@@ -691,7 +660,7 @@ void TestYearPlanePage::editor_limitsAndStores()
     QFETCH(QString, typed);
     QFETCH(int, shownInEditor);
     QFETCH(int, result);
-    Window w;
+    ShownWindow w;
     w.project->yearPlan[3][30] = quint16(stored); // 31 April
     w.project->yearPlan[3][29] = 0;
     auto *page = w.page<YearPlanePage>();

@@ -302,12 +302,7 @@ void TestPowerOutPage::addAndRemove_changeRecordsAndBoardCountAtOnce()
     for (PowerOutEntry &out : rig.project->powerOuts)
         out = { 1, 2, true, 99 };
     page.loadPage();
-    for (QChar c : clicks) {
-        if (c == '!')
-            QVERIFY(QMetaObject::invokeMethod(&page, "on_pushButton_addPlate_clicked"));
-        else
-            childOf<QPushButton>(&page, c == '+' ? "pushButton_addPlate" : "pushButton_removePlate")->click();
-    }
+    QVERIFY(clickAddRemove(&page, clicks, "pushButton_addPlate", "pushButton_removePlate"));
 
     QCOMPARE(rowCount(&page), rows);
     QCOMPARE(rig.project->boardCount, rows);

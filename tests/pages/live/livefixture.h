@@ -45,6 +45,15 @@ struct LiveFixture
     bool linked = false;
 };
 
+// The named child of a page; a missing one ends the test binary.
+template <typename T> T *child(QWidget *page, const char *name)
+{
+    T *widget = page->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no child %s", name);
+    return widget;
+}
+
 // The privilege request that the output pages send before each of their writes.
 inline QStringList privilegeRequest()
 {

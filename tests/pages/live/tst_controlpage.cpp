@@ -16,18 +16,6 @@
 
 using testsupport::SimFault;
 
-namespace {
-
-template <typename T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
-
-} // namespace
-
 class TestControlPage : public QObject
 {
     Q_OBJECT

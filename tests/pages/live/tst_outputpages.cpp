@@ -27,14 +27,6 @@ OutputPageBase *makePage(int kind, Velkorn *window)
     return new DebugOutPage(window);
 }
 
-template <typename T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
-
 QPushButton *control(DebugOutPlate *plate)
 {
     return child<QPushButton>(plate, "control");

@@ -17,14 +17,6 @@ using Bytes = QVector<quint8>;
 
 namespace {
 
-template <typename T> T *child(QWidget *page, const char *name)
-{
-    T *widget = page->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
-
 struct TimeForm
 {
     explicit TimeForm(TimePage *page)
