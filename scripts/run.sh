@@ -5,7 +5,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DVELKORN_TESTS=OFF
 cmake --build "$top/build" -j"$(nproc)"
-if [ -x "$top/build/app/velkorn" ]; then
-    cd "$top/build/app" && exec ./velkorn
-fi
-echo "The link library is built; the window arrives with the application shell."
+cd "$top/build/app" && exec ./velkorn
