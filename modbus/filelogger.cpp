@@ -88,6 +88,9 @@ FileLogger::FileLogger(const QString &name, const QString &dir)
     , m_name(name.isEmpty() ? QCoreApplication::applicationName() : name)
 {
     m_discard.open(QIODevice::ReadWrite);
+    // Without a place for the logs nothing is written, least of all at the root.
+    if (m_dir.isEmpty())
+        m_level = Off;
 }
 
 FileLogger::~FileLogger()
@@ -246,12 +249,26 @@ QString FileLogger::header()
             QString::number(QCoreApplication::applicationPid()), QString());
 }
 
+QString FileLogger::tempDir()
+{
+    // Qt gives an empty path for a TMPDIR that does not exist, which would
+    // put the log directory at the root of the file system.
+    const QString temp = QDir::tempPath();
+    if (!temp.isEmpty() && temp != QLatin1String("/") && QFileInfo(temp).isDir())
+        return temp;
+    const QString fallback = QStringLiteral("/tmp");
+    return QFileInfo(fallback).isDir() ? fallback : QString();
+}
+
 QString FileLogger::defaultDir()
 {
+    const QString temp = tempDir();
+    if (temp.isEmpty())
+        return QString();
     const QByteArray hash
         = QCryptographicHash::hash(QCoreApplication::applicationFilePath().toUtf8(), QCryptographicHash::Md5).toHex();
     return QStringLiteral("%1/%2_%3")
-        .arg(QDir::tempPath(), QCoreApplication::applicationName(), QString::fromLatin1(hash.left(16)));
+        .arg(temp, QCoreApplication::applicationName(), QString::fromLatin1(hash.left(16)));
 }
 
 QString FileLogger::fileName(const QString &name, int level, bool stamped) const
@@ -266,7 +283,8 @@ QString FileLogger::fileName(const QString &name, int level, bool stamped) const
 
 void FileLogger::logError(const QString &text)
 {
-    const int fd = openSharedFile(QDir::tempPath() + QStringLiteral("/logfile_errors.log"));
+    const QString temp = tempDir();
+    const int fd = temp.isEmpty() ? -1 : openSharedFile(temp + QStringLiteral("/logfile_errors.log"));
     if (fd >= 0) {
         QFile side;
         if (side.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))

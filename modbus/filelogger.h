@@ -30,6 +30,10 @@ public:
     bool checkOpen(int level);
 
     static QString header();
+    // The system's temporary directory; /tmp when the one TMPDIR names is
+    // missing or is the root, empty when there is none: then nothing is logged.
+    static QString tempDir();
+    // Empty when there is no temporary directory.
     static QString defaultDir();
     QString fileName(const QString &name, int level, bool stamped) const;
 

@@ -85,6 +85,7 @@ void QMBPort::openPort()
     m_charBits = m_parity != 0 ? 11 : 10;
     m_charTimeMs = m_baudRate > 0 ? m_charBits * 1000.0 / m_baudRate : 0.0;
     m_data_read.clear();
+    m_secretRead.clear();
     const int result = openComPort();
     if (result == 1)
         setPortError(QStringLiteral("Used by other program"), mbsPortUsedByOther, m_com_error);
@@ -98,6 +99,7 @@ void QMBPort::closePort()
     m_status = 0;
     m_com_error = 0;
     m_data_read.clear();
+    m_secretRead.clear();
     m_packetComplete = false;
     log(QStringLiteral("closePort"), 0);
     closeComPort();
@@ -147,6 +149,7 @@ int QMBPort::readComPort()
     if (n < 0) {
         m_com_error = code != 0 ? code : EIO;
         m_data_read.clear();
+        m_secretRead.clear();
         return 0;
     }
     m_data_read.resize(old + n);
@@ -157,10 +160,13 @@ void QMBPort::readPort()
 {
     const int n = readComPort();
     if (n > 0) {
+        m_secretRead.resize(m_data_read.size());
+        markSecretBytes();
         log(0) << "read" << receivedHex();
         const int older = m_data_read.size() - n;
         if (older > 256) {
             m_data_read.remove(0, older - 256);
+            m_secretRead.remove(0, older - 256);
             log(2) << "read - cut 256 bytes" << receivedHex();
         }
         restartGapTimer();
@@ -205,6 +211,7 @@ void QMBPort::writeComPort(const QVector<quint8> &data)
 void QMBPort::clearReadBuffer()
 {
     m_data_read.clear();
+    m_secretRead.clear();
     m_packetComplete = false;
     restartGapTimer();
 }
@@ -484,17 +491,39 @@ QString QMBPort::receivedLogHex(const QVector<quint8> &received, const QVector<q
 
 void QMBPort::maskEchoes(QString *hex, const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset)
 {
+    for (const int i : echoPositions(received, request, pduOffset))
+        hex->replace(2 * i, 2, QStringLiteral("**"));
+}
+
+QVector<int> QMBPort::echoPositions(const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset)
+{
+    QVector<int> found;
     const QVector<int> positions = privilegePositions(request, pduOffset);
     if (positions.isEmpty())
-        return;
+        return found;
     // A copy is known by the request's bytes in front of the code (address,
     // function, start, count and the registers before it); whatever stands
     // where the code and the CRC were is masked, intact or not.
     const int header = positions.first();
     for (int at = 0; at + header < received.size(); ++at) {
-        if (std::equal(request.constBegin(), request.constBegin() + header, received.constBegin() + at))
-            maskPositions(hex, positions, at, received.size());
+        if (!std::equal(request.constBegin(), request.constBegin() + header, received.constBegin() + at))
+            continue;
+        for (const int i : positions) {
+            if (i + at < received.size())
+                found.append(i + at);
+        }
     }
+    return found;
+}
+
+QString QMBPort::receivedHex() const
+{
+    QString hex = toHex(m_data_read);
+    for (int i = 0; i < m_data_read.size() && i < m_secretRead.size(); ++i) {
+        if (m_secretRead.at(i))
+            hex.replace(2 * i, 2, QStringLiteral("**"));
+    }
+    return hex;
 }
 
 QString QMBPort::packetStatusText(int packetStatus)
@@ -534,14 +563,21 @@ QString QMBPort::statusText(int status, const QString &errorText, int packetStat
     case mbsPortBusy:
         return tr("Порт занят, выполняется запрос");
     case mbsBadCrc:
+        // A sound frame from another slave is no fault of the wiring.
+        if (packetStatus == mpBadSlaveAddress)
+            return tr("Ответ получен от устройства с другим адресом");
         return packetStatusText(mpBadCrc);
     case mbsDeviceBusy:
         return tr("Устройство занято");
     case mbsNoAnswer:
         return tr("Устройство не отвечает");
-    case mbsBadAnswer:
+    case mbsBadAnswer: {
+        // Over TCP the master keeps no packet status: the connection's text
+        // says what was wrong.
+        const QString packetText = packetStatusText(packetStatus);
         return tr("Устройство отвечает не в соответствии с протоколом") + QStringLiteral(" - ")
-            + packetStatusText(packetStatus);
+            + (packetText.isEmpty() ? errorText : packetText);
+    }
     case mbsNoIpAddress:
         return tr("Невозможно определить IP-адрес устройства");
     case mbsMasterBadRequest:

@@ -91,6 +91,9 @@ public:
     // The same on a dump already made, so that several requests can mask one dump.
     static void maskEchoes(
         QString *hex, const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset = 0);
+    // The positions in received that maskEchoes masks.
+    static QVector<int> echoPositions(
+        const QVector<quint8> &received, const QVector<quint8> &request, int pduOffset = 0);
 
     QString statusText(int status, const QString &errorText, int packetStatus) const;
     static QString packetStatusText(int packetStatus);
@@ -116,9 +119,12 @@ protected:
     void createLogger(const QString &name, int maxTotalFileSize);
     qint64 gapElapsedUs() const { return m_clock->nowUs() - m_gapStartUs; }
     void restartGapTimer() { m_gapStartUs = m_clock->nowUs(); }
-    // The receive buffer as it goes to the log; the master masks what its
-    // request must keep secret.
-    virtual QString receivedHex() const { return toHex(m_data_read); }
+    // Marks in m_secretRead the received bytes that must never reach a log or
+    // a signal. Called on the whole buffer after every read, before the
+    // buffer is cut: a cut may take away the bytes that told what to hide.
+    virtual void markSecretBytes() { }
+    // The receive buffer as it goes to the log, the marked bytes masked.
+    QString receivedHex() const;
 
     int m_workInterval = 100;
     bool m_workIntervalFixed = false;
@@ -134,6 +140,8 @@ protected:
     int m_baudRate = 0;
     int m_parity = 0;
     QVector<quint8> m_data_read;
+    // Parallel to m_data_read: true for a byte that is masked in every dump.
+    QVector<bool> m_secretRead;
     FileLogger *m_logger = nullptr;
     bool m_ownsLogger = false;
     Clock *m_clock = Clock::system();

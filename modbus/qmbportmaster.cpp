@@ -171,9 +171,13 @@ void QMBPortMaster::waitForWork(int maxMs)
         m_clock->sleepMs(static_cast<int>((waitUs + 999) / 1000));
 }
 
-QString QMBPortMaster::receivedHex() const
+void QMBPortMaster::markSecretBytes()
 {
-    return m_rtuMode ? receivedLogHex(m_data_read, m_frame) : QMBPort::receivedHex();
+    // Copies of the request (an echoing line, the answer to function 6).
+    if (!m_rtuMode)
+        return;
+    for (const int i : echoPositions(m_data_read, m_frame))
+        m_secretRead[i] = true;
 }
 
 void QMBPortMaster::receive()
@@ -472,6 +476,14 @@ void QMBPortMaster::workTcp()
     }
     if (!any)
         emit onTCPIdle(0, 255);
+}
+
+void QMBPortMaster::abandonTcpExchanges(int nextId)
+{
+    for (QTCPSlaveConnection *conn : qAsConst(m_tcpConnections)) {
+        if (conn->m_connState != QTCPSlaveConnection::tsIdle || !conn->m_request.isEmpty())
+            conn->abandon(nextId);
+    }
 }
 
 QMBPortMaster::RequestState QMBPortMaster::exchangeTcp(int requestId, int nextId, bool enable, int slaveAddr,

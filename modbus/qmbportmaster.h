@@ -69,6 +69,10 @@ public:
     bool idleExchange(int requestId, int nextId, bool enable, int *result, bool *sent, QVector<quint8> *request,
         QVector<quint8> *answer);
     void resetRequest(int requestId);
+    // Gives up the exchanges of the TCP connections that have not ended: each
+    // such connection starts over on a new socket, so a late answer is never
+    // read, and takes its next request under nextId.
+    void abandonTcpExchanges(int nextId);
 
     // Waits at most maxMs for the moment the next step has something to do:
     // bytes on the line, the end of the gap after the last byte, the answer
@@ -97,7 +101,7 @@ signals:
 
 protected:
     void sendRequest();
-    QString receivedHex() const override;
+    void markSecretBytes() override;
 
 private:
     friend class QTCPSlaveConnection;

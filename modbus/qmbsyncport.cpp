@@ -45,6 +45,12 @@ ModbusStatus QMBSyncPort::TxRxMessageInt(
         if (clock()->nowMs() - start > CallLimitMs) {
             m_callStatus = mbsReadError;
             log(2) << "TxRxMessageInt timeout" << requestLogHex(request);
+            // A connection that still waited for the answer gives up with the
+            // call: otherwise it would stay busy past the call until its own
+            // time-out, fail the next call with a second text, and could hand
+            // a late answer to a request it never sent.
+            if (!rtuMode())
+                abandonTcpExchanges(0);
             m_busy = false;
             break;
         }

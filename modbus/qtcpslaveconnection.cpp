@@ -69,6 +69,16 @@ void QTCPSlaveConnection::resetRequest(int requestId)
     m_result = 0;
 }
 
+void QTCPSlaveConnection::abandon(int nextRequestId)
+{
+    m_master->log(0) << "abandon";
+    m_errorText = m_connState == tsSent || m_socket->state() == QAbstractSocket::ConnectedState
+        ? tr("Таймаут ожидания ответа")
+        : tr("Таймаут ожидания подключения");
+    resetRequest(nextRequestId);
+    reconnect();
+}
+
 void QTCPSlaveConnection::emitError()
 {
     m_unconnectedReported = false;
@@ -82,9 +92,22 @@ void QTCPSlaveConnection::sockError()
     m_master->log(0) << QStringLiteral("sockError %1").arg(m_socket->errorString());
     if (m_connState == tsError)
         return;
-    m_errorText = m_socket->errorString();
+    m_errorText = socketErrorText();
     m_connState = tsError;
     emitError();
+}
+
+QString QTCPSlaveConnection::socketErrorText() const
+{
+    switch (m_socket->error()) {
+    case QAbstractSocket::RemoteHostClosedError:
+    // A connection the gateway resets while it is being made leaves the
+    // socket with this error and the text "Invalid socket descriptor".
+    case QAbstractSocket::UnfinishedSocketOperationError:
+        return tr("Шлюз разорвал соединение");
+    default:
+        return m_socket->errorString();
+    }
 }
 
 void QTCPSlaveConnection::reconnect()
@@ -175,6 +198,8 @@ bool QTCPSlaveConnection::workConnected()
         if (!m_cfg.m_single_ip)
             m_frame[6] = 0;
         m_answer.clear();
+        // A failure of this exchange must not read as one of an earlier exchange.
+        m_errorText.clear();
         const QString frameHex = QMBPort::requestLogHex(m_frame, 6);
         emit m_master->onTCPRequest(m_ip.toIPv4Address(), frameHex);
         m_socket->write(reinterpret_cast<const char *>(m_frame.constData()), m_frame.size());
@@ -244,7 +269,11 @@ bool QTCPSlaveConnection::workSent()
     m_answer.remove(0, 6);
     m_answer[0] = m_request.at(0);
     m_connState = tsAnswerReady;
-    switch (m_master->checkResponse(m_answer, m_request, false)) {
+    const int packetStatus = m_master->checkResponse(m_answer, m_request, false);
+    // What was wrong with the answer, for the caller's failure text.
+    if (packetStatus != mpOk)
+        m_errorText = QMBPort::packetStatusText(packetStatus);
+    switch (packetStatus) {
     case mpOk:
         log(QStringLiteral("read"), m_answer);
         m_result = 0;

@@ -29,6 +29,9 @@ public:
     // data on the socket and returns true; false (without waiting) otherwise.
     bool waitForAnswer(int ms);
     void resetRequest(int requestId);
+    // The caller stopped waiting: drop the exchange and the socket it runs on,
+    // keeping the reason as the error text.
+    void abandon(int nextRequestId);
     void emitError();
     void log(const QString &text, const QVector<quint8> &bytes);
 
@@ -52,6 +55,8 @@ private:
     bool workSent();
     bool timeoutTest();
     QString answerHex(const QVector<quint8> &bytes) const;
+    // The socket's failure for the user.
+    QString socketErrorText() const;
     qint64 elapsedMs() const;
 
     TcpAddrCfg m_cfg;

@@ -51,6 +51,7 @@ private slots:
     void identificationFailures();
     void serialLink_identifiesAndReads();
     void serialLink_badCrcHintsAtPolarity();
+    void serialLink_answerFromOtherAddressSaysSo();
     void serialLink_silentDevice();
     void serialPortInUse_isRefused();
     void invalidGatewayAddress_isRefused_data();
@@ -185,6 +186,18 @@ void TestConnection::serialLink_badCrcHintsAtPolarity()
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(),
         QStringLiteral("Несовпадение контрольной суммы. Возможно перепутана полярность подключения связи."));
+    QVERIFY(!link.m_port);
+}
+
+void TestConnection::serialLink_answerFromOtherAddressSaysSo()
+{
+    m_params.tcp = false;
+    m_params.serialPath = m_sim->startRtu();
+    m_sim->inject(SimFault::answerFrom(7));
+    Connection link;
+    link.setParameters(&m_params);
+    // A sound frame: the wiring is right, the address is not.
+    QCOMPARE(link.connectToController(), QStringLiteral("Ответ получен от устройства с другим адресом"));
     QVERIFY(!link.m_port);
 }
 

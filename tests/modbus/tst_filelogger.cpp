@@ -138,6 +138,7 @@ private slots:
     void security_privateModes_data();
     void security_privateModes();
     void security_linkAtLogFileNotFollowed();
+    void missingTempDir_logsBelowTmpNotAtTheRoot();
 
 private:
     // The system temp dir of this run: default dirs and the side file land here.
@@ -671,6 +672,32 @@ void TestFileLogger::security_linkAtLogFileNotFollowed()
     QVERIFY(QFileInfo(path).isSymLink());
     QCOMPARE(readAll(sideFilePath()),
         sideFileText(Noon, path, QStringLiteral("Can't open file - error ") + QString::fromLocal8Bit(strerror(ELOOP))));
+}
+
+void TestFileLogger::missingTempDir_logsBelowTmpNotAtTheRoot()
+{
+    const QString missing = m_tempRoot.path() + QStringLiteral("/missing");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    const auto restore = qScopeGuard([this] { qputenv("TMPDIR", QFile::encodeName(m_tempRoot.path())); });
+    const QString leaf = QFileInfo(FileLogger::defaultDir()).fileName();
+    QVERIFY(leaf.startsWith(QStringLiteral("tst_filelogger_")));
+
+    QCOMPARE(FileLogger::tempDir(), QStringLiteral("/tmp"));
+    QCOMPARE(FileLogger::defaultDir(), QStringLiteral("/tmp/") + leaf);
+    const bool existed = QFileInfo::exists(FileLogger::defaultDir());
+    const auto cleanUp = qScopeGuard([existed] {
+        if (!existed)
+            QDir(FileLogger::defaultDir()).removeRecursively();
+    });
+    FileLogger logger(QStringLiteral("missing_tmpdir"));
+    logger.setTimeSource([] { return Noon; });
+    logger.write(QStringLiteral("hello"), 0);
+    QVERIFY(!logger.isOff());
+    QCOMPARE(logger.currentFilePath(), QStringLiteral("/tmp/%1/missing_tmpdir.log").arg(leaf));
+    QCOMPARE(readAll(logger.currentFilePath()), headerEntry(Noon) + entry(Noon, QStringLiteral("hello")));
+    QFile::remove(logger.currentFilePath());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/") + leaf));
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 QTEST_GUILESS_MAIN(TestFileLogger)

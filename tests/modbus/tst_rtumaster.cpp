@@ -27,6 +27,8 @@ const QVector<quint8> readTwoAnswer = bytes("010304000a000b");
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<FakeSerialLine::Chunk>)
+
 // The synchronous port driving the serial master over a scripted line, set up
 // as the device link sets it up: 19200 8N1, 3 sends, 40 ms gap, 20 ms steps.
 class TestRtuMaster : public QObject
@@ -56,6 +58,8 @@ private slots:
     void privilegeCode_isMaskedInTrafficButSentAsIs();
     void privilegeCode_isMaskedInEchoesOfTheRequest_data();
     void privilegeCode_isMaskedInEchoesOfTheRequest();
+    void privilegeCode_isMaskedBeforeTheReceiveBufferIsCut_data();
+    void privilegeCode_isMaskedBeforeTheReceiveBufferIsCut();
 
 private:
     void respondWith(const QList<QVector<quint8>> &perWrite, qint64 delayMs = 10);
@@ -163,7 +167,9 @@ void TestRtuMaster::faultyAnswers_data()
     QTest::newRow("bad CRC three times") << QList<QVector<quint8>> { badCrc(readTwoAnswer), badCrc(readTwoAnswer),
         badCrc(readTwoAnswer) } << 17 << 3
                                          << crcText;
-    QTest::newRow("other slave") << QList<QVector<quint8>> { withCrc(bytes("020304000a000b")) } << 17 << 1 << crcText;
+    // A sound frame from another address is no checksum fault.
+    QTest::newRow("other slave") << QList<QVector<quint8>> { withCrc(bytes("020304000a000b")) } << 17 << 1
+                                 << QStringLiteral("Ответ получен от устройства с другим адресом");
     QTest::newRow("too long") << QList<QVector<quint8>> { withCrc(bytes("010306000a000b000c")) } << 17 << 1 << crcText;
     QTest::newRow("byte count mismatch") << QList<QVector<quint8>> {
         withCrc(bytes("010302000a000b"))
@@ -451,6 +457,44 @@ void TestRtuMaster::privilegeCode_isMaskedInEchoesOfTheRequest()
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY(text.contains(QStringLiteral(" read ")));
     QVERIFY2(!text.contains(QStringLiteral("2e69")), qPrintable(text));
+}
+
+void TestRtuMaster::privilegeCode_isMaskedBeforeTheReceiveBufferIsCut_data()
+{
+    // The echo of the request, then more than 256 bytes before the line
+    // falls silent; the buffer keeps 256 older bytes at each read.
+    QTest::addColumn<QList<FakeSerialLine::Chunk>>("chunks");
+    const QVector<quint8> echo = withCrc(bytes("0110e70c0001022e69"));
+    const QVector<quint8> noise(600, 0x55);
+    // The cut takes the address of the echo alone: what is left no longer
+    // starts like the request.
+    QTest::newRow("cut inside the echo") << QList<FakeSerialLine::Chunk> {
+        { 10, echo + noise.mid(0, 257 - echo.size()) }, { 30, noise.mid(0, 10) }
+    };
+    // The code arrives in a read of its own, the head of the echo in the one before.
+    QTest::newRow("echo split across reads")
+        << QList<FakeSerialLine::Chunk> { { 10, noise.mid(0, 250) + echo.mid(0, 7) }, { 30, echo.mid(7) + noise } };
+}
+
+void TestRtuMaster::privilegeCode_isMaskedBeforeTheReceiveBufferIsCut()
+{
+    QFETCH(QList<FakeSerialLine::Chunk>, chunks);
+    const QVector<quint8> request = bytes("0110e70c0001022e69");
+    const QString crc = QMBPort::toHex(withCrc(request).mid(request.size()));
+    m_line->setResponder([chunks](const QVector<quint8> &, int) { return chunks; });
+    QStringList responses;
+    connect(m_port, &QMBPortMaster::onRTUResponse, this, [&](const QString &hex) { responses << hex; });
+    QVector<quint8> answer;
+    QVERIFY(m_port->TxRxMessage(request, &answer) != 0);
+
+    QFile log(m_port->logger()->currentFilePath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains(QStringLiteral("read - cut 256 bytes")));
+    for (const QString &dump : responses + QStringList(text)) {
+        QVERIFY2(!dump.contains(QStringLiteral("2e69")), qPrintable(dump));
+        QVERIFY2(!dump.contains(crc), qPrintable(dump));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRtuMaster)

@@ -17,6 +17,8 @@ struct SimAnswer
     bool corruptCrc = false; // RTU only
     int lengthShortBy = 0; // TCP only: subtracted from the MBAP length field
     bool dropConnection = false; // TCP only: close the connection, send nothing
+    bool resetConnection = false; // TCP only, with dropConnection: close with a reset (RST)
+    QByteArray garbage; // not empty: sent as it is instead of the framed answer
 };
 
 } // namespace testsupport

@@ -298,10 +298,32 @@ void SimDevice::noteAnswerSent()
     ++m_answersSent;
 }
 
-void SimDevice::noteConnectionAccepted()
+bool SimDevice::noteConnectionAccepted()
 {
     QMutexLocker locker(&m_mutex);
     ++m_connectionsAccepted;
+    if (m_connectionsToReset <= 0)
+        return false;
+    --m_connectionsToReset;
+    return true;
+}
+
+void SimDevice::noteConnectionReset()
+{
+    QMutexLocker locker(&m_mutex);
+    ++m_connectionsReset;
+}
+
+int SimDevice::connectionsReset() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_connectionsReset;
+}
+
+void SimDevice::resetNextConnections(int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_connectionsToReset = qMax(0, count);
 }
 
 int SimDevice::connectionsAccepted() const
@@ -497,20 +519,23 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
     // Silence first: a dropped request must not use up the faults meant for answers.
     for (int i = 0; i < m_faults.size(); ++i) {
         const SimFault::Kind kind = m_faults.at(i).kind();
-        if ((kind == SimFault::Silence || kind == SimFault::DropConnection) && m_faults.at(i).matches(request)) {
+        const bool drop = kind == SimFault::DropConnection || kind == SimFault::ResetConnection;
+        if ((kind == SimFault::Silence || drop) && m_faults.at(i).matches(request)) {
             if (m_faults[i].consume())
                 m_faults.removeAt(i);
-            answer.dropConnection = kind == SimFault::DropConnection;
+            answer.dropConnection = drop;
+            answer.resetConnection = kind == SimFault::ResetConnection;
             m_log.append(request);
             return answer;
         }
     }
     std::optional<quint8> injectedException;
-    bool seen[SimFault::DropConnection + 1] = {};
+    std::optional<quint8> answerFunction;
+    bool seen[SimFault::ResetConnection + 1] = {};
     for (int i = 0; i < m_faults.size();) {
         SimFault &fault = m_faults[i];
-        if (fault.kind() == SimFault::Silence || fault.kind() == SimFault::DropConnection || seen[fault.kind()]
-            || !fault.matches(request)) {
+        if (fault.kind() == SimFault::Silence || fault.kind() == SimFault::DropConnection
+            || fault.kind() == SimFault::ResetConnection || seen[fault.kind()] || !fault.matches(request)) {
             ++i;
             continue;
         }
@@ -538,8 +563,17 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
         case SimFault::ShortLength:
             answer.lengthShortBy = fault.value();
             break;
+        case SimFault::AnswerFunction:
+            answerFunction = static_cast<quint8>(fault.value());
+            break;
+        case SimFault::Garbage:
+            // Bytes that form no frame: no transaction id, address or CRC of the request.
+            for (int b = 0; b < fault.value(); ++b)
+                answer.garbage.append(static_cast<char>(0xA5 ^ (b * 0x3B)));
+            break;
         case SimFault::Silence:
         case SimFault::DropConnection:
+        case SimFault::ResetConnection:
             break;
         }
         if (fault.consume())
@@ -558,6 +592,8 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
     request.outcome = SimRequest::Answered;
     if (static_cast<quint8>(answer.pdu.at(0)) & 0x80)
         request.exceptionCode = static_cast<quint8>(answer.pdu.at(1));
+    if (answerFunction)
+        answer.pdu[0] = static_cast<char>(*answerFunction);
     m_log.append(request);
     return answer;
 }

@@ -105,6 +105,11 @@ public:
     int answersSent() const;
     // TCP connections accepted since the server started.
     int connectionsAccepted() const;
+    // TCP: the next count connections are reset (RST) as soon as they are
+    // accepted, before anything is read, as by a gateway that takes no client.
+    void resetNextConnections(int count);
+    // TCP connections reset so far, by resetNextConnections() or a fault.
+    int connectionsReset() const;
 
     // RTU line behaviour. Paced: every byte of an answer takes the character
     // time of this baud rate at 8N1, and an answer starts only once the
@@ -125,7 +130,9 @@ private:
     void logRejectedFrame(SimRequest::Transport transport, SimRequest::Outcome outcome, int transactionId, int unit,
         const QByteArray &pdu);
     void noteAnswerSent();
-    void noteConnectionAccepted();
+    // True when the connection is to be reset at once.
+    bool noteConnectionAccepted();
+    void noteConnectionReset();
 
     static SimRequest decode(SimRequest::Transport transport, int transactionId, int unit, const QByteArray &pdu);
     // Executes a request for this slave; returns the answer PDU (an exception PDU when refused).
@@ -147,6 +154,8 @@ private:
     QVector<SimRequest> m_log;
     int m_answersSent = 0;
     int m_connectionsAccepted = 0;
+    int m_connectionsToReset = 0;
+    int m_connectionsReset = 0;
     int m_rtuPacingBaud = 0;
     bool m_rtuEcho = false;
 

@@ -37,6 +37,21 @@ SimFault SimFault::dropConnection()
     return SimFault(DropConnection);
 }
 
+SimFault SimFault::answerFunction(quint8 function)
+{
+    return SimFault(AnswerFunction, function);
+}
+
+SimFault SimFault::garbage(int bytes)
+{
+    return SimFault(Garbage, qMax(1, bytes));
+}
+
+SimFault SimFault::resetConnection()
+{
+    return SimFault(ResetConnection);
+}
+
 SimFault SimFault::split(int pauseMs, int firstPartBytes)
 {
     SimFault fault(Split, qMax(0, pauseMs));
@@ -72,7 +87,8 @@ bool SimFault::matches(const SimRequest &request) const
         return false;
     if (m_kind == BadCrc && request.transport != SimRequest::Rtu)
         return false;
-    const bool tcpOnly = m_kind == WrongTransactionId || m_kind == ShortLength || m_kind == DropConnection;
+    const bool tcpOnly = m_kind == WrongTransactionId || m_kind == ShortLength || m_kind == DropConnection
+        || m_kind == ResetConnection;
     if (tcpOnly && request.transport != SimRequest::Tcp)
         return false;
     if (m_function >= 0 && request.function != m_function)

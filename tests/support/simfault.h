@@ -16,8 +16,8 @@ namespace testsupport {
 // different kinds combine (a delayed, split answer with a bad CRC); of several
 // matching faults of one kind the first injected wins, and only that one is used up.
 // A fault that cannot act on the request's transport (bad CRC on TCP, wrong
-// transaction id, short length field or a dropped connection on RTU) is
-// neither applied nor used up.
+// transaction id, short length field or a dropped or reset connection on RTU)
+// is neither applied nor used up.
 class SimFault
 {
 public:
@@ -30,7 +30,10 @@ public:
         AnswerFrom, // answer with slave address / unit id `value`
         WrongTransactionId, // TCP: answer with the request's transaction id + 1
         ShortLength, // TCP: the MBAP length field counts `value` bytes fewer than follow
-        DropConnection // TCP: close the connection instead of answering (not executed)
+        DropConnection, // TCP: close the connection instead of answering (not executed)
+        AnswerFunction, // answer with function code `value` (the request is executed)
+        Garbage, // send `value` bytes of noise instead of the answer (the request is executed)
+        ResetConnection // TCP: reset the connection (RST) instead of answering (not executed)
     };
 
     static SimFault exception(quint8 code);
@@ -44,6 +47,9 @@ public:
     static SimFault wrongTransactionId();
     static SimFault shortLength(int bytes = 1);
     static SimFault dropConnection();
+    static SimFault answerFunction(quint8 function);
+    static SimFault garbage(int bytes = 16);
+    static SimFault resetConnection();
 
     // Only requests with this function code.
     SimFault onFunction(int function) const;

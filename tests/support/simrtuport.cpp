@@ -216,7 +216,9 @@ void SimRtuPort::dispatch(const QByteArray &frame)
     out.append(static_cast<char>(answer.unit));
     out.append(answer.pdu);
     SimCrc::append(&out);
-    if (answer.corruptCrc) {
+    if (!answer.garbage.isEmpty()) {
+        out = answer.garbage;
+    } else if (answer.corruptCrc) {
         out[out.size() - 2] = static_cast<char>(out.at(out.size() - 2) ^ 0xFF);
         out[out.size() - 1] = static_cast<char>(out.at(out.size() - 1) ^ 0xFF);
     }

@@ -5,6 +5,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace testsupport {
 
 namespace {
@@ -48,11 +50,24 @@ bool SimTcpServer::listen()
     return m_server.isListening() || m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+void SimTcpServer::resetAndClose(QTcpSocket *socket)
+{
+    // A zero linger time makes the close send a reset instead of an orderly end.
+    const linger noLinger { 1, 0 };
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof(noLinger));
+    socket->abort();
+    m_device->noteConnectionReset();
+}
+
 void SimTcpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_device->noteConnectionAccepted();
+        if (m_device->noteConnectionAccepted()) {
+            resetAndClose(socket);
+            socket->deleteLater();
+            continue;
+        }
         m_buffers.insert(socket, QByteArray());
         // A child of the socket, so pending answers die with the connection.
         new SimOutputQueue(
@@ -78,6 +93,7 @@ void SimTcpServer::onReadyRead(QTcpSocket *socket)
     buffer += socket->readAll();
     SimOutputQueue *output = socket->findChild<SimOutputQueue *>();
     bool drop = false;
+    bool reset = false;
     while (!drop && buffer.size() >= HeaderSize) {
         const int transactionId = be16(buffer, 0);
         const int protocol = be16(buffer, 2);
@@ -100,8 +116,13 @@ void SimTcpServer::onReadyRead(QTcpSocket *socket)
         }
         const SimAnswer answer = m_device->handleRequest(SimRequest::Tcp, transactionId, unit, pdu);
         drop = answer.dropConnection;
+        reset = answer.resetConnection;
         if (!answer.send || !output)
             continue;
+        if (!answer.garbage.isEmpty()) {
+            output->send(answer.garbage, answer.delayMs, answer.splitPauseMs, answer.splitFirstBytes);
+            continue;
+        }
         QByteArray frame;
         appendBe16(&frame, answer.transactionId);
         appendBe16(&frame, 0);
@@ -111,7 +132,9 @@ void SimTcpServer::onReadyRead(QTcpSocket *socket)
         output->send(frame, answer.delayMs, answer.splitPauseMs, answer.splitFirstBytes);
     }
     // Last, as closing may delete the socket's buffer.
-    if (drop)
+    if (reset)
+        resetAndClose(socket);
+    else if (drop)
         socket->abort();
 }
 

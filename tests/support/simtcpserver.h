@@ -28,6 +28,7 @@ public:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
+    void resetAndClose(QTcpSocket *socket);
 
     SimDevice *m_device;
     QTcpServer m_server;

@@ -811,6 +811,8 @@ void TestSimDevice::injectedAnswerShape_data()
     QTest::newRow("tcp wrong transaction id") << QStringLiteral("tcp") << int(SimFault::WrongTransactionId);
     QTest::newRow("rtu bad crc") << QStringLiteral("rtu") << int(SimFault::BadCrc);
     QTest::newRow("tcp short length field") << QStringLiteral("tcp") << int(SimFault::ShortLength);
+    QTest::newRow("tcp other function") << QStringLiteral("tcp") << int(SimFault::AnswerFunction);
+    QTest::newRow("rtu other function") << QStringLiteral("rtu") << int(SimFault::AnswerFunction);
 }
 
 // The next answer comes out wrong in exactly the injected way; the one after is right.
@@ -832,6 +834,9 @@ void TestSimDevice::injectedAnswerShape()
     case SimFault::ShortLength:
         sim.inject(SimFault::shortLength(1).times(1));
         break;
+    case SimFault::AnswerFunction:
+        sim.inject(SimFault::answerFunction(4).times(1));
+        break;
     default:
         sim.inject(SimFault::badCrc().times(1));
         break;
@@ -845,7 +850,8 @@ void TestSimDevice::injectedAnswerShape()
     if (transport == QLatin1String("tcp")) {
         const int transactionId = kind == SimFault::WrongTransactionId ? 2 : 1;
         const int unit = kind == SimFault::AnswerFrom ? 9 : 1;
-        QByteArray expected = mbap(transactionId, unit, hex("0302abcd"));
+        QByteArray expected
+            = mbap(transactionId, unit, hex(kind == SimFault::AnswerFunction ? "0402abcd" : "0302abcd"));
         if (kind == SimFault::ShortLength)
             expected[5] = static_cast<char>(expected.at(5) - 1);
         QCOMPARE(first.toHex(), expected.toHex());
@@ -853,6 +859,8 @@ void TestSimDevice::injectedAnswerShape()
     } else {
         if (kind == SimFault::AnswerFrom) {
             QCOMPARE(first.toHex(), QByteArray("090302abcde720"));
+        } else if (kind == SimFault::AnswerFunction) {
+            QCOMPARE(first.toHex(), rtuFrame(1, hex("0402abcd")).toHex());
         } else {
             QCOMPARE(first.left(5).toHex(), QByteArray("010302abcd"));
             QVERIFY(!SimCrc::check(first));
