@@ -1,17 +1,30 @@
 #include "ostreldocument.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <limits>
+
+using OstrelXml::attributeInRange;
 using OstrelXml::intAttribute;
-using OstrelXml::uintAttribute;
+using OstrelXml::takeAttribute;
+using OstrelXml::valueInRange;
 
 namespace {
 
 constexpr int PlanCount = OstrelConfig::PlanCount;
 constexpr int DayPlanRows = OstrelConfig::DayPlanRows;
+constexpr qint64 MaxUnsigned32 = 0xFFFFFFFFll;
+// The boards page holds at most six boards.
+constexpr int MaxBoards = 6;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Project", text);
+}
 
 QString joined(const quint16 *values, int count)
 {
@@ -21,12 +34,42 @@ QString joined(const quint16 *values, int count)
     return parts.join(QLatin1Char('/'));
 }
 
-// Fills cells from a "/"-joined value; cells without a part keep their values.
-void splitInto(const QString &value, quint16 *values, int count)
+// Fills cells from the "/"-joined "value" of the element; cells without a part
+// keep their values, and so do cells whose part is not within [min, max].
+template <typename T, typename Name>
+void splitInto(
+    const QDomElement &element, T *values, int count, qint64 min, qint64 max, QStringList *problems, const Name &name)
 {
-    const QStringList parts = value.split(QLatin1Char('/'));
-    for (int i = 0; i < count && i < parts.size(); ++i)
-        values[i] = static_cast<quint16>(parts.at(i).toInt(nullptr, 10));
+    if (!element.hasAttribute(QStringLiteral("value")))
+        return;
+    const QStringList parts = element.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
+    for (int i = 0; i < count && i < parts.size(); ++i) {
+        qint64 value = 0;
+        if (valueInRange(parts.at(i), min, max, name(i), problems, &value))
+            values[i] = static_cast<T>(value);
+    }
+}
+
+// A count of rows that a page shows: a whole number outside [min, max] is
+// bounded (and noted), anything else that is not a whole number keeps the
+// value there. A missing count reads as 0, bounded without a note.
+void takeCount(const QDomElement &element, const char *name, int min, int max, const QString &what,
+    QStringList *problems, int &count)
+{
+    const QString attribute = QLatin1String(name);
+    if (!element.hasAttribute(attribute)) {
+        count = qBound(min, 0, max);
+        return;
+    }
+    qint64 value = 0;
+    if (attributeInRange(element, attribute, min, max, what, problems, &value)) {
+        count = static_cast<int>(value);
+        return;
+    }
+    // Outside the range: the nearest bound, when the text is a whole number at all.
+    if (valueInRange(element.attribute(attribute), std::numeric_limits<qint64>::min(),
+            std::numeric_limits<qint64>::max(), QString(), nullptr, &value))
+        count = static_cast<int>(qBound<qint64>(min, value, max));
 }
 
 } // namespace
@@ -114,7 +157,7 @@ QString OstrelDocument::write(
     return text;
 }
 
-QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text)
+QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringList *problems)
 {
     qDebug().noquote() << QStringLiteral("Открытие документа...");
     QDomDocument doc;
@@ -124,71 +167,86 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text)
         doc.clear();
     const QDomElement root = doc.documentElement();
 
+    // The ranges of the general page's fields.
     c.programDescription = root.attribute(QStringLiteral("name"));
-    c.serialNumber = uintAttribute(root, QStringLiteral("serialnumber"));
+    takeAttribute(root, "serialnumber", 0, MaxUnsigned32, QString(), problems, c.serialNumber);
     c.loadedVersion = intAttribute(root, QStringLiteral("version"), QStringLiteral("1"));
     c.loadedBuild = intAttribute(root, QStringLiteral("build"), QStringLiteral("5"));
-    c.mbAddress = static_cast<quint16>(intAttribute(root, QStringLiteral("mbAddress"), QStringLiteral("247")));
-    c.maxStageTime = intAttribute(root, QStringLiteral("maxStageTime"));
-    c.timeRU = intAttribute(root, QStringLiteral("timeRU"));
-    c.timezone = static_cast<qint16>(intAttribute(root, QStringLiteral("timezone")));
-    c.toovType = intAttribute(root, QStringLiteral("toovType"));
-    c.toovSource = intAttribute(root, QStringLiteral("toovSource"));
-    c.toovLight = intAttribute(root, QStringLiteral("toovLight"));
-    c.timeoutKZ = intAttribute(root, QStringLiteral("timeoutKZ"));
+    takeAttribute(root, "mbAddress", 1, 247, QString(), problems, c.mbAddress, "247");
+    takeAttribute(root, "maxStageTime", 0, 999, QString(), problems, c.maxStageTime);
+    takeAttribute(root, "timeRU", 0, 999, QString(), problems, c.timeRU);
+    takeAttribute(root, "timezone", -12, 12, QString(), problems, c.timezone);
+    takeAttribute(root, "toovType", 0, 1, QString(), problems, c.toovType);
+    takeAttribute(root, "toovSource", 0, 1, QString(), problems, c.toovSource);
+    takeAttribute(root, "toovLight", 0, 100, QString(), problems, c.toovLight);
+    takeAttribute(root, "timeoutKZ", 0, 999, QString(), problems, c.timeoutKZ);
 
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         if (tag == QLatin1String("powerOuts")) {
-            c.boardCount = intAttribute(e, QStringLiteral("count"));
+            takeCount(e, "count", 0, MaxBoards, tr("плат"), problems, c.boardCount);
             qDebug().noquote() << QStringLiteral("Считываем выходы");
             int i = 0;
             for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.powerOuts.size();
                  child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("powerOut"))
-                    c.powerOuts[i++].fromXml(child);
+                if (child.tagName() == QLatin1String("powerOut")) {
+                    c.powerOuts[i].fromXml(child, tr("выхода %1").arg(i + 1), problems);
+                    ++i;
+                }
             }
         } else if (tag == QLatin1String("directions")) {
             int i = 0;
             for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.directions.size();
                  child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("direction"))
-                    c.directions[i++].fromXml(child);
+                if (child.tagName() == QLatin1String("direction")) {
+                    c.directions[i].fromXml(child, tr("направления %1").arg(i + 1), problems);
+                    ++i;
+                }
             }
         } else if (tag == QLatin1String("phases")) {
             int i = 0;
             for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.phases.size();
                  child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("phase"))
-                    c.phases[i++].fromXml(child);
+                if (child.tagName() == QLatin1String("phase")) {
+                    c.phases[i].fromXml(child, tr("фазы %1").arg(i + 1), problems);
+                    ++i;
+                }
             }
-            c.phaseCount = intAttribute(e, QStringLiteral("size"));
+            // The phase page keeps at least one row and has one record per row.
+            takeCount(e, "size", 1, c.phases.size(), tr("фаз"), problems, c.phaseCount);
         } else if (tag == QLatin1String("conflicts")) {
-            const QStringList parts = e.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
-            for (int i = 0; i < c.conflicts.size() && i < parts.size(); ++i)
-                c.conflicts[i] = parts.at(i).toUInt(nullptr, 10);
+            splitInto(e, c.conflicts.data(), c.conflicts.size(), 0, MaxUnsigned32, problems,
+                [](int i) { return tr("конфликта направления %1").arg(i + 1); });
         } else if (tag == QLatin1String("dayPlanes")) {
             // Rows are taken by position: a node that is not an element keeps its row.
             const QDomNodeList nodes = e.childNodes();
             for (int n = 0; n < nodes.size() && n < PlanCount * DayPlanRows; ++n) {
-                if (nodes.at(n).isElement())
-                    c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(nodes.at(n).toElement());
+                if (nodes.at(n).isElement()) {
+                    c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(nodes.at(n).toElement(),
+                        tr("строки %1 суточного плана %2").arg(n % DayPlanRows + 1).arg(n / DayPlanRows + 1), problems);
+                }
             }
         } else if (tag == QLatin1String("weekPlanes")) {
-            splitInto(e.attribute(QStringLiteral("value")), &c.weekPlans[0][0], PlanCount * 7);
+            // A week plan names one of the day plans; a blank controller holds 0.
+            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, 0, PlanCount, problems,
+                [](int i) { return tr("недельного плана %1, день %2").arg(i / 7 + 1).arg(i % 7 + 1); });
         } else if (tag == QLatin1String("yearPlanes")) {
-            splitInto(e.attribute(QStringLiteral("value")), &c.yearPlan[0][0], PlanCount * 31);
+            // A day of the year names one of the week plans; a blank controller holds 0.
+            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, 0, PlanCount, problems,
+                [](int i) { return tr("годового плана, месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1); });
         } else if (tag == QLatin1String("coordinationPlanes")) {
             int j = 0;
             for (QDomElement child = e.firstChildElement(); !child.isNull() && j < c.coordinationPlans.size();
                  child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("PlanCoordination"))
-                    c.coordinationPlans[j++].fromXml(child);
+                if (child.tagName() == QLatin1String("PlanCoordination")) {
+                    c.coordinationPlans[j].fromXml(child, tr("ПК%1").arg(j + 1), problems);
+                    ++j;
+                }
             }
         } else if (tag == QLatin1String("localPlanes")) {
             const QDomNode first = e.firstChild();
             if (first.isElement() && first.toElement().tagName() == QLatin1String("PlanCoordination"))
-                c.localPlan.fromXml(first.toElement());
+                c.localPlan.fromXml(first.toElement(), tr("ЛПУ"), problems);
         }
     }
     return root;

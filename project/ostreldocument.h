@@ -4,6 +4,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,7 +22,10 @@ public:
     static QString write(const OstrelConfig &config, const QString &typeName, int version, int build,
         const ExtraAttributes &extra = ExtraAttributes());
     // Reads what the text holds into the configuration; what it lacks keeps
-    // its value or gets the reader's default. Returns the root element (a null
-    // element for a text that does not parse), for the kind's own attributes.
-    static QDomElement read(OstrelConfig &config, const QString &text);
+    // its value or gets the reader's default. A value that is not a whole
+    // number within its field's range keeps the value there (a phase or board
+    // count is bounded instead) and its reason goes to `problems`. Returns the
+    // root element (a null element for a text that does not parse), for the
+    // kind's own attributes.
+    static QDomElement read(OstrelConfig &config, const QString &text, QStringList *problems = nullptr);
 };

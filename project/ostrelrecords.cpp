@@ -1,5 +1,6 @@
 #include "ostrelrecords.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -15,20 +16,94 @@ quint32 uintAttribute(const QDomElement &element, const QString &name, const QSt
     return element.attribute(name, defaultText).toUInt(nullptr, 10);
 }
 
+// A sign and ASCII digits, with blanks around as a number conversion takes them.
+static bool isWholeNumber(const QString &text)
+{
+    const int start = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (text.size() == start)
+        return false;
+    for (int i = start; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+bool valueInRange(
+    const QString &text, qint64 min, qint64 max, const QString &name, QStringList *problems, qint64 *value)
+{
+    const QString t = text.trimmed();
+    bool ok = isWholeNumber(t);
+    const qint64 v = ok ? t.toLongLong(&ok, 10) : 0;
+    if (ok && v >= min && v <= max) {
+        *value = v;
+        return true;
+    }
+    if (problems) {
+        problems->append(QCoreApplication::translate("Project", "неверное значение %1 «%2» (допустимо от %3 до %4)")
+                             .arg(name, text)
+                             .arg(min)
+                             .arg(max));
+    }
+    return false;
+}
+
+static QString fieldName(const QString &name, const QString &what)
+{
+    return what.isEmpty() ? name : name + QLatin1Char(' ') + what;
+}
+
+bool attributeInRange(const QDomElement &element, const QString &name, qint64 min, qint64 max, const QString &what,
+    QStringList *problems, qint64 *value, const QString &defaultText)
+{
+    return valueInRange(element.attribute(name, defaultText), min, max, fieldName(name, what), problems, value);
+}
+
+bool isTimeOfDay(qint64 word)
+{
+    const qint64 hours = word >> 8;
+    const qint64 minutes = word & 0xFF;
+    return (word >= 0 && hours <= 23 && minutes <= 59) || word == 24 << 8;
+}
+
 } // namespace OstrelXml
 
 using namespace OstrelXml;
 
-// Values too large for an 8- or 16-bit field keep their low bits.
-static quint16 low16(int value)
+namespace {
+
+void takeTime(const QDomElement &element, const char *name, const QString &what, QStringList *problems, quint16 &field)
 {
-    return static_cast<quint16>(value);
+    const QString text = element.attribute(QLatin1String(name), QStringLiteral("0"));
+    qint64 value = 0;
+    if (valueInRange(text, 0, 24 << 8, QString(), nullptr, &value) && isTimeOfDay(value)) {
+        field = static_cast<quint16>(value);
+        return;
+    }
+    if (problems) {
+        problems->append(
+            QCoreApplication::translate("Project", "неверное время %1 «%2» (допустимо от 00:00 до 23:59 или 24:00)")
+                .arg(fieldName(QLatin1String(name), what), text));
+    }
 }
 
-static quint8 low8(int value)
-{
-    return static_cast<quint8>(value);
-}
+// The ranges that the pages and the register map give the fields.
+constexpr int MaxDirection = 32; // direction numbers of an output, 0 none
+constexpr int MaxColorCode = 5;
+constexpr int MaxCurrent = 200; // hundredths of an ampere; 0 on outputs without a set-point
+constexpr int MaxDirectionType = 3;
+constexpr int MaxDirectionTime = 99; // the direction rows' spin boxes
+constexpr int MaxCountdownMode = 2;
+constexpr int MaxPhaseTime = 99; // the phase table's spin boxes
+constexpr qint64 MaxMask = 0xFFFFFFFFll;
+constexpr int MaxPlanType = 1;
+constexpr int MaxPlanTime = 65535;
+constexpr int MaxPhaseNumber = 255;
+constexpr int MaxStageType = 7;
+constexpr int MaxStageTime = 999;
+constexpr int MaxDayPlanNumber = 24; // 0 the local plan, 1 to 24 the coordination plans
+
+} // namespace
 
 void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
 {
@@ -40,12 +115,12 @@ void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
     xml.writeEndElement();
 }
 
-void PowerOutEntry::fromXml(const QDomElement &element)
+void PowerOutEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    direction = intAttribute(element, QStringLiteral("direction"));
-    colorID = intAttribute(element, QStringLiteral("colorID"));
-    faultControl = intAttribute(element, QStringLiteral("faultControl")) != 0;
-    current = intAttribute(element, QStringLiteral("current"));
+    takeAttribute(element, "direction", 0, MaxDirection, what, problems, direction);
+    takeAttribute(element, "colorID", 0, MaxColorCode, what, problems, colorID);
+    takeAttribute(element, "faultControl", 0, 1, what, problems, faultControl);
+    takeAttribute(element, "current", 0, MaxCurrent, what, problems, current);
 }
 
 void DirectionEntry::toXml(QXmlStreamWriter &xml) const
@@ -60,14 +135,14 @@ void DirectionEntry::toXml(QXmlStreamWriter &xml) const
     xml.writeEndElement();
 }
 
-void DirectionEntry::fromXml(const QDomElement &element)
+void DirectionEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    type = intAttribute(element, QStringLiteral("type"));
-    greenBlinkTime = intAttribute(element, QStringLiteral("greenBlinkTime"), QStringLiteral("2"));
-    yellowTime = intAttribute(element, QStringLiteral("yellowTime"));
-    redTime = intAttribute(element, QStringLiteral("redTime"));
-    yellowRedTime = intAttribute(element, QStringLiteral("yellowRedTime"));
-    mode = intAttribute(element, QStringLiteral("mode"));
+    takeAttribute(element, "type", 0, MaxDirectionType, what, problems, type);
+    takeAttribute(element, "greenBlinkTime", 0, MaxDirectionTime, what, problems, greenBlinkTime, "2");
+    takeAttribute(element, "yellowTime", 0, MaxDirectionTime, what, problems, yellowTime);
+    takeAttribute(element, "redTime", 0, MaxDirectionTime, what, problems, redTime);
+    takeAttribute(element, "yellowRedTime", 0, MaxDirectionTime, what, problems, yellowRedTime);
+    takeAttribute(element, "mode", 0, MaxCountdownMode, what, problems, mode);
 }
 
 void PhaseEntry::toXml(QXmlStreamWriter &xml) const
@@ -78,10 +153,10 @@ void PhaseEntry::toXml(QXmlStreamWriter &xml) const
     xml.writeEndElement();
 }
 
-void PhaseEntry::fromXml(const QDomElement &element)
+void PhaseEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    directionMask = uintAttribute(element, QStringLiteral("direction"));
-    minTime = low16(intAttribute(element, QStringLiteral("minTime")));
+    takeAttribute(element, "direction", 0, MaxMask, what, problems, directionMask);
+    takeAttribute(element, "minTime", 0, MaxPhaseTime, what, problems, minTime);
 }
 
 void CoordinationStage::toXml(QXmlStreamWriter &xml) const
@@ -94,12 +169,12 @@ void CoordinationStage::toXml(QXmlStreamWriter &xml) const
     xml.writeEndElement();
 }
 
-void CoordinationStage::fromXml(const QDomElement &element)
+void CoordinationStage::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    number = low8(intAttribute(element, QStringLiteral("number")));
-    type = intAttribute(element, QStringLiteral("type"));
-    startTime = low16(intAttribute(element, QStringLiteral("startTime")));
-    finishTime = low16(intAttribute(element, QStringLiteral("finishTime")));
+    takeAttribute(element, "number", 0, MaxPhaseNumber, what, problems, number);
+    takeAttribute(element, "type", 0, MaxStageType, what, problems, type);
+    takeAttribute(element, "startTime", 0, MaxStageTime, what, problems, startTime);
+    takeAttribute(element, "finishTime", 0, MaxStageTime, what, problems, finishTime);
 }
 
 void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
@@ -113,16 +188,18 @@ void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
     xml.writeEndElement();
 }
 
-void CoordinationPlan::fromXml(const QDomElement &element)
+void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    type = intAttribute(element, QStringLiteral("type"));
-    cicleTime = low16(intAttribute(element, QStringLiteral("cicleTime")));
-    shiftCicle = low16(intAttribute(element, QStringLiteral("shiftCicle")));
+    takeAttribute(element, "type", 0, MaxPlanType, what, problems, type);
+    takeAttribute(element, "cicleTime", 0, MaxPlanTime, what, problems, cicleTime);
+    takeAttribute(element, "shiftCicle", 0, MaxPlanTime, what, problems, shiftCicle);
     int s = 0;
     for (QDomElement child = element.firstChildElement(); !child.isNull() && s < StageCount;
          child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("Stage"))
-            stages[s++].fromXml(child);
+        if (child.tagName() == QLatin1String("Stage")) {
+            const QString stage = QCoreApplication::translate("Project", "этапа %1").arg(s + 1);
+            stages[s++].fromXml(child, what.isEmpty() ? stage : stage + QLatin1Char(' ') + what, problems);
+        }
     }
 }
 
@@ -155,9 +232,9 @@ void DayPlanEntry::setEnd(const QString &text)
     parseTimeWord(text, finishTime);
 }
 
-void DayPlanEntry::fromXml(const QDomElement &element)
+void DayPlanEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    startTime = low16(intAttribute(element, QStringLiteral("startTime")));
-    finishTime = low16(intAttribute(element, QStringLiteral("finishTime")));
-    number = low8(intAttribute(element, QStringLiteral("number")));
+    takeTime(element, "startTime", what, problems, startTime);
+    takeTime(element, "finishTime", what, problems, finishTime);
+    takeAttribute(element, "number", 0, MaxDayPlanNumber, what, problems, number);
 }

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QDomElement>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QXmlStreamWriter;
 
 // The records of the main controller's configuration. Plain values, copied
 // freely; the pages edit them in place inside ProjectOstrel.
+//
+// Each fromXml takes an attribute only when it is a whole number within the
+// range of its field (what the pages and the register map accept); any other
+// value leaves the field as it was and its reason goes to `problems`, named
+// with `what` (the record, as "выхода 5"). A missing attribute reads as its
+// default text.
 
 // One power output.
 struct PowerOutEntry
@@ -17,7 +25,7 @@ struct PowerOutEntry
     int current = 0; // hundredths of an ampere
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element);
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 };
 
 // One direction (signal group).
@@ -32,7 +40,7 @@ struct DirectionEntry
     int mode = 0; // countdown display mode
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element);
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 };
 
 // One phase.
@@ -42,7 +50,7 @@ struct PhaseEntry
     quint16 minTime = 0;
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element);
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 };
 
 // One stage row of a coordination plan.
@@ -54,7 +62,7 @@ struct CoordinationStage
     quint16 finishTime = 0;
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element);
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 };
 
 // A coordination plan, also the local plan.
@@ -68,7 +76,7 @@ struct CoordinationPlan
     CoordinationStage stages[StageCount];
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element);
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 };
 
 // One row of a day plan; times are hours << 8 | minutes, 24:00 is 6144.
@@ -84,7 +92,7 @@ struct DayPlanEntry
     void setEnd(const QString &text);
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element);
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 };
 
 // One entry of the controller's board list (read from it, never saved).
@@ -97,10 +105,33 @@ struct BoardEntry
     int versionMinor = 0;
 };
 
-// Attribute readers of the main controller's document: a missing attribute
-// gives the default text, a value that is not a number gives 0.
+// Attribute readers of the main controller's document.
 namespace OstrelXml {
+// A missing attribute gives the default text, a value that is not a number gives 0.
 int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
 quint32 uintAttribute(
     const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
+
+// The value of `text` when it is a whole number within [min, max]; otherwise
+// false, and the reason (naming the value as `name`) goes to `problems` when
+// it is given.
+bool valueInRange(
+    const QString &text, qint64 min, qint64 max, const QString &name, QStringList *problems, qint64 *value);
+// The same for an attribute; a missing one reads as `defaultText`.
+bool attributeInRange(const QDomElement &element, const QString &name, qint64 min, qint64 max, const QString &what,
+    QStringList *problems, qint64 *value, const QString &defaultText = QStringLiteral("0"));
+// Takes the attribute into the field when it is within [min, max]; otherwise
+// the field keeps its value. Returns whether it took it.
+template <typename T>
+bool takeAttribute(const QDomElement &element, const char *name, qint64 min, qint64 max, const QString &what,
+    QStringList *problems, T &field, const char *defaultText = "0")
+{
+    qint64 value = 0;
+    if (!attributeInRange(element, QLatin1String(name), min, max, what, problems, &value, QLatin1String(defaultText)))
+        return false;
+    field = static_cast<T>(value);
+    return true;
+}
+// A time of day as the model keeps it (hours << 8 | minutes): 00:00 to 23:59, or 24:00.
+bool isTimeOfDay(qint64 word);
 } // namespace OstrelXml

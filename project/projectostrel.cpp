@@ -17,6 +17,9 @@
 #include <QDebug>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace OstrelRegisterMap;
 
 namespace {
@@ -69,7 +72,12 @@ QString ProjectOstrel::typeName()
 
 void ProjectOstrel::setDefaults()
 {
-    applyDefaults();
+    defaultsInto(*this);
+}
+
+void ProjectOstrel::defaultsInto(OstrelConfig &config) const
+{
+    config.applyDefaults();
 }
 
 QString ProjectOstrel::toXml()
@@ -80,8 +88,23 @@ QString ProjectOstrel::toXml()
 
 bool ProjectOstrel::loadXml(const QString &text)
 {
-    readExtraAttributes(OstrelDocument::read(*this, text));
+    QStringList problems;
+    readExtraAttributes(OstrelDocument::read(*this, text, &problems));
     savedXml = text;
+    // What was sound stays, but the project must not look saved: the values
+    // that were not taken would be replaced without a word.
+    m_loadIncomplete = !problems.isEmpty();
+    m_openMarkPending = m_loadIncomplete;
+    if (m_loadIncomplete) {
+        // The reasons in the order of the document; a hostile one may hold many.
+        constexpr int shownProblems = 5;
+        QStringList reasons = problems.mid(0, shownProblems);
+        if (problems.size() > shownProblems)
+            reasons.append(tr("Других ошибок: %1").arg(problems.size() - shownProblems));
+        showWarning(tr("Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект "
+                       "перед сохранением. %1")
+                        .arg(reasons.join(QStringLiteral(". "))));
+    }
     return true;
 }
 
@@ -91,13 +114,19 @@ void ProjectOstrel::readExtraAttributes(const QDomElement &) { }
 
 QString ProjectOstrel::markSaved()
 {
+    // The open road marks the project saved right after a load that was not
+    // whole; that mark must not hide it.
+    if (m_openMarkPending)
+        m_openMarkPending = false;
+    else
+        m_loadIncomplete = false;
     savedXml = toXml();
     return savedXml;
 }
 
 bool ProjectOstrel::isModified()
 {
-    return toXml() != savedXml;
+    return m_loadIncomplete || toXml() != savedXml;
 }
 
 int ProjectOstrel::fileVersion()
@@ -301,19 +330,24 @@ void ProjectOstrel::readSerialNumber(bool showError)
 
 bool ProjectOstrel::readMainParameters()
 {
+    return readMainParameters(*this);
+}
+
+bool ProjectOstrel::readMainParameters(OstrelConfig &c)
+{
     try {
         // Registers 10000-10001 (the target serial number) come along unused.
         const MainParameters p = decodeMainParameters(readBlock(TargetSerialRegister, 6).mid(2));
-        mbAddress = p.mbAddress;
-        timezone = p.timezone;
-        timeRU = p.timeRU;
-        maxStageTime = p.maxStageTime;
-        programDescription = readTextRegisters(DescriptionRegister, DescriptionReadCount);
+        c.mbAddress = p.mbAddress;
+        c.timezone = p.timezone;
+        c.timeRU = p.timeRU;
+        c.maxStageTime = p.maxStageTime;
+        c.programDescription = readTextRegisters(DescriptionRegister, DescriptionReadCount);
         const DisplaySettings d = decodeDisplay(readBlock(DisplayRegister, 4));
-        toovType = d.toovType;
-        toovSource = d.toovSource;
-        toovLight = d.toovLight;
-        timeoutKZ = d.timeoutKZ;
+        c.toovType = d.toovType;
+        c.toovSource = d.toovSource;
+        c.toovLight = d.toovLight;
+        c.timeoutKZ = d.timeoutKZ;
         return true;
     } catch (const QString &error) {
         showWarning(tr("Ошибка чтения основных параметров контроллера. %1").arg(error));
@@ -337,93 +371,122 @@ bool ProjectOstrel::onConnected()
 
 void ProjectOstrel::readFromDevice()
 {
+    readWholeConfiguration();
+}
+
+bool ProjectOstrel::readWholeConfiguration()
+{
     if (!setConfigurationMode(SessionBegin) || !requestPrivileges())
-        return;
+        return false;
     readSerialNumber(true);
-    setDefaults();
-    if (!readMainParameters()) {
+    // The blocks fill a copy on top of the defaults, which replaces the
+    // configuration only once every block has arrived: a read that fails
+    // part-way leaves the project as it was, so that no mixture of defaults and
+    // read blocks can be written back.
+    OstrelConfig read = *this;
+    defaultsInto(read);
+    if (!readMainParameters(read)) {
         closeLink();
-        return;
+        return false;
     }
     try {
-        readConfigurationBlocks();
+        readConfigurationBlocks(read);
     } catch (const QString &error) {
         showWarning(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
         closeLink();
-        return;
+        return false;
     } catch (const ProjectGone &) {
-        return;
+        return false;
     }
+    takeConfiguration(read);
     setConfigurationMode(SessionEnd);
+    return true;
 }
 
-void ProjectOstrel::readConfigurationBlocks()
+void ProjectOstrel::takeConfiguration(const OstrelConfig &read)
 {
+    // What the controller reported of itself while the events ran (its serial
+    // number, work mode and board list) is no part of the configuration.
+    const quint32 serial = controllerSerialNumber;
+    const int mode = workMode;
+    BoardEntry list[BoardCount];
+    std::copy(std::begin(boards), std::end(boards), std::begin(list));
+    static_cast<OstrelConfig &>(*this) = read;
+    controllerSerialNumber = serial;
+    workMode = mode;
+    std::copy(std::begin(list), std::end(list), std::begin(boards));
+}
+
+void ProjectOstrel::readConfigurationBlocks(OstrelConfig &c)
+{
+    QVector<PowerOutEntry> &outs = c.powerOuts;
     for (int b = 0; b < OutputBlockCount; ++b) {
         const QVector<PowerOutEntry> block
             = decodeOutputs(readBlock(OutputsRegister + b * OutputBlockRegisters, OutputBlockRegisters));
         // Kind 5 has fewer outputs than the controller has slots.
         for (int i = 0; i < block.size(); ++i) {
             const int index = b * OutputsPerBlock + i;
-            if (index < powerOuts.size())
-                powerOuts[index] = block.at(i);
+            if (index < outs.size())
+                outs[index] = block.at(i);
         }
         processEvents();
     }
 
     int coloured = 0;
-    while (coloured < powerOuts.size() && powerOuts.at(coloured).colorID != 0)
+    while (coloured < outs.size() && outs.at(coloured).colorID != 0)
         ++coloured;
-    boardCount = qMax(1, (coloured + 7) / 8);
+    c.boardCount = qMax(1, (coloured + 7) / 8);
 
     const QVector<quint32> masks = decodeConflicts(readBlock(ConflictsRegister, 2 * ConflictCount));
-    for (int k = 0; k < conflicts.size(); ++k)
-        conflicts[k] = masks.value(k);
+    for (int k = 0; k < c.conflicts.size(); ++k)
+        c.conflicts[k] = masks.value(k);
     processEvents();
 
-    for (int k = 0; k < directions.size(); ++k) {
-        directions[k] = decodeDirection(readBlock(DirectionsRegister + k * DirectionRegisters, DirectionRegisters));
-        const quint64 mask = directions.at(k).outputMask;
-        for (int i = 0; i < powerOuts.size() && i < 64; ++i) {
+    QVector<DirectionEntry> &dirs = c.directions;
+    for (int k = 0; k < dirs.size(); ++k) {
+        dirs[k] = decodeDirection(readBlock(DirectionsRegister + k * DirectionRegisters, DirectionRegisters));
+        const quint64 mask = dirs.at(k).outputMask;
+        for (int i = 0; i < outs.size() && i < 64; ++i) {
             if (mask & (quint64(1) << i))
-                powerOuts[i].direction = k + 1;
+                outs[i].direction = k + 1;
         }
         processEvents();
     }
 
-    for (int j = 0; j < coordinationPlans.size(); ++j) {
-        coordinationPlans[j] = CoordinationPlan();
-        coordinationPlans[j] = decodePlan(readBlock(CoordinationPlansRegister + j * PlanRegisters, PlanRegisters));
+    for (int j = 0; j < c.coordinationPlans.size(); ++j) {
+        c.coordinationPlans[j] = CoordinationPlan();
+        c.coordinationPlans[j] = decodePlan(readBlock(CoordinationPlansRegister + j * PlanRegisters, PlanRegisters));
         processEvents();
     }
 
-    localPlan = decodePlan(readBlock(LocalPlanRegister, PlanRegisters));
+    c.localPlan = decodePlan(readBlock(LocalPlanRegister, PlanRegisters));
     processEvents();
 
-    phases.fill(PhaseEntry());
+    QVector<PhaseEntry> &phaseList = c.phases;
+    phaseList.fill(PhaseEntry());
     const QVector<PhaseEntry> read = decodePhases(readBlock(PhasesRegister, PhaseRegisters * PhaseCount));
     int last = -1;
-    for (int j = 0; j < phases.size(); ++j) {
-        phases[j] = read.value(j);
-        if (phases.at(j).directionMask != 0)
+    for (int j = 0; j < phaseList.size(); ++j) {
+        phaseList[j] = read.value(j);
+        if (phaseList.at(j).directionMask != 0)
             last = j;
     }
-    phaseCount = last < 0 ? 1 : last + 1;
+    c.phaseCount = last < 0 ? 1 : last + 1;
     processEvents();
 
     for (int m = 0; m < PlanCount; ++m) {
-        decodePlanNumbers(readBlock(YearPlanRegister + m * MonthDays, MonthDays), yearPlan[m], MonthDays);
+        decodePlanNumbers(readBlock(YearPlanRegister + m * MonthDays, MonthDays), c.yearPlan[m], MonthDays);
         processEvents();
     }
     for (int w = 0; w < PlanCount; ++w) {
-        decodePlanNumbers(readBlock(WeekPlansRegister + w * WeekDays, WeekDays), weekPlans[w], WeekDays);
+        decodePlanNumbers(readBlock(WeekPlansRegister + w * WeekDays, WeekDays), c.weekPlans[w], WeekDays);
         processEvents();
     }
     for (int d = 0; d < PlanCount; ++d) {
         const QVector<DayPlanEntry> rows
             = decodeDayPlan(readBlock(DayPlansRegister + d * DayPlanRegisters, DayPlanRegisters));
         for (int r = 0; r < DayPlanRows; ++r)
-            dayPlans[d][r] = rows.value(r);
+            c.dayPlans[d][r] = rows.value(r);
         processEvents();
     }
 }

@@ -89,6 +89,11 @@ public:
     QString savedXml;
 
 protected:
+    // The defaults of this kind (setDefaults) into a configuration.
+    virtual void defaultsInto(OstrelConfig &config) const;
+    // The whole read of readFromDevice; true when every block arrived and the
+    // configuration took them. Any failure leaves the configuration as it was.
+    bool readWholeConfiguration();
     // Rebuilds every direction's output mask from the outputs' direction numbers.
     void rebuildOutputMasks();
     // Reads the controller's board list; the 32-output controller reports
@@ -102,9 +107,17 @@ private:
     // request raises the error text.
     void writeBlock(int start, const QVector<quint16> &values);
     QVector<quint16> readBlock(int start, int count);
-    void readConfigurationBlocks();
+    bool readMainParameters(OstrelConfig &config);
+    void readConfigurationBlocks(OstrelConfig &config);
+    // Replaces the configuration by a whole read one.
+    void takeConfiguration(const OstrelConfig &read);
     // Lets the events run; raises when the project went meanwhile.
     void processEvents();
     void writeConfigurationBlocks();
     void closeLink();
+
+    // A document that did not load whole stays modified until it is saved:
+    // the open road marks the project saved right after loading it.
+    bool m_loadIncomplete = false;
+    bool m_openMarkPending = false;
 };

@@ -32,15 +32,16 @@ QString ProjectOstrel2::typeName()
     return ostrel2TypeName;
 }
 
-void ProjectOstrel2::setDefaults()
+void ProjectOstrel2::defaultsInto(OstrelConfig &config) const
 {
-    ProjectOstrel::setDefaults();
-    for (int i = 0; i < powerOuts.size(); ++i) {
+    ProjectOstrel::defaultsInto(config);
+    QVector<PowerOutEntry> &outs = config.powerOuts;
+    for (int i = 0; i < outs.size(); ++i) {
         // Outputs 1-8 red, 9-16 yellow, 17-28 green, 29-32 red.
         const int output = i + 1;
-        powerOuts[i].colorID = output <= 8 ? 1 : output <= 16 ? 2 : output <= 28 ? 3 : 1;
+        outs[i].colorID = output <= 8 ? 1 : output <= 16 ? 2 : output <= 28 ? 3 : 1;
         if (output >= 29)
-            powerOuts[i].current = 30;
+            outs[i].current = 30;
     }
 }
 
@@ -56,7 +57,8 @@ void ProjectOstrel2::readExtraAttributes(const QDomElement &root)
 
 void ProjectOstrel2::readFromDevice()
 {
-    ProjectOstrel::readFromDevice();
+    if (!readWholeConfiguration())
+        return;
     // Outputs 25 to 32 sit on the extension board: any of them in use means it is there.
     for (int i = 24; i < 32 && i < powerOuts.size(); ++i) {
         if (powerOuts.at(i).direction > 0)

@@ -18,7 +18,6 @@ public:
 
     int kind() override;
     QString title() override;
-    void setDefaults() override;
     void readFromDevice() override;
 
     QString typeName() override;
@@ -32,6 +31,9 @@ public:
     // The extension board with outputs 25 to 32 is in use.
     bool use32() const { return m_use32; }
     void setUse32(bool use) { m_use32 = use; }
+
+protected:
+    void defaultsInto(OstrelConfig &config) const override;
 
 private:
     bool m_use32 = false;

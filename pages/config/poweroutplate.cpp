@@ -59,8 +59,11 @@ void PowerOutPlate::setDirections(const QStringList &names, int index)
     ui->comboBox_dir->clear();
     ui->comboBox_dir->addItem(tr("нет"));
     ui->comboBox_dir->addItems(names);
-    // A special code keeps "нет" whatever the record says.
-    ui->comboBox_dir->setCurrentIndex(m_colorCode > 3 ? 0 : index);
+    // A special code keeps "нет" whatever the record says, and so does a
+    // direction that is not in use (removed on the directions page): the
+    // output then serves none rather than showing a blank selector.
+    const bool listed = index >= 0 && index <= names.size();
+    ui->comboBox_dir->setCurrentIndex(m_colorCode > 3 || !listed ? 0 : index);
 }
 
 int PowerOutPlate::direction() const

@@ -22,6 +22,8 @@ public:
     void setColorCode(int code);
     int colorCode() const { return m_colorCode; }
 
+    // Fills the selector with "нет" and the names and selects direction
+    // `index`; one without a name (not in use) selects "нет".
     void setDirections(const QStringList &names, int index);
     // 0 for the special codes 4 and 5, else the selector's index (0 none).
     int direction() const;

@@ -35,7 +35,7 @@ OstrelConfig sample()
     c.powerOuts[20] = PowerOutEntry { 5, 3, true, 113 };
     c.directions[4] = DirectionEntry { 2, 4, 5, 6, 7, 0, 2 };
     c.conflicts[30] = 0x80000001u;
-    c.phases[31] = PhaseEntry { 0xFFFFFFFFu, 65535 };
+    c.phases[31] = PhaseEntry { 0xFFFFFFFFu, 99 };
     c.phaseCount = 32;
     c.yearPlan[11][30] = 12;
     c.weekPlans[11][6] = 9;

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace testsupport;
 
 namespace {
@@ -69,6 +72,7 @@ private slots:
     void cleanupTestCase();
     void connectWriteReadSaveOpen_data();
     void connectWriteReadSaveOpen();
+    void openHandEditedDocument_warnsAndStaysModified();
 };
 
 void TestOstrelRoads::initTestCase()
@@ -113,7 +117,13 @@ void TestOstrelRoads::connectWriteReadSaveOpen()
     QVERIFY(page);
     QVERIFY(page->loads >= 2); // shown, then refreshed after the read
 
-    // An edit written through "Записать": the visible page saves first.
+    // An edit written through "Записать": the visible page saves first. A
+    // blank controller holds no plan numbers, which a document does not take:
+    // the configuration written names plan 1 throughout.
+    for (auto &month : project->yearPlan)
+        std::fill(std::begin(month), std::end(month), quint16(1));
+    for (auto &week : project->weekPlans)
+        std::fill(std::begin(week), std::end(week), quint16(1));
     project->mbAddress = 42;
     project->programDescription = QStringLiteral("Перекрёсток");
     const int savesBefore = page->saves;
@@ -149,6 +159,41 @@ void TestOstrelRoads::connectWriteReadSaveOpen()
     QVERIFY(!other.project->isModified());
     QCOMPARE(boxes.texts().size(), 1);
     window.connection.close();
+}
+
+// A value out of its field's range is not taken: the open warns, the rest
+// loads, and the project stays modified until it is saved, although the open
+// road marks it saved right after loading it.
+void TestOstrelRoads::openHandEditedDocument_warnsAndStaysModified()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edited.vlk"));
+    {
+        ProjectOstrel source(nullptr);
+        source.setDefaults();
+        source.timeRU = 77;
+        QString text = source.toXml();
+        text.replace(QStringLiteral("mbAddress=\"1\""), QStringLiteral("mbAddress=\"99999\""));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    BoxAnswerer boxes;
+    Velkorn window;
+    window.openFile(path);
+    auto *project = dynamic_cast<ProjectOstrel *>(window.project);
+    QVERIFY(project);
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts().at(0).contains(QStringLiteral("mbAddress «99999» (допустимо от 1 до 247)")),
+        qPrintable(boxes.texts().at(0)));
+    QCOMPARE(boxes.seen().at(0).title, QStringLiteral("Ошибка"));
+    QCOMPARE(project->mbAddress, quint16(1));
+    QCOMPARE(project->timeRU, 77);
+    QVERIFY(project->isModified());
+
+    window.saveProject();
+    QVERIFY(!project->isModified());
+    QCOMPARE(boxes.texts().size(), 1);
 }
 
 QTEST_MAIN(TestOstrelRoads)

@@ -199,7 +199,8 @@ private slots:
     void refusedApply_showsTheConfigurationSentence();
     void description_limit_data();
     void description_limit();
-    void failedReadBlock_keepsWhatWasRead();
+    void failedRead_leavesTheProjectAsItWas_data();
+    void failedRead_leavesTheProjectAsItWas();
     void linkClosedBetweenBlocks_endsTheTransfer_data();
     void linkClosedBetweenBlocks_endsTheTransfer();
     void write_rebuildsMasksAfterThePageSaved();
@@ -597,39 +598,65 @@ void TestOstrelSession::description_limit()
     }
 }
 
-void TestOstrelSession::failedReadBlock_keepsWhatWasRead()
+void TestOstrelSession::failedRead_leavesTheProjectAsItWas_data()
 {
-    ProjectOstrel *p = rig(4);
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("start"); // of the read that fails
+    QTest::addColumn<QString>("message");
+    const QString mainParameters = QStringLiteral("Ошибка чтения основных параметров контроллера. %1");
+    const QString readBlock = QStringLiteral("Ошибка чтения параметров из контроллера. %1");
+    QTest::newRow("main parameters") << 4 << 10000 << mainParameters;
+    QTest::newRow("display") << 4 << 14103 << mainParameters;
+    QTest::newRow("first outputs") << 4 << 10006 << readBlock;
+    QTest::newRow("conflicts") << 4 << 10198 << readBlock;
+    QTest::newRow("direction 17") << 4 << 10420 << readBlock;
+    QTest::newRow("phases") << 4 << 10580 << readBlock;
+    QTest::newRow("last day plan") << 4 << 14003 << readBlock;
+    QTest::newRow("kind 5, coordination plan 12") << 5 << 10775 + 99 * 11 << readBlock;
+}
+
+// A read that fails in the middle changes nothing of the project: a "Записать"
+// after it sends what the project held, not defaults mixed with read blocks.
+void TestOstrelSession::failedRead_leavesTheProjectAsItWas()
+{
+    QFETCH(int, kind);
+    QFETCH(int, start);
+    QFETCH(QString, message);
+    ProjectOstrel *p = rig(kind);
     QVERIFY(p);
     fill(p);
     p->checkBeforeWrite();
     p->writeToDevice();
     QVERIFY(linkOpen());
-    p->timezone = 3;
-    p->powerOuts[0].current = 0;
-    m_sim->inject(SimFault::exception(4).onFunction(3).onAddresses(10198, 1).times(1));
+    // The project now differs from the controller in every part.
+    p->setDefaults();
+    p->programDescription = QStringLiteral("Другой перекрёсток");
+    p->mbAddress = 200;
+    p->timezone = 5;
+    p->powerOuts[1] = { 3, 2, true, 150 };
+    p->conflicts[4] = 0x0F;
+    p->phases[2] = { 0x6, 44 };
+    p->phaseCount = 3;
+    p->yearPlan[5][5] = 7;
+    p->dayPlans[11][0].number = 9;
+    p->coordinationPlans[11].cicleTime = 300;
+    if (auto *p2 = dynamic_cast<ProjectOstrel2 *>(p))
+        p2->setUse32(false);
+    const QString before = p->markSaved();
+    const QString reason = exceptionText();
+    m_sim->inject(SimFault::exception(4).onFunction(3).onAddresses(start, 1).times(1));
     m_boxes->clear();
 
     p->readFromDevice();
 
+    QCOMPARE(m_boxes->texts(), QStringList { message.arg(reason) });
     QVERIFY(!linkOpen());
-    QCOMPARE(m_boxes->texts().size(), 1);
-    // Read before the failure:
+    QCOMPARE(p->toXml(), before);
+    QVERIFY(!p->isModified());
+    // Of the controller itself: read at the start, not configuration.
     QCOMPARE(p->controllerSerialNumber, 0x00BC614Eu);
-    QCOMPARE(p->timezone, qint16(-3));
-    QCOMPARE(p->programDescription, QStringLiteral("Перекрёсток Ленина - Мира"));
-    QCOMPARE(p->powerOuts.at(0).colorID, 1);
-    QCOMPARE(p->powerOuts.at(0).current, 20);
-    QCOMPARE(p->boardCount, 3);
-    // The rest has the defaults:
-    QCOMPARE(p->powerOuts.at(29).direction, 0);
-    QCOMPARE(p->conflicts.at(0), 0u);
-    QCOMPARE(p->directions.at(5).type, 0);
-    QCOMPARE(p->phases.at(0).directionMask, 0u);
-    QCOMPARE(p->phaseCount, 1);
-    QCOMPARE(p->yearPlan[3][3], quint16(1));
-    QCOMPARE(p->dayPlans[5][1].number, quint8(0));
-    QCOMPARE(p->localPlan.cicleTime, quint16(1));
+    if (kind == 5)
+        QVERIFY(!static_cast<ProjectOstrel2 *>(p)->use32());
 }
 
 void TestOstrelSession::linkClosedBetweenBlocks_endsTheTransfer_data()

@@ -1,5 +1,6 @@
 #include "projectostrel.h"
 #include "projectostrel2.h"
+#include "recordingsink.h"
 
 #include <QtTest>
 
@@ -25,7 +26,11 @@ class TestProjectOstrel : public QObject
 {
     Q_OBJECT
 
+    // A document that does not load whole warns: recorded, never shown.
+    testsupport::RecordingSink m_sink;
+
 private slots:
+    void init() { m_sink.clear(); }
     void construction_kind4();
     void construction_kind5();
     void setDefaults_kind4_givesOneBoardAndOneDirection();
@@ -48,7 +53,13 @@ private slots:
     void document_dayPlanesTakenByPosition();
     void document_extraRecords_areIgnored_data();
     void document_extraRecords_areIgnored();
-    void document_numbersTooLarge_keepLowBits();
+    void document_valueOutOfRange_isNotTaken_data();
+    void document_valueOutOfRange_isNotTaken();
+    void document_valueAtTheEdgeOfItsRange_isTaken_data();
+    void document_valueAtTheEdgeOfItsRange_isTaken();
+    void document_manyBadValues_warnOnceWithTheFirstFive();
+    void document_countsAreBoundedToThePages_data();
+    void document_countsAreBoundedToThePages();
     void document_use32_onlyOneCounts_data();
     void document_use32_onlyOneCounts();
     void nextColorCode_cyclesByKindAndPlace_data();
@@ -212,11 +223,12 @@ void TestProjectOstrel::boundedPhaseCount_staysWithinPhaseRecords_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<int>("loaded");
     QTest::addColumn<int>("bounded");
+    // The reader bounds the count to the phase page's rows.
     QTest::newRow("normal") << QStringLiteral("5") << 5 << 5;
     QTest::newRow("all") << QStringLiteral("32") << 32 << 32;
-    QTest::newRow("above 32") << QStringLiteral("40") << 40 << 32;
-    QTest::newRow("negative") << QStringLiteral("-5") << -5 << 0;
-    QTest::newRow("missing") << QString() << 0 << 0;
+    QTest::newRow("above 32") << QStringLiteral("40") << 32 << 32;
+    QTest::newRow("negative") << QStringLiteral("-5") << 1 << 1;
+    QTest::newRow("missing") << QString() << 1 << 1;
 }
 
 void TestProjectOstrel::boundedPhaseCount_staysWithinPhaseRecords()
@@ -268,11 +280,11 @@ void TestProjectOstrel::document_roundTrip()
     auto a = newProject(kind);
     a->programDescription = QStringLiteral("Перекрёсток <Ленина & Мира>");
     a->serialNumber = 3000000000u;
-    a->mbAddress = 65535;
+    a->mbAddress = 247;
     a->timezone = -3;
     a->maxStageTime = 90;
     a->timeRU = 45;
-    a->toovType = 2;
+    a->toovType = 1;
     a->toovSource = 1;
     a->toovLight = 55;
     a->timeoutKZ = 7;
@@ -284,7 +296,7 @@ void TestProjectOstrel::document_roundTrip()
     a->conflicts[5] = 0xFFFFFFFFu;
     a->conflicts[30] = 0x80000000u;
     a->phases[0] = { 0x80000001u, 12 };
-    a->phases[31] = { 0x7FFFFFFFu, 65535 };
+    a->phases[31] = { 0x7FFFFFFFu, 99 };
     a->phaseCount = 32;
     a->coordinationPlans[23].type = 1;
     a->coordinationPlans[23].cicleTime = 120;
@@ -345,7 +357,7 @@ void TestProjectOstrel::document_missingAttributes_takeReaderDefaults()
     QCOMPARE(p->timezone, qint16(0));
     QCOMPARE(p->toovLight, 0);
     QCOMPARE(p->boardCount, 0);
-    QCOMPARE(p->phaseCount, 0);
+    QCOMPARE(p->phaseCount, 1); // the phase page keeps one row
     QCOMPARE(p->powerOuts.at(0).colorID, 0);
     QCOMPARE(p->powerOuts.at(0).current, 0);
     QCOMPARE(p->powerOuts.at(1).colorID, 2); // not in the document: the default stays
@@ -423,9 +435,10 @@ void TestProjectOstrel::document_joinedValues_fillAsManyCellsAsGiven_data()
 
     QTest::newRow("week plans, 10 parts") << QStringLiteral("weekPlanes") << QStringLiteral("2/3/4/5/6/7/8/9/10/11")
                                           << QVector<int> { 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1 };
-    QTest::newRow("week plans, empty") << QStringLiteral("weekPlanes") << QString() << QVector<int> { 0, 1 };
+    // A part that is not a plan number keeps its cell.
+    QTest::newRow("week plans, empty") << QStringLiteral("weekPlanes") << QString() << QVector<int> { 1 };
     QTest::newRow("week plans, not a number")
-        << QStringLiteral("weekPlanes") << QStringLiteral("x/5") << QVector<int> { 0, 5, 1 };
+        << QStringLiteral("weekPlanes") << QStringLiteral("x/5") << QVector<int> { 1, 5, 1 };
     QTest::newRow("year plan, 33 parts") << QStringLiteral("yearPlanes")
                                          << QString(QStringLiteral("2/")).repeated(32) + "3"
                                          << (QVector<int>(32, 2) << 3 << 1);
@@ -479,7 +492,7 @@ void TestProjectOstrel::document_extraRecords_areIgnored()
     auto p = newProject(kind);
     QString outs;
     for (int i = 0; i < given; ++i)
-        outs += QStringLiteral("<powerOut direction=\"%1\" colorID=\"5\"/><other/>").arg(i + 1);
+        outs += QStringLiteral("<powerOut direction=\"%1\" colorID=\"5\"/><other/>").arg(i % 32 + 1);
     QString dirs;
     for (int i = 0; i < 40; ++i)
         dirs += QStringLiteral("<direction type=\"2\"/>");
@@ -492,30 +505,268 @@ void TestProjectOstrel::document_extraRecords_areIgnored()
             .arg(outs, dirs, plans)));
     const int size = kind == 5 ? 32 : 48;
     QCOMPARE(p->powerOuts.size(), size);
-    QCOMPARE(p->powerOuts.last().direction, size);
+    QCOMPARE(p->powerOuts.last().direction, (size - 1) % 32 + 1);
     QCOMPARE(p->directions.size(), 32);
     QCOMPARE(p->usedDirectionCount(), 32);
     QCOMPARE(p->coordinationPlans.last().cicleTime, quint16(24));
     QCOMPARE(p->boardCount, 4);
 }
 
-void TestProjectOstrel::document_numbersTooLarge_keepLowBits()
+namespace {
+
+// The value of one field of a document: attribute `attribute` of the element
+// number `index` (document order) tagged `tag`; for a "/"-joined attribute,
+// its part number `part` (-1 for the whole attribute).
+struct Field
+{
+    QString tag;
+    int index = 0;
+    QString attribute;
+    int part = -1;
+
+    QDomElement element(QDomDocument &doc) const { return doc.elementsByTagName(tag).at(index).toElement(); }
+    QString value(const QString &text) const
+    {
+        QDomDocument doc;
+        doc.setContent(text);
+        const QString whole = element(doc).attribute(attribute);
+        return part < 0 ? whole : whole.split(QLatin1Char('/')).value(part);
+    }
+    // The text with this field set to `value`.
+    QString set(const QString &text, const QString &value) const
+    {
+        QDomDocument doc;
+        doc.setContent(text);
+        QDomElement e = element(doc);
+        QString v = value;
+        if (part >= 0) {
+            QStringList parts = e.attribute(attribute).split(QLatin1Char('/'));
+            parts[part] = value;
+            v = parts.join(QLatin1Char('/'));
+        }
+        e.setAttribute(attribute, v);
+        return doc.toString(1);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Field)
+
+void TestProjectOstrel::document_valueOutOfRange_isNotTaken_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("named"); // how the warning names the field
+
+    struct Row
+    {
+        const char *tag;
+        int index;
+        const char *attribute;
+        int part;
+        const char *value;
+        const char *named;
+    };
+    // The ranges of the pages' fields; a time is a day plan's hours << 8 | minutes.
+    const Row rows[] = {
+        { "project", 0, "mbAddress", -1, "99999", "mbAddress" },
+        { "project", 0, "mbAddress", -1, "0", "mbAddress" },
+        { "project", 0, "mbAddress", -1, "248", "mbAddress" },
+        { "project", 0, "mbAddress", -1, "abc", "mbAddress" },
+        { "project", 0, "mbAddress", -1, "", "mbAddress" },
+        { "project", 0, "serialnumber", -1, "4294967296", "serialnumber" },
+        { "project", 0, "serialnumber", -1, "-1", "serialnumber" },
+        { "project", 0, "timezone", -1, "-99999", "timezone" },
+        { "project", 0, "timezone", -1, "13", "timezone" },
+        { "project", 0, "timeRU", -1, "1000", "timeRU" },
+        { "project", 0, "maxStageTime", -1, "-1", "maxStageTime" },
+        { "project", 0, "toovType", -1, "77", "toovType" },
+        { "project", 0, "toovSource", -1, "2", "toovSource" },
+        { "project", 0, "toovLight", -1, "101", "toovLight" },
+        { "project", 0, "timeoutKZ", -1, "1000", "timeoutKZ" },
+        { "powerOut", 4, "direction", -1, "33", "direction выхода 5" },
+        { "powerOut", 4, "direction", -1, "-1", "direction выхода 5" },
+        { "powerOut", 4, "colorID", -1, "6", "colorID выхода 5" },
+        { "powerOut", 4, "faultControl", -1, "2", "faultControl выхода 5" },
+        { "powerOut", 4, "current", -1, "201", "current выхода 5" },
+        { "powerOut", 0, "current", -1, "1e2", "current выхода 1" },
+        { "direction", 2, "type", -1, "4", "type направления 3" },
+        { "direction", 2, "greenBlinkTime", -1, "100", "greenBlinkTime направления 3" },
+        { "direction", 2, "yellowTime", -1, "-1", "yellowTime направления 3" },
+        { "direction", 2, "redTime", -1, "100", "redTime направления 3" },
+        { "direction", 2, "yellowRedTime", -1, "999999999999", "yellowRedTime направления 3" },
+        { "direction", 2, "mode", -1, "3", "mode направления 3" },
+        { "phase", 3, "direction", -1, "4294967296", "direction фазы 4" },
+        { "phase", 3, "minTime", -1, "100", "minTime фазы 4" },
+        { "phase", 3, "minTime", -1, "65535", "minTime фазы 4" },
+        { "conflicts", 0, "value", 2, "4294967296", "конфликта направления 3" },
+        { "conflicts", 0, "value", 2, "x", "конфликта направления 3" },
+        { "DayPlane", 0, "startTime", -1, "65535", "startTime строки 1 суточного плана 1" },
+        { "DayPlane", 13, "startTime", -1, "352", "startTime строки 2 суточного плана 2" }, // 1:96
+        { "DayPlane", 0, "finishTime", -1, "6145", "finishTime строки 1 суточного плана 1" }, // 24:01
+        { "DayPlane", 0, "finishTime", -1, "6400", "finishTime строки 1 суточного плана 1" }, // 25:00
+        { "DayPlane", 143, "number", -1, "25", "number строки 12 суточного плана 12" },
+        { "weekPlanes", 0, "value", 8, "-1", "недельного плана 2, день 2" },
+        { "weekPlanes", 0, "value", 83, "13", "недельного плана 12, день 7" },
+        { "yearPlanes", 0, "value", 40, "-1", "годового плана, месяц 2, день 10" },
+        { "yearPlanes", 0, "value", 371, "13", "годового плана, месяц 12, день 31" },
+        { "PlanCoordination", 1, "type", -1, "2", "type ПК2" },
+        { "PlanCoordination", 1, "cicleTime", -1, "65536", "cicleTime ПК2" },
+        { "PlanCoordination", 1, "shiftCicle", -1, "-1", "shiftCicle ПК2" },
+        { "PlanCoordination", 24, "cicleTime", -1, "70000", "cicleTime ЛПУ" },
+        { "Stage", 5, "number", -1, "256", "number этапа 6 ПК1" },
+        { "Stage", 25, "type", -1, "8", "type этапа 2 ПК2" },
+        { "Stage", 5, "startTime", -1, "1000", "startTime этапа 6 ПК1" },
+        { "Stage", 24 * 24 + 3, "finishTime", -1, "-1", "finishTime этапа 4 ЛПУ" },
+    };
+    for (const Row &row : rows) {
+        const Field field { QLatin1String(row.tag), row.index, QLatin1String(row.attribute), row.part };
+        QTest::addRow("%s %d %s %s", row.tag, row.index, row.attribute, row.value)
+            << field << QString::fromUtf8(row.value) << QString::fromUtf8(row.named);
+    }
+}
+
+// A document edited by hand with one value out of its field's range: the
+// field keeps the value it had, the rest loads, the warning names the field
+// and the value, and the project stays modified through the open road's mark.
+void TestProjectOstrel::document_valueOutOfRange_isNotTaken()
+{
+    QFETCH(Field, field);
+    QFETCH(QString, value);
+    QFETCH(QString, named);
+    for (int kind : { 4, 5 }) {
+        auto p = newProject(kind);
+        const QString clean = p->toXml();
+        const QString hostile = field.set(clean, value);
+        QCOMPARE(field.value(hostile), value);
+        m_sink.clear();
+
+        QVERIFY(p->loadXml(hostile));
+        QCOMPARE(p->toXml(), clean);
+        QCOMPARE(m_sink.messages().size(), 1);
+        QCOMPARE(m_sink.messages().at(0).title, QStringLiteral("Ошибка"));
+        const QString text = m_sink.messages().at(0).text;
+        QVERIFY2(text.startsWith(QStringLiteral("Файл проекта прочитан не полностью")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("%1 «%2»").arg(named, value)), qPrintable(text));
+
+        p->markSaved(); // as the open road does right after the load
+        QVERIFY(p->isModified());
+        p->markSaved(); // saved by the user
+        QVERIFY(!p->isModified());
+    }
+}
+
+void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("value");
+    const auto row = [](const char *tag, int index, const char *attribute, int part, const char *value) {
+        QTest::addRow("%s %d %s %s", tag, index, attribute, value)
+            << Field { QLatin1String(tag), index, QLatin1String(attribute), part } << QString::fromLatin1(value);
+    };
+    row("project", 0, "mbAddress", -1, "247");
+    row("project", 0, "serialnumber", -1, "4294967295");
+    row("project", 0, "timezone", -1, "-12");
+    row("project", 0, "timezone", -1, "12");
+    row("project", 0, "toovLight", -1, "100");
+    row("powerOut", 4, "direction", -1, "32");
+    row("powerOut", 4, "current", -1, "200");
+    row("direction", 2, "redTime", -1, "99");
+    row("conflicts", 0, "value", 30, "4294967295");
+    row("DayPlane", 0, "startTime", -1, "5947"); // 23:59
+    row("DayPlane", 0, "finishTime", -1, "6144"); // 24:00
+    row("DayPlane", 0, "number", -1, "24");
+    row("weekPlanes", 0, "value", 83, "12");
+    row("yearPlanes", 0, "value", 0, "12");
+    // A blank controller holds plan 0.
+    row("weekPlanes", 0, "value", 8, "0");
+    row("yearPlanes", 0, "value", 40, "0");
+    row("PlanCoordination", 3, "cicleTime", -1, "65535");
+    row("Stage", 5, "number", -1, "255");
+    row("Stage", 5, "finishTime", -1, "999");
+}
+
+void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken()
+{
+    QFETCH(Field, field);
+    QFETCH(QString, value);
+    auto p = newProject(4);
+    const QString text = field.set(p->toXml(), value);
+    QVERIFY(p->loadXml(text));
+    QCOMPARE(m_sink.texts(), QStringList());
+    QCOMPARE(field.value(p->toXml()), value);
+    p->markSaved();
+    QVERIFY(!p->isModified());
+}
+
+void TestProjectOstrel::document_manyBadValues_warnOnceWithTheFirstFive()
 {
     auto p = newProject(4);
-    p->loadXml(document(QStringLiteral("mbAddress=\"65537\" timezone=\"-3\""),
-        QStringLiteral("<conflicts value=\"4294967295/abc\"/>"
-                       "<phases><phase direction=\"4294967295\" minTime=\"65536\"/></phases>"
-                       "<localPlanes><PlanCoordination cicleTime=\"70000\">"
-                       "<Stage number=\"300\" startTime=\"-1\"/></PlanCoordination></localPlanes>")));
-    QCOMPARE(p->mbAddress, quint16(1));
-    QCOMPARE(p->timezone, qint16(-3));
-    QCOMPARE(p->conflicts.at(0), 0xFFFFFFFFu);
-    QCOMPARE(p->conflicts.at(1), 0u);
-    QCOMPARE(p->phases.at(0).directionMask, 0xFFFFFFFFu);
-    QCOMPARE(p->phases.at(0).minTime, quint16(0));
-    QCOMPARE(p->localPlan.cicleTime, quint16(4464));
-    QCOMPARE(p->localPlan.stages[0].number, quint8(44));
-    QCOMPARE(p->localPlan.stages[0].startTime, quint16(65535));
+    QString text = p->toXml();
+    for (int i = 0; i < 7; ++i)
+        text = Field { QStringLiteral("powerOut"), i, QStringLiteral("colorID") }.set(text, QStringLiteral("9"));
+    text = Field { QStringLiteral("project"), 0, QStringLiteral("timeRU") }.set(text, QStringLiteral("5"));
+    p->loadXml(text);
+    QCOMPARE(m_sink.texts().size(), 1);
+    const QString warning = m_sink.texts().at(0);
+    QVERIFY(warning.contains(QStringLiteral("colorID выхода 5 «9»")));
+    QVERIFY(!warning.contains(QStringLiteral("выхода 6")));
+    QVERIFY(warning.endsWith(QStringLiteral("Других ошибок: 2")));
+    // The sound values load.
+    QCOMPARE(p->timeRU, 5);
+    QCOMPARE(p->powerOuts.at(0).colorID, 1);
+}
+
+void TestProjectOstrel::document_countsAreBoundedToThePages_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value"); // null: no attribute
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("warns");
+    const QString phases = QStringLiteral("phases");
+    const QString size = QStringLiteral("size");
+    const QString powerOuts = QStringLiteral("powerOuts");
+    const QString count = QStringLiteral("count");
+    QTest::newRow("phases 0") << phases << size << QStringLiteral("0") << 1 << true;
+    QTest::newRow("phases -3") << phases << size << QStringLiteral("-3") << 1 << true;
+    QTest::newRow("phases 33") << phases << size << QStringLiteral("33") << 32 << true;
+    QTest::newRow("phases not a number") << phases << size << QStringLiteral("x") << 4 << true;
+    QTest::newRow("phases missing") << phases << size << QString() << 1 << false;
+    QTest::newRow("phases 32") << phases << size << QStringLiteral("32") << 32 << false;
+    QTest::newRow("boards 7") << powerOuts << count << QStringLiteral("7") << 6 << true;
+    QTest::newRow("boards 99999") << powerOuts << count << QStringLiteral("99999") << 6 << true;
+    QTest::newRow("boards -1") << powerOuts << count << QStringLiteral("-1") << 0 << true;
+    QTest::newRow("boards missing") << powerOuts << count << QString() << 0 << false;
+    QTest::newRow("boards 6") << powerOuts << count << QStringLiteral("6") << 6 << false;
+}
+
+// A phase or board count that a page cannot show is bounded to it: at least
+// one phase row, at most 32, at most six boards.
+void TestProjectOstrel::document_countsAreBoundedToThePages()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    QFETCH(int, count);
+    QFETCH(bool, warns);
+    auto p = newProject(4);
+    p->phaseCount = 4;
+    p->boardCount = 4;
+    QString text = p->toXml();
+    QDomDocument doc;
+    QVERIFY(doc.setContent(text));
+    QDomElement e = doc.elementsByTagName(element).at(0).toElement();
+    if (value.isNull())
+        e.removeAttribute(attribute);
+    else
+        e.setAttribute(attribute, value);
+    p->loadXml(doc.toString(1));
+    QCOMPARE(element == QLatin1String("phases") ? p->phaseCount : p->boardCount, count);
+    QCOMPARE(m_sink.texts().size(), warns ? 1 : 0);
+    p->markSaved();
+    QCOMPARE(p->isModified(), warns);
 }
 
 void TestProjectOstrel::document_use32_onlyOneCounts_data()

@@ -1,4 +1,5 @@
 #include "currentwidget.h"
+#include "directionspage.h"
 #include "ostrelpagerig.h"
 #include "platewidget.h"
 #include "poweroutpage.h"
@@ -43,6 +44,8 @@ private slots:
     void construction_startsWithTheColourOfItsPlace_data();
     void construction_startsWithTheColourOfItsPlace();
     void setColorCode_keepsTheTileWithinItsCodes();
+    void setDirections_withoutItsName_selectsNone_data();
+    void setDirections_withoutItsName_selectsNone();
     void colourButton_cyclesAsTheProjectSays_data();
     void colourButton_cyclesAsTheProjectSays();
 };
@@ -99,6 +102,33 @@ void TestPowerOutPlate::setColorCode_keepsTheTileWithinItsCodes()
     QCOMPARE(plate.direction(), 3);
 }
 
+void TestPowerOutPlate::setDirections_withoutItsName_selectsNone_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("index");
+    QTest::addRow("none") << 0 << 0;
+    QTest::addRow("first") << 1 << 1;
+    QTest::addRow("last in use") << 3 << 3;
+    QTest::addRow("not in use") << 4 << 0;
+    QTest::addRow("beyond the directions") << 33 << 0;
+    QTest::addRow("negative") << -1 << 0;
+}
+
+// A direction without a name (removed on "Направления") selects "нет", never
+// a blank selector whose index -1 would be stored.
+void TestPowerOutPlate::setDirections_withoutItsName_selectsNone()
+{
+    QFETCH(int, direction);
+    QFETCH(int, index);
+    OstrelPageRig rig;
+    rig.useDirections(3);
+    PowerOutPlate plate(0, 0, false, &rig.window);
+    plate.setDirections(rig.project->directionNames(), direction);
+    QCOMPARE(selector(&plate)->currentIndex(), index);
+    QCOMPARE(plate.direction(), index);
+    QVERIFY(selector(&plate)->isEnabled());
+}
+
 void TestPowerOutPlate::colourButton_cyclesAsTheProjectSays_data()
 {
     QTest::addColumn<int>("kind");
@@ -145,6 +175,8 @@ private slots:
     void setPoints_areStoredAsTheNearestHundredth();
     void addAndRemove_changeRecordsAndBoardCountAtOnce_data();
     void addAndRemove_changeRecordsAndBoardCountAtOnce();
+    void removedDirection_showsAndStoresNone();
+    void handEditedBoardCount_isShownAndRemovedAsBounded();
 };
 
 void TestPowerOutPage::construction_initialisesTheFirstBoardInTheModel()
@@ -328,6 +360,66 @@ void TestPowerOutPage::addAndRemove_changeRecordsAndBoardCountAtOnce()
     QCOMPARE(childOf<QPushButton>(&page, "pushButton_removePlate")->isEnabled(), removeEnabled);
     QCOMPARE(childOf<QPushButton>(&page, "pushButton_addPlate")->isEnabled(), addEnabled);
     QCOMPARE(rig.sink.lines(), messages);
+}
+
+// Removing a direction that outputs serve: their selectors show "нет" and
+// the project and its document store direction 0 for them.
+void TestPowerOutPage::removedDirection_showsAndStoresNone()
+{
+    OstrelPageRig rig;
+    rig.useDirections(4);
+    PowerOutPage page(&rig.window);
+    rig.project->powerOuts[1].direction = 4;
+    rig.project->powerOuts[6].direction = 2;
+    page.loadPage();
+    auto *board = listRow<PlateWidget>(&page, 0);
+    QCOMPARE(selector(board->plates.at(1))->currentText(), QStringLiteral("4Тр"));
+    page.leavePage();
+
+    DirectionsPage directions(&rig.window);
+    directions.loadPage();
+    childOf<QPushButton>(&directions, "pushButton_remove")->click();
+    directions.leavePage();
+    QCOMPARE(rig.project->usedDirectionCount(), 3);
+
+    page.loadPage();
+    QCOMPARE(selector(board->plates.at(1))->currentIndex(), 0);
+    QCOMPARE(selector(board->plates.at(1))->currentText(), QStringLiteral("нет"));
+    QCOMPARE(selector(board->plates.at(6))->currentText(), QStringLiteral("2Тр"));
+    page.leavePage();
+    QCOMPARE(rig.project->powerOuts.at(1).direction, 0);
+    QCOMPARE(rig.project->powerOuts.at(6).direction, 2);
+    QVERIFY(rig.project->toXml().contains(
+        QStringLiteral("<powerOut direction=\"0\" colorID=\"2\" faultControl=\"0\" current=\"0\"/>")));
+    QVERIFY(!rig.project->toXml().contains(QStringLiteral("direction=\"-1\"")));
+}
+
+// A document that counts more boards than the page holds: six are shown, a
+// visit changes nothing, and "–" takes the sixth away for good.
+void TestPowerOutPage::handEditedBoardCount_isShownAndRemovedAsBounded()
+{
+    OstrelPageRig rig;
+    PowerOutPage page(&rig.window);
+    page.loadPage();
+    QVERIFY(clickAddRemove(&page, QStringLiteral("+++++"), "pushButton_addPlate", "pushButton_removePlate"));
+    page.leavePage();
+    QCOMPARE(rig.project->boardCount, 6);
+    QString text = rig.project->toXml();
+    text.replace(QStringLiteral("<powerOuts count=\"6\">"), QStringLiteral("<powerOuts count=\"9\">"));
+    rig.project->loadXml(text);
+    QCOMPARE(rig.sink.texts().size(), 1);
+    const QString loaded = rig.project->toXml();
+
+    page.loadPage();
+    QCOMPARE(rowCount(&page), 6);
+    page.leavePage();
+    QCOMPARE(rig.project->toXml(), loaded);
+
+    childOf<QPushButton>(&page, "pushButton_removePlate")->click();
+    QCOMPARE(rig.project->boardCount, 5);
+    page.leavePage();
+    page.loadPage();
+    QCOMPARE(rowCount(&page), 5);
 }
 
 int main(int argc, char *argv[])

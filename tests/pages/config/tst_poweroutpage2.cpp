@@ -48,6 +48,7 @@ private slots:
     void load_showsTheRecordsOfTilesAndSetPoints();
     void setPointRows_mapToOutputs1To8And29To32();
     void save_storesHiddenTilesToo();
+    void removedDirection_showsAndStoresNone();
     void setPoints_areStoredAsTheNearestHundredth_data();
     void setPoints_areStoredAsTheNearestHundredth();
 };
@@ -95,6 +96,26 @@ void TestPowerOutPage2::load_showsTheRecordsOfTilesAndSetPoints()
     QCOMPARE(r.page.plates.at(30)->direction(), 4);
     QCOMPARE(childOf<QLineEdit>(r.page.currentWidgets.at(0), "lineEdit")->text(), QStringLiteral("0.30"));
     QCOMPARE(childOf<QLineEdit>(r.page.currentWidgets.at(10), "lineEdit")->text(), QStringLiteral("0.45"));
+}
+
+// A tile whose direction is no longer in use shows "нет" and stores 0.
+void TestPowerOutPage2::removedDirection_showsAndStoresNone()
+{
+    Kind5Rig r;
+    r.rig.useDirections(4);
+    r.rig.project->powerOuts[20].direction = 4;
+    r.rig.project->powerOuts[21].direction = 3;
+    r.page.loadPage();
+    QCOMPARE(r.page.plates.at(20)->direction(), 4);
+
+    r.rig.useDirections(3);
+    r.page.loadPage();
+    auto *removed = childOf<QComboBox>(r.page.plates.at(20), "comboBox_dir");
+    QCOMPARE(removed->currentIndex(), 0);
+    QCOMPARE(removed->currentText(), QStringLiteral("нет"));
+    r.page.savePage();
+    QCOMPARE(r.rig.project->powerOuts.at(20).direction, 0);
+    QCOMPARE(r.rig.project->powerOuts.at(21).direction, 3);
 }
 
 void TestPowerOutPage2::setPointRows_mapToOutputs1To8And29To32()
