@@ -32,6 +32,9 @@ public:
     virtual bool checkBeforeWrite() { return true; }
     virtual void writeToDevice() = 0;
     virtual bool supportsEEPROM() = 0;
+    // Whether the store into the device's EEPROM can be sent at all; asked
+    // before the user is asked to confirm it. Warns itself when not.
+    virtual bool canWriteToEEPROM() { return true; }
     virtual void writeToEEPROM() { }
     virtual void restoreFromEEPROM() { }
     virtual bool supportsAddressChange() { return true; }

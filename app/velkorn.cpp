@@ -21,10 +21,10 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -33,8 +33,10 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 
 #ifndef VELKORN_REVISION
 #define VELKORN_REVISION "0000000"
@@ -51,6 +53,86 @@ void showLinkWarning(QObject *parent, const QString &title, const QString &text)
 {
     MessageSink::warning(qobject_cast<QWidget *>(parent), title, text);
 }
+
+// The kinds write documents a few levels deep; far deeper nesting is no project
+// and would exhaust the stack of the recursive DOM parse that loads a document.
+constexpr int maxDocumentDepth = 64;
+// A project document takes a few hundred kilobytes; far larger files are
+// refused before they are read.
+constexpr qint64 maxDocumentSize = 16 * 1024 * 1024;
+
+// What the open road learns of a document in one streaming pass, before any
+// DOM is built: whether it is well-formed and shallow enough, and its root's type.
+struct DocumentOutline
+{
+    bool valid = false;
+    QString error;
+    qint64 line = 0;
+    qint64 column = 0;
+    // The root element's "type" attribute; empty when the document is not valid.
+    QString type;
+};
+
+DocumentOutline outlineDocument(const QString &text)
+{
+    DocumentOutline outline;
+    QXmlStreamReader reader(text);
+    // As the DOM parse of the kinds: prefixes are names, not namespaces.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool root = true;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (root) {
+                outline.type = reader.attributes().value(QStringLiteral("type")).toString();
+                root = false;
+            }
+            if (++depth > maxDocumentDepth) {
+                reader.raiseError(Velkorn::tr("вложенность элементов глубже %1 уровней").arg(maxDocumentDepth));
+                break;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reader.hasError()) {
+        outline.error = reader.errorString();
+        outline.line = reader.lineNumber();
+        outline.column = reader.columnNumber();
+        outline.type.clear();
+        return outline;
+    }
+    outline.valid = true;
+    return outline;
+}
+
+// The registered kind of the document type; a kind this build does not serve
+// is still named in the refusal.
+int kindOfType(const QString &type)
+{
+    qDebug().noquote() << "Document type:" << type;
+    if (const int kind = ProjectKinds::kindOfDocumentType(type))
+        return kind;
+    return kindOfDocumentType(type);
+}
+
+// The project a road started with: after a box, a dialog or a hook let events
+// run, whether the window still has that very project and not a replacement.
+class ProjectWatch
+{
+public:
+    explicit ProjectWatch(Project *project)
+        : m_guard(project)
+        , m_project(project)
+    {
+    }
+    bool same(const Project *current) const { return m_guard.alive() && current == m_project; }
+
+private:
+    LoopGuard m_guard;
+    const Project *m_project;
+};
 
 // Runs a kind's hook, if it has one; the hook may replace the registration list.
 void runHook(int kind, std::function<void(Velkorn *)> ProjectKind::*hook, Velkorn *window)
@@ -208,14 +290,7 @@ QString Velkorn::projectKindTitle(int kind)
 
 int Velkorn::projectKindOfDocument(const QString &text)
 {
-    QDomDocument doc;
-    doc.setContent(text);
-    const QString type = doc.documentElement().attribute(QStringLiteral("type"));
-    qDebug().noquote() << "Document type:" << type;
-    if (const int kind = ProjectKinds::kindOfDocumentType(type))
-        return kind;
-    // A kind this build does not serve is still named in the refusal.
-    return kindOfDocumentType(type);
+    return kindOfType(outlineDocument(text).type);
 }
 
 // ---------------------------------------------------------------------------
@@ -452,7 +527,11 @@ void Velkorn::on_Connect()
         connection.close();
         return;
     }
+    // Its first steps may show boxes; the read is for the project made here.
+    const ProjectWatch made(project);
     project->onConnected();
+    if (!made.same(project))
+        return;
     enableEEPROM(true);
     if (!connection.isConnected(true))
         return;
@@ -536,17 +615,19 @@ void Velkorn::on_WriteToDevice()
         return;
     if (!projectMatchesDevice())
         return;
-    if (!project->checkBeforeWrite())
+    // The check and the hook may show boxes: what is written must be the
+    // project that was checked.
+    const ProjectWatch checked(project);
+    if (!project->checkBeforeWrite() || !checked.same(project))
         return;
     runHook(project->kind(), &ProjectKind::beforeWrite, this);
-    if (!project)
+    if (!checked.same(project))
         return;
     QWaitDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Запись конфигурации"));
     dialog.setTitle(tr("Подождите, идет запись конфигурации"));
-    const LoopGuard guard(project);
     dialog.forceShow();
-    if (!guard.alive())
+    if (!checked.same(project))
         return;
     project->writeToDevice();
 }
@@ -555,17 +636,22 @@ void Velkorn::on_WriteToEEPROM()
 {
     if (!project)
         return;
-    if (!project->checkBeforeWrite())
+    // The check, the refusals and the question let events run: the store is
+    // sent only for the project the user confirmed it for.
+    const ProjectWatch confirmed(project);
+    if (!project->checkBeforeWrite() || !confirmed.same(project))
         return;
     if (!connection.isConnected(true))
         return;
     if (!projectMatchesDevice())
         return;
+    if (!project->canWriteToEEPROM() || !confirmed.same(project))
+        return;
     const QMessageBox::StandardButton answer = MessageSink::question(this, tr("Сохранение в ПЗУ"),
         tr("Сейчас будет производится запись конфигурации в ПЗУ контроллера. Все предыдущие настройки будут "
            "утеряны. Продолжать?"),
         QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes || !project)
+    if (answer != QMessageBox::Yes || !confirmed.same(project))
         return;
     project->writeToEEPROM();
 }
@@ -661,10 +747,21 @@ bool Velkorn::writeDateTime(const QDate &date, const QTime &time, qint16 timeZon
 
 bool Velkorn::saveOnExit()
 {
-    if (!project || !project->isModified())
+    if (!project)
         return true;
+    // The visible page may hold edits it has not yet stored into the project:
+    // it stores them as before a save, so that the question sees them.
+    if (!storeVisibleEdits())
+        return false;
+    if (!project->isModified())
+        return true;
+    const ProjectWatch asked(project);
     const QMessageBox::StandardButton answer = MessageSink::question(this, tr("Velkorns"),
         tr("Сохранить изменения в проекте перед закрытием?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // The answer was about that project; a replacement that came meanwhile was
+    // never asked about and must not be saved or dropped on its strength.
+    if (!asked.same(project))
+        return false;
     if (answer == QMessageBox::Yes) {
         qDebug() << "Yes was clicked";
         // A save that was cancelled or failed must not let the changes go.
@@ -724,9 +821,13 @@ void Velkorn::on_openFile()
 {
     if (project && !saveOnExit())
         return;
+    const ProjectWatch asked(project);
     const QString path = QFileDialog::getOpenFileName(this, tr("Выберите имя файла"),
         appSettings().value(lastPathKey).toString(), QStringLiteral("*.") + projectExtension);
     if (path.isEmpty())
+        return;
+    // A project that came while the dialog was open was not asked about.
+    if (!asked.same(project))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
@@ -775,24 +876,42 @@ void Velkorn::openFile(const QString &path)
         return;
     }
     appSettings().setValue(lastPathKey, QFileInfo(path).absolutePath());
-    const QString text = decodeDocument(file.readAll());
+    // The size is checked before anything is read; a file that reports no
+    // size of its own (a pipe, a device) is still read no further than the limit.
+    QByteArray bytes;
+    qint64 size = file.size();
+    if (size <= maxDocumentSize) {
+        bytes = file.read(maxDocumentSize + 1);
+        size = qMax(size, qint64(bytes.size()));
+    }
     file.close();
+    if (size > maxDocumentSize) {
+        updateRecentFiles(path, true);
+        const QLocale locale(QLocale::Russian, QLocale::Russia);
+        const double mebibyte = 1024.0 * 1024.0;
+        // Rounded up, so that a size just over the limit does not read as the limit.
+        const double shown = std::ceil(size * 10.0 / mebibyte) / 10.0;
+        warn(tr("Ошибка"),
+            tr("Файл %1 не является документом проекта: его размер %2 МБ больше допустимых %3 МБ.")
+                .arg(path, locale.toString(shown, 'f', 1), locale.toString(maxDocumentSize / mebibyte)));
+        return;
+    }
+    QString text = decodeDocument(bytes);
+    bytes = QByteArray();
 
-    // Refuse what no project class can take before anything is replaced.
-    QDomDocument doc;
-    QString parseError;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(text, &parseError, &line, &column)) {
+    // Refuse what no project class can take before anything is replaced; only
+    // the kind's own load builds a DOM of the document.
+    const DocumentOutline outline = outlineDocument(text);
+    if (!outline.valid) {
         updateRecentFiles(path, true);
         warn(tr("Ошибка"),
             tr("Файл %1 не является документом проекта: %2 (строка %3, столбец %4).")
-                .arg(path, parseError)
-                .arg(line)
-                .arg(column));
+                .arg(path, outline.error)
+                .arg(outline.line)
+                .arg(outline.column));
         return;
     }
-    const int kind = projectKindOfDocument(text);
+    const int kind = kindOfType(outline.type);
     const ProjectKind *registered = ProjectKinds::find(kind);
     if (!registered || !registered->create) {
         updateRecentFiles(path, true);
@@ -817,10 +936,16 @@ void Velkorn::openFile(const QString &path)
     fileName = path;
 
     project = entry.create(this);
+    // The hooks and the version warning let events run, in which the project
+    // may be replaced: the steps below belong to the one opened here.
+    const ProjectWatch opened(project);
     showWorkspace();
+    if (!opened.same(project))
+        return;
     project->loadXml(text);
+    text.clear();
     runHook(kind, &ProjectKind::afterLoad, this);
-    if (!project)
+    if (!opened.same(project))
         return;
     if (entry.warnsOldDocuments && project->fileVersion() < programVersion) {
         warn(tr("Внимание!!!"),
@@ -830,9 +955,11 @@ void Velkorn::openFile(const QString &path)
                 .arg(project->fileBuild())
                 .arg(programVersion)
                 .arg(programBuild));
+        if (!opened.same(project))
+            return;
     }
     runHook(kind, &ProjectKind::afterOpen, this);
-    if (!project)
+    if (!opened.same(project))
         return;
     project->markSaved();
     enableEEPROM(connection.isConnected(false));
@@ -859,12 +986,18 @@ void Velkorn::saveProject()
     storeProject();
 }
 
+bool Velkorn::storeVisibleEdits()
+{
+    const ProjectWatch stored(project);
+    runHook(project->kind(), &ProjectKind::beforeSave, this);
+    return project && stored.same(project);
+}
+
 bool Velkorn::storeProject()
 {
     if (!project)
         return false;
-    runHook(project->kind(), &ProjectKind::beforeSave, this);
-    if (!project)
+    if (!storeVisibleEdits())
         return false;
     if (fileName.isEmpty())
         return saveAsRoad();
@@ -880,8 +1013,13 @@ bool Velkorn::saveAsRoad()
     dialog.setDefaultSuffix(projectExtension);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const ProjectWatch named(project);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The name was chosen for that project, not for one that replaced it meanwhile.
+    if (!named.same(project))
+        return false;
     bool saved = false;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    if (accepted && !dialog.selectedFiles().isEmpty()) {
         const QString previous = fileName;
         fileName = dialog.selectedFiles().constFirst();
         saved = storeProject();

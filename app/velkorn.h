@@ -163,6 +163,9 @@ private:
     void updateNewMenu();
     // The save road with its outcome: false when nothing was written.
     bool storeProject();
+    // The kind's preparation of a save (the visible page stores its edits into
+    // the project); false when the project went or was replaced meanwhile.
+    bool storeVisibleEdits();
     bool saveAsRoad();
     bool writeDocument(const QString &path);
     void readConfiguration();

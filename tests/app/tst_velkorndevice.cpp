@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "projectkinds.h"
 #include "recordingproject.h"
+#include "recordingsink.h"
 #include "simdevice.h"
 #include "testkinds.h"
 #include "testlog.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using testsupport::RecordingSink;
 using testsupport::SimDevice;
 using testsupport::SimRequest;
 using testsupport::TestParameters;
@@ -87,6 +89,7 @@ private slots:
     void eepromStore_asksAndNoSendsNothing_data();
     void eepromStore_asksAndNoSendsNothing();
     void eepromStore_refusedByTheProjectAsksNothing();
+    void eepromStore_notSentForAProjectThatReplacedTheConfirmedOne();
     void eepromRestore_sendsWithoutAQuestion();
 
     void checkConnectedKind_closesALinkToAnotherKind_data();
@@ -535,6 +538,30 @@ void TestVelkornDevice::eepromStore_refusedByTheProjectAsksNothing()
     BoxAnswerer answerer;
     window.on_WriteToEEPROM();
     QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(m_device->requestLog().isEmpty());
+}
+
+void TestVelkornDevice::eepromStore_notSentForAProjectThatReplacedTheConfirmedOne()
+{
+    Velkorn &window = rigWindow();
+    connectTo(window, 1);
+    QPointer<Project> confirmed = window.project;
+    QPointer<RecordingProject> replacement;
+    RecordingSink sink;
+    sink.answer(QMessageBox::Yes);
+    // While the question is open, the project is replaced by another of the same kind.
+    sink.onMessage([&](const RecordingSink::Message &) {
+        if (!replacement) {
+            replacement = new RecordingProject(1, &window);
+            m_rig->setProject(replacement);
+        }
+    });
+    window.writeEEPROMAct->trigger();
+
+    QCOMPARE(sink.texts().size(), 1);
+    QVERIFY(!confirmed);
+    QCOMPARE(window.project, replacement.data());
+    QVERIFY(!testLog().contains(QStringLiteral("1:writeToEEPROM")));
     QVERIFY(m_device->requestLog().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "projectkinds.h"
 #include "recordingpage.h"
 #include "recordingproject.h"
+#include "recordingsink.h"
 #include "testkinds.h"
 #include "testlog.h"
 #include "velkorn.h"
@@ -59,6 +60,8 @@ private slots:
     void newProject_saveQuestion();
     void saveQuestionYes_neverSavedAsksForAName_data();
     void saveQuestionYes_neverSavedAsksForAName();
+    void boxes_leaveAReplacementProjectAlone_data();
+    void boxes_leaveAReplacementProjectAlone();
     void closingTheWindow_asksTheSaveQuestion_data();
     void closingTheWindow_asksTheSaveQuestion();
 
@@ -72,6 +75,9 @@ private slots:
     void openRecent_asksTheSaveQuestion();
     void open_refusesWhatNoKindCanTake_data();
     void open_refusesWhatNoKindCanTake();
+    void open_refusesHostileDocuments_data();
+    void open_refusesHostileDocuments();
+    void open_nestingUpToTheLimitOpens();
     void open_missingFileIsDroppedFromTheList();
     void open_readsEveryEncoding_data();
     void open_readsEveryEncoding();
@@ -259,6 +265,51 @@ void TestVelkornDocuments::saveQuestionYes_neverSavedAsksForAName()
         QVERIFY(window.project->isModified());
         QVERIFY(recentFiles().isEmpty());
     }
+}
+
+void TestVelkornDocuments::boxes_leaveAReplacementProjectAlone_data()
+{
+    QTest::addColumn<bool>("saveQuestion"); // else the old-version warning of the open road
+    QTest::newRow("save question, yes") << true;
+    QTest::newRow("old-version warning") << false;
+}
+
+void TestVelkornDocuments::boxes_leaveAReplacementProjectAlone()
+{
+    QFETCH(bool, saveQuestion);
+    using testsupport::RecordingSink;
+    const QString path = writeDocument(QStringLiteral("doc.vlk"), 4, QStringLiteral("old"), saveQuestion ? 4 : 3);
+    Velkorn window;
+    if (saveQuestion) {
+        window.openFile(path);
+        recording(window)->setData(QStringLiteral("edited"));
+    }
+    QPointer<RecordingProject> replacement;
+    RecordingSink sink;
+    sink.answer(QMessageBox::Yes);
+    // While the box is open, the project is replaced by another with changes of its own.
+    sink.onMessage([&](const RecordingSink::Message &) {
+        if (replacement)
+            return;
+        delete window.project;
+        replacement = new RecordingProject(4, &window);
+        replacement->setData(QStringLiteral("replacement"));
+        window.project = replacement;
+    });
+    testLog().clear();
+    if (saveQuestion)
+        window.on_newBeeperProject();
+    else
+        window.openFile(path);
+
+    QCOMPARE(sink.messages().size(), 1);
+    // The replacement was neither saved, nor marked saved, nor dropped.
+    QCOMPARE(window.project, replacement.data());
+    QVERIFY(window.project->isModified());
+    QVERIFY2(!testLog().contains(QStringLiteral("4:markSaved")), qPrintable(testLog().join(QLatin1Char(','))));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("replacement"));
 }
 
 void TestVelkornDocuments::closingTheWindow_asksTheSaveQuestion_data()
@@ -486,6 +537,98 @@ void TestVelkornDocuments::open_refusesWhatNoKindCanTake()
     QVERIFY(testLog().isEmpty());
     QCOMPARE(window.currentFileName(), good);
     QCOMPARE(recentFiles(), QStringList { good });
+}
+
+void TestVelkornDocuments::open_refusesHostileDocuments_data()
+{
+    // The content of the file, or a sparse file of the size when the content is
+    // empty and the size is not 0, and what the refusal says.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("sparseSize");
+    QTest::addColumn<QString>("text");
+    const QString notADocument = QStringLiteral("не является документом проекта: ");
+    const QString tooDeep = notADocument + QStringLiteral("вложенность элементов глубже 64 уровней");
+    const QString tooLarge = notADocument + QStringLiteral("его размер 16,1 МБ больше допустимых 16 МБ.");
+    const auto nested = [](int levels) {
+        // The root is the first level.
+        return QByteArray("<project version=\"4\" type=\"beeper\">") + QByteArray("<a>").repeated(levels - 1)
+            + QByteArray("</a>").repeated(levels - 1) + QByteArray("</project>");
+    };
+    QTest::newRow("25000 levels deep") << nested(25000) << qint64(0) << tooDeep;
+    QTest::newRow("65 levels deep") << nested(65) << qint64(0) << tooDeep;
+    QTest::newRow("too large, sparse") << QByteArray() << qint64(16 * 1024 * 1024 + 1) << tooLarge;
+    const QByteArray head = document(QStringLiteral("beeper"), QString()).toUtf8().left(60);
+    QByteArray large = head + QByteArray(16 * 1024 * 1024, 'x');
+    QTest::newRow("too large, written") << large << qint64(0) << tooLarge;
+    large.clear();
+    QTest::newRow("truncated") << document(QStringLiteral("beeper"), cyrillic).toUtf8().chopped(12) << qint64(0)
+                               << notADocument;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << notADocument;
+    QTest::newRow("declaration only") << QByteArray("<?xml version=\"1.0\"?>\n") << qint64(0) << notADocument;
+    QTest::newRow("two roots") << QByteArray("<project type=\"beeper\"/><project type=\"beeper\"/>") << qint64(0)
+                               << notADocument;
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(static_cast<char>((i * 37 + 11) & 0xFF));
+    QTest::newRow("binary") << binary << qint64(0) << notADocument;
+    QTest::newRow("zeros") << QByteArray(4096, '\0') << qint64(0) << notADocument;
+    const QString text = document(QStringLiteral("beeper"), cyrillic);
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 without BOM") << utf16 << qint64(0) << notADocument;
+    QTest::newRow("UTF-16 cut short") << QByteArray("\xFF\xFE") + utf16.left(utf16.size() / 2 + 1) << qint64(0)
+                                      << notADocument;
+}
+
+void TestVelkornDocuments::open_refusesHostileDocuments()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, text);
+
+    const QString good = writeDocument(QStringLiteral("good.vlk"), 4, QStringLiteral("kept"));
+    const QString bad = writeFile(QStringLiteral("bad.vlk"), content);
+    if (sparseSize)
+        QVERIFY(QFile::resize(bad, sparseSize));
+    Velkorn window;
+    window.openFile(good);
+    window.updateRecentFiles(bad, false);
+    window.updateRecentFiles(good, false);
+    QPointer<Project> old = window.project;
+    QPointer<QWidget> oldPage = window.currentPage();
+    recording(window)->setData(QStringLiteral("edited"));
+    testLog().clear();
+
+    BoxAnswerer answerer;
+    window.openFile(bad);
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(answerer.seen().first().icon, QMessageBox::Warning);
+    const QString said = answerer.seen().first().text;
+    QVERIFY2(said.startsWith(QStringLiteral("Файл %1 ").arg(bad)), qPrintable(said));
+    QVERIFY2(said.contains(text), qPrintable(said));
+    // No kind was asked to load it, and the open project is as it was, edits and all.
+    QVERIFY(testLog().isEmpty());
+    QCOMPARE(window.project, old.data());
+    QCOMPARE(window.currentPage(), oldPage.data());
+    QCOMPARE(recording(window)->m_data, QStringLiteral("edited"));
+    QVERIFY(window.project->isModified());
+    QCOMPARE(window.currentFileName(), good);
+    QCOMPARE(recentFiles(), QStringList { good });
+}
+
+void TestVelkornDocuments::open_nestingUpToTheLimitOpens()
+{
+    // The root, its data element and 62 levels inside: 64 in all.
+    const QString data = QStringLiteral("<a>").repeated(62) + cyrillic + QStringLiteral("</a>").repeated(62);
+    const QString path = writeDocument(QStringLiteral("deep.vlk"), 2, data);
+    Velkorn window;
+    BoxAnswerer answerer;
+    window.openFile(path);
+    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(window.project);
+    QCOMPARE(window.project->kind(), 2);
+    QCOMPARE(recording(window)->m_data, cyrillic);
 }
 
 void TestVelkornDocuments::open_missingFileIsDroppedFromTheList()
