@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
@@ -118,11 +119,14 @@ void QWaitDialog::forceShow()
     // The caller blocks the thread in its first exchange right after this: the
     // dialog must be on the screen before that, not after it. Give the window
     // system a moment to map it (user input waits), then paint it at once.
+    // The events run here may delete the dialog (its owner page goes).
+    const QPointer<QWaitDialog> alive(this);
     QElapsedTimer waited;
     waited.start();
-    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < mapTimeoutMs)
+    while (alive && windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < mapTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    repaint();
+    if (alive)
+        repaint();
 }
 
 void QWaitDialog::closeDlg()

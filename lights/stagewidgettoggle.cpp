@@ -85,7 +85,10 @@ QString StageWidgetToggle::styleText() const
         = m_index >= 0 && m_index < m_states.size() ? stateColor(m_states.at(m_index)) : QStringLiteral("transparent");
     return QStringLiteral("QPushButton { border: 1px solid #cccccc; border-radius: 2px; height: 12px; "
                           "background-color:")
-        + color + QStringLiteral("; }");
+        + color
+        + QStringLiteral("; }"
+                         // A locked program keeps the state colour but loses the light frame.
+                         " QPushButton:disabled { border-color: rgb(70, 70, 70); }");
 }
 
 void StageWidgetToggle::updateStyle()

@@ -127,9 +127,16 @@ void TestQWaitDialog::construction_isHiddenModalBusyDialogWithoutCloseButton()
     QWaitDialog dlg;
     QVERIFY(!dlg.isVisible());
     QVERIFY(dlg.isModal());
+    // A title bar and nothing on it: the window system offers no way to close,
+    // minimise or maximise the dialog in the middle of device work.
+    const Qt::WindowFlags buttons = Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint
+        | Qt::WindowFullscreenButtonHint;
+    QCOMPARE(dlg.windowType(), Qt::Dialog);
     QVERIFY(dlg.windowFlags() & Qt::CustomizeWindowHint);
     QVERIFY(dlg.windowFlags() & Qt::WindowTitleHint);
-    QVERIFY(!(dlg.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+    QVERIFY(!(dlg.windowFlags() & Qt::FramelessWindowHint));
+    QCOMPARE(dlg.windowFlags() & buttons, Qt::WindowFlags());
     QVERIFY(!dlg.stopRequested);
     QVERIFY(dlg.percentLabel->isHidden());
     QVERIFY(dlg.stopButton->isHidden());
@@ -174,6 +181,9 @@ void TestQWaitDialog::forceShow_showsAtOnce()
     QWaitDialog dlg;
     dlg.forceShow();
     QVERIFY(dlg.isVisible());
+    // The window handed to the window system carries the title-only hints.
+    QVERIFY(dlg.windowHandle());
+    QCOMPARE(dlg.windowHandle()->flags(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     // The show timer is stopped, so it shows no second time.
     QTest::qWait(800);
     qApp->removeEventFilter(&counter);
