@@ -36,17 +36,65 @@ quint16 ampsToHundredths(double amps)
     return scaled(amps, 100.0);
 }
 
+bool commandWordFromText(const QString &text, quint16 *word)
+{
+    const QString trimmed = text.trimmed();
+    const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    const QStringRef digits = trimmed.midRef(hex ? 2 : 0);
+    if (digits.isEmpty())
+        return false;
+    // Only ASCII digits: no sign, no blank, no other script's digits.
+    for (const QChar c : digits) {
+        const char l = c.toLatin1();
+        const bool decimal = l >= '0' && l <= '9';
+        const bool letter = (l >= 'a' && l <= 'f') || (l >= 'A' && l <= 'F');
+        if (c.unicode() > 0x7F || !(decimal || (hex && letter)))
+            return false;
+    }
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, hex ? 16 : 10);
+    if (!ok || value > 0xFFFF)
+        return false;
+    *word = static_cast<quint16>(value);
+    return true;
+}
+
 QString descriptionText(const QString &text)
 {
     QTextCodec *codec = QTextCodec::codecForName("CP1251");
-    QString cut = text;
-    // CP1251 gives one byte a character, so this loop ends after a step or two.
-    while (!cut.isEmpty() && codec->fromUnicode(cut).size() > descriptionBytes) {
-        cut.chop(1);
-        if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())
-            cut.chop(1);
+    auto fits = [codec, &text](
+                    int length) { return codec->fromUnicode(text.constData(), length).size() <= descriptionBytes; };
+    if (fits(text.size()))
+        return text;
+    // The text is cut from its end, one character a step and the high half of
+    // a surrogate pair with it, until it fits. A longer start never takes
+    // fewer bytes, so the longest start that fits is searched from the short
+    // end (a start of about 256 characters is enough for any readable name)
+    // instead of encoding the whole text again at every step.
+    int fit = 0;
+    int over = text.size();
+    for (int probe = 2 * (descriptionBytes + 1); probe<over; probe = probe> over / 2 ? over : 2 * probe) {
+        if (!fits(probe)) {
+            over = probe;
+            break;
+        }
+        fit = probe;
     }
-    return cut;
+    while (over - fit > 1) {
+        const int middle = fit + (over - fit) / 2;
+        if (fits(middle))
+            fit = middle;
+        else
+            over = middle;
+    }
+    // The steps of the cut need no encoding down to there.
+    int length = text.size();
+    while (length > fit) {
+        --length;
+        if (length > 0 && text.at(length - 1).isHighSurrogate())
+            --length;
+    }
+    return text.left(length);
 }
 
 } // namespace LightsCodec

@@ -23,6 +23,11 @@ quint16 voltsToTenths(double volts);
 // nearest hundredth (0.29 A is 29, not 28).
 quint16 ampsToHundredths(double amps);
 
+// A command word of the settings: decimal digits (leading zeros stay decimal)
+// or hexadecimal digits after "0x" or "0X", from 0 to 65535. False for any
+// other text, with *word unchanged.
+bool commandWordFromText(const QString &text, quint16 *word);
+
 // The longest start of a description that the controller accepts
 // (descriptionBytes in CP1251), never splitting a surrogate pair.
 QString descriptionText(const QString &text);

@@ -25,6 +25,39 @@ int plainInt(const QString &text)
     return text.toInt();
 }
 
+// A sign and ASCII digits, however many, with blanks around as a number
+// conversion takes them.
+bool isWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int start = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (t.size() == start)
+        return false;
+    for (int i = start; i < t.size(); ++i) {
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// The value of a whole number within [min, max]; false for anything else.
+bool valueInRange(const QString &text, int min, int max, int *value)
+{
+    if (!isWholeNumber(text))
+        return false;
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < min || v > max)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+QString rangeProblem(const QString &what, const QString &text, int min, int max)
+{
+    return tr("неверное значение %1 «%2» (допустимо от %3 до %4)").arg(what, text).arg(min).arg(max);
+}
+
 } // namespace
 
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
@@ -116,18 +149,23 @@ QByteArray loadToggles(const QDomElement &e)
     return list;
 }
 
-QVector<int> loadTimePrograms(const QDomElement &e)
+QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
 {
     qDebug() << "loadTimePrograms"
              << "Внутри" << e.tagName();
     try {
         QVector<int> times;
         for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            bool ok = false;
-            const int value = parseTextNode(child, QStringLiteral("program")).toInt(&ok);
-            if (!ok) {
+            const QString text = parseTextNode(child, QStringLiteral("program"));
+            if (!isWholeNumber(text)) {
                 qDebug() << "Error while reading times!";
                 throw XMLParsingException(tr("Неверное время программы"));
+            }
+            int value = 0;
+            if (!valueInRange(text, 0, maxProgramTime, &value)) {
+                problems->append(
+                    rangeProblem(tr("времени программы %1").arg(times.size() + 1), text, 0, maxProgramTime));
+                value = defaultProgramTime;
             }
             qDebug() << "TimeProgram:" << value;
             times.append(value);
@@ -153,27 +191,42 @@ LoadedStage loadStage(const QDomNode &node)
              << "Внутри" << e.tagName();
     try {
         auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
-        result.stage.tpr = static_cast<quint16>(attribute(QStringLiteral("Tpr")));
-        result.stage.tpy = static_cast<quint16>(attribute(QStringLiteral("Tpy")));
-        result.stage.tya = static_cast<quint16>(attribute(tyaAttribute));
+        // A transition time that does not fit its spin box keeps the empty stage's 0.
+        auto time = [&e, &result](const QString &name) {
+            const QString text = e.attribute(name, QStringLiteral("0"));
+            int value = 0;
+            if (!valueInRange(text, 0, maxTransitionTime, &value))
+                result.problems.append(rangeProblem(name, text, 0, maxTransitionTime));
+            return static_cast<quint16>(value);
+        };
+        result.stage.tpr = time(QStringLiteral("Tpr"));
+        result.stage.tpy = time(QStringLiteral("Tpy"));
+        result.stage.tya = time(tyaAttribute);
         result.stage.kvpp1 = attribute(QStringLiteral("kvpp1")) != 0;
         result.stage.kvpp2 = attribute(QStringLiteral("kvpp2")) != 0;
         result.stage.kvpp = attribute(QStringLiteral("kvpp")) != 0;
         qDebug() << "  md:" << e.attribute(QStringLiteral("mode")) << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
                  << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
+        const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
+            QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
+        QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
+            &result.stage.redyellowToggle };
+        QVector<bool> seen(lists.size(), false);
         for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
             const QString tag = child.tagName();
-            if (tag == QLatin1String("yellowToggle"))
-                result.stage.yellowToggle = loadToggles(child);
-            else if (tag == QLatin1String("greenToggle"))
-                result.stage.greenToggle = loadToggles(child);
-            else if (tag == QLatin1String("blinkToggle"))
-                result.stage.blinkToggle = loadToggles(child);
-            else if (tag == QLatin1String("redyellowToggle"))
-                result.stage.redyellowToggle = loadToggles(child);
-            else if (tag == QLatin1String("timePrograms")) {
+            const int list = lists.indexOf(tag);
+            if (list < 0)
+                continue;
+            if (seen.at(list)) {
+                result.problems.append(tr("список %1 повторяется, прочитан первый").arg(tag));
+                continue;
+            }
+            seen[list] = true;
+            if (list < 4) {
+                *toggles[list] = loadToggles(child);
+            } else {
                 qDebug() << "Считываем времена программ";
-                result.programTimes = loadTimePrograms(child);
+                result.programTimes = loadTimePrograms(child, &result.problems);
             }
         }
     } catch (const XMLParsingException &) {
@@ -199,6 +252,25 @@ PowerOutInfo loadPowerOut(const QDomElement &e)
     }
     info.control = control != 0;
     return info;
+}
+
+QString powerOutProblem(const QDomElement &e)
+{
+    struct Field
+    {
+        const char *name;
+        int min;
+        int max;
+    };
+    for (const Field &field : { Field { "number", minDirection, maxDirection }, Field { "type", 0, maxOutputType },
+             Field { "color", minColor, maxColor } }) {
+        const QString name = QLatin1String(field.name);
+        const QString text = e.attribute(name);
+        int value = 0;
+        if (!valueInRange(text, field.min, field.max, &value))
+            return rangeProblem(name, text, field.min, field.max);
+    }
+    return QString();
 }
 
 ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)

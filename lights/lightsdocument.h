@@ -4,6 +4,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QXmlStreamWriter;
@@ -26,19 +27,44 @@ void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item);
 QString timeText(const QTime &time);
 QTime timeFromText(const QString &text);
 
+// The ranges of the pages' fields that a document fills: the stage editor's
+// transition times (Tpr, Tpy, Тya) and green times, and the output tile's
+// direction, type and colour. Direction 0 is kept: a tile filled from a
+// controller whose output registers are blank holds it and saves it so.
+constexpr int maxTransitionTime = 9;
+constexpr int maxProgramTime = 9999;
+// The green time of a new stage, kept for a program time out of range.
+constexpr int defaultProgramTime = 30;
+constexpr int minDirection = 0;
+constexpr int maxDirection = 32;
+constexpr int maxOutputType = 4;
+constexpr int minColor = 1;
+constexpr int maxColor = 3;
+
 struct LoadedStage
 {
     StageData stage;
     QVector<int> programTimes;
+    // What the stage could not take from its element; each such value keeps
+    // its default and the rest of the stage loads.
+    QStringList problems;
 };
 
-// A node that is not a `stage` element gives the empty stage.
+// A node that is not a `stage` element gives the empty stage. A time out of
+// its range or not a whole number, and a list given twice (the first one is
+// kept), go to `problems`.
 LoadedStage loadStage(const QDomNode &node);
 QByteArray loadToggles(const QDomElement &e);
-QVector<int> loadTimePrograms(const QDomElement &e);
+// The 12 program times; raises when one is not a whole number or when there
+// are not 12. A time out of range becomes defaultProgramTime, and the reason
+// goes to `problems`.
+QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems);
 QString parseTextNode(const QDomNode &node, const QString &name);
 // The `powerOut` attributes (number, type, colour, control); raises when control is not a number.
 PowerOutInfo loadPowerOut(const QDomElement &e);
+// Why the `powerOut` element cannot fill its tile: its number, type or colour
+// is not a whole number within the tile's range. Empty when it can.
+QString powerOutProblem(const QDomElement &e);
 // A `row` element with its "pos"; raises when its last tested number fails.
 ScheduleItem loadScheduleRow(const QDomElement &e, int *pos);
 // The "blinkTime" list cut or padded to 33 values.

@@ -25,6 +25,7 @@
 
 #include <QDebug>
 #include <QListWidget>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 QVector<CycleRow> lightsCycleRows;
@@ -183,7 +184,12 @@ void ProjectLights::loadPowerOuts(const QDomElement &e)
             if (!node.isElement() || node.toElement().tagName() != QLatin1String("powerOut"))
                 continue;
             const PowerOutInfo info = LightsDocument::loadPowerOut(node.toElement());
-            setPowerOut(info.direction, info.type, info.color, info.control, counter);
+            // An output whose values do not fit its tile keeps the tile as it is.
+            const QString problem = LightsDocument::powerOutProblem(node.toElement());
+            if (problem.isEmpty())
+                setPowerOut(info.direction, info.type, info.color, info.control, counter);
+            else
+                m_loadProblems.append(tr("Выход %1: %2").arg(counter + 1).arg(problem));
             ++counter;
         }
     } catch (const XMLParsingException &) {
@@ -197,12 +203,18 @@ void ProjectLights::loadSchedule(const QDomElement &e)
     qDebug() << "loadSchedule";
     try {
         int counter = 0;
+        QSet<int> positions;
         for (QDomNode node = e.firstChild(); !node.isNull() && counter < 999; node = node.nextSibling()) {
             if (!node.isElement() || node.toElement().tagName() != QLatin1String("row"))
                 continue;
             int pos = 0;
             const ScheduleItem item = LightsDocument::loadScheduleRow(node.toElement(), &pos);
-            setWeekPlaneItem(item, pos, true);
+            // A second row for one place would silently replace the first.
+            if (positions.contains(pos))
+                m_loadProblems.append(tr("Строка расписания %1 повторяется, прочитана первая").arg(pos));
+            else
+                setWeekPlaneItem(item, pos, true);
+            positions.insert(pos);
             ++counter;
         }
     } catch (const XMLParsingException &) {
@@ -217,12 +229,25 @@ void ProjectLights::applyDocument(const QDomDocument &doc)
     QVector<LightsDocument::LoadedStage> stages;
     QVector<int> blinkTimes = LightsDocument::blinkTimesFromText(QString());
     const QDomElement root = doc.documentElement();
+    QSet<QString> sectionsRead;
+    int stageNodes = 0;
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
         const QDomElement e = node.toElement();
         const QString tag = e.tagName();
         qDebug() << "Считан" << tag;
+        // A section given twice would overwrite (or, for the stages, extend)
+        // the first one: the first one is kept.
+        static const QStringList sections { QStringLiteral("powerOuts"), QStringLiteral("currentOuts"),
+            QStringLiteral("stages"), QStringLiteral("schedule"), QStringLiteral("sync") };
+        if (sections.contains(tag)) {
+            if (sectionsRead.contains(tag)) {
+                m_loadProblems.append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
+                continue;
+            }
+            sectionsRead.insert(tag);
+        }
         if (tag == QLatin1String("powerOuts")) {
             qDebug() << "Считываем выходы";
             loadPowerOuts(e);
@@ -245,8 +270,20 @@ void ProjectLights::applyDocument(const QDomDocument &doc)
                 program->setDelayPP(e.attribute(QStringLiteral("delayPP"), QStringLiteral("0")).toInt());
                 program->setCallMode(e.attribute(QStringLiteral("modeCall"), QStringLiteral("0")).toInt());
             }
-            for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling())
-                stages.append(LightsDocument::loadStage(c));
+            // The controller has 32 phase blocks: stages beyond them cannot be
+            // sent nor drawn, so they are not read at all.
+            for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) {
+                if (++stageNodes > Programm::maxStages)
+                    continue;
+                LightsDocument::LoadedStage stage = LightsDocument::loadStage(c);
+                for (const QString &problem : qAsConst(stage.problems))
+                    m_loadProblems.append(tr("Фаза %1: %2").arg(stageNodes).arg(problem));
+                stages.append(stage);
+            }
+            if (stageNodes > Programm::maxStages) {
+                m_loadProblems.append(
+                    tr("Фазы после %1-й пропущены: контроллер хранит не более %1 фаз").arg(Programm::maxStages));
+            }
             qDebug() << "Получили PhaseAndPrograms";
         } else if (tag == QLatin1String("schedule")) {
             qDebug() << "Считываем расписание";
@@ -285,11 +322,6 @@ void ProjectLights::applyDocument(const QDomDocument &doc)
         qDebug() << "Не удалось найти фазы";
         throw XMLParsingException(tr("Не удалось найти фазы"));
     }
-    // The controller has 32 phase blocks; a document with more stages than
-    // that cannot be sent nor drawn, so the extra stages are dropped.
-    if (stages.size() > Programm::maxStages)
-        stages.resize(Programm::maxStages);
-
     qDebug() << "Загружаем фазы";
     if (program) {
         program->clearStages();
@@ -319,13 +351,21 @@ bool ProjectLights::loadXml(const QString &text)
         mainWindow->directionPage->setAdditionalKeys(
             root.attribute(QStringLiteral("use32"), QStringLiteral("0")) == QLatin1String("1"));
 
-    QString failure;
+    m_loadProblems.clear();
     try {
         applyDocument(doc);
     } catch (const XMLParsingException &e) {
         qDebug() << "ОШИБКА ЧТЕНИЯ ФАЙЛА!" << e.message;
-        failure = e.message;
+        if (!e.message.isEmpty())
+            m_loadProblems.append(e.message);
     }
+    // The reasons in the order of the document; a hostile one may hold many.
+    constexpr int shownProblems = 5;
+    QStringList reasons = m_loadProblems.mid(0, shownProblems);
+    if (m_loadProblems.size() > shownProblems)
+        reasons.append(tr("Других ошибок: %1").arg(m_loadProblems.size() - shownProblems));
+    const QString failure = reasons.join(QStringLiteral(". "));
+    m_loadProblems.clear();
     savedXml = text;
     // What loaded stays, but the project must not look saved: saving it as it
     // stands would replace what did not load with defaults without a word.
@@ -756,25 +796,36 @@ void ProjectLights::readFromDevice()
     refreshProgramPage(shownProgram);
 }
 
+bool ProjectLights::eepromCommand(const QString &key, quint16 *command)
+{
+    // The command words belong to the controller's firmware; nothing is sent
+    // until the settings name them.
+    if (LightsCodec::commandWordFromText(appSettings().value(key).toString(), command))
+        return true;
+    MessageSink::warning(mainWindow, tr("Ошибка"),
+        tr("Команда ПЗУ контроллера не задана. Укажите её значение (от 0 до 65535) в параметре %1 файла "
+           "velkorn.ini.")
+            .arg(key));
+    return false;
+}
+
 void ProjectLights::sendEepromCommand(const QString &key, const QString &failureText)
 {
     if (!mainWindow)
         return;
-    // The command words belong to the controller's firmware; nothing is sent
-    // until the settings name them.
-    bool ok = false;
-    const uint command = appSettings().value(key).toString().trimmed().toUInt(&ok, 0);
-    if (!ok || command > 0xFFFF) {
-        MessageSink::warning(mainWindow, tr("Ошибка"),
-            tr("Команда ПЗУ контроллера не задана. Укажите её значение (от 0 до 65535) в параметре %1 файла "
-               "velkorn.ini.")
-                .arg(key));
+    quint16 command = 0;
+    if (!eepromCommand(key, &command))
         return;
-    }
     const LoopGuard guard({ this, mainWindow }, &mainWindow->connection);
-    const QString error = writeRegisters(LightsRegisterMap::eepromCommandRegister, { static_cast<quint16>(command) });
+    const QString error = writeRegisters(LightsRegisterMap::eepromCommandRegister, { command });
     if (guard.intact() && !error.isEmpty())
         failTransfer(failureText.arg(error));
+}
+
+bool ProjectLights::canWriteToEEPROM()
+{
+    quint16 command = 0;
+    return eepromCommand(eepromStoreKey, &command);
 }
 
 void ProjectLights::writeToEEPROM()
@@ -925,7 +976,8 @@ void ProjectLights::setPowerOut(int direction, int type, int color, bool control
     if (index < 0 || index >= LightsOutputs::outputCount || index >= powerOuts.size() || !powerOuts.at(index))
         return;
     PowerOut *tile = powerOuts.at(index);
-    tile->setColorCode(color - 1);
+    // A colour below 1 counts as red, as the tile takes a negative code.
+    tile->setColorCode(color > 0 ? color - 1 : -1);
     tile->m_direction = direction;
     tile->setOutType(type);
     tile->setControl(control);

@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 
 class CurrentWidget;
@@ -59,6 +60,8 @@ public:
     bool checkBeforeWrite() override;
     void writeToDevice() override;
     bool supportsEEPROM() override { return true; }
+    // Refuses with a warning while the store command word is not set right.
+    bool canWriteToEEPROM() override;
     void writeToEEPROM() override;
     void restoreFromEEPROM() override;
     QString htmlReport(double pageWidth, double pageHeight) override;
@@ -113,7 +116,8 @@ public:
     StageWidget *stageWidget(int stage);
     int stageCount();
 
-    // Document readers that fill the pages.
+    // Document readers that fill the pages. What they leave out is reported
+    // by loadXml.
     void loadPowerOuts(const QDomElement &e);
     void loadSchedule(const QDomElement &e);
 
@@ -138,6 +142,9 @@ private:
     LoopGuard transferGuard();
     // Warns under "Ошибка" and closes the link.
     void failTransfer(const QString &text);
+    // The command word of the setting `key`; warns under "Ошибка" and answers
+    // false when the setting holds no word.
+    bool eepromCommand(const QString &key, quint16 *command);
     void sendEepromCommand(const QString &key, const QString &failureText);
     // Refreshes the programs page after a read, whatever its outcome, and
     // shows the given program again (0: the one it shows).
@@ -146,5 +153,8 @@ private:
     // A document that did not load whole stays modified until it is saved:
     // the open road marks the project saved right after loading it.
     bool m_loadIncomplete = false;
+    // What a document being loaded could not give, in document order; each
+    // such part keeps its default and the rest loads.
+    QStringList m_loadProblems;
     bool m_openMarkPending = false;
 };

@@ -1,11 +1,15 @@
 #include "lightsdocument.h"
 #include "lightsfixture.h"
+#include "powerout.h"
 #include "stagewidget.h"
 #include "weekplane.h"
 
 #include <QDomDocument>
 #include <QLoggingCategory>
+#include <QSpinBox>
 #include <QtTest>
+
+#include <limits>
 
 using lightstest::LightsWindow;
 
@@ -80,6 +84,71 @@ QString probe(LightsWindow &w)
         .arg(w.direction()->additionalKeys ? 1 : 0);
 }
 
+QString powerOuts(const QStringList &attributes);
+
+// The sound document of the hostile table: two outputs, a stage with every
+// time set, a schedule row and a sync element.
+Parts hostileBase()
+{
+    Parts p;
+    p.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"3\"", "number=\"3\" type=\"1\" color=\"2\"" });
+    return p;
+}
+
+QString powerOuts(const QStringList &attributes)
+{
+    QString text = QStringLiteral("<powerOuts>");
+    for (const QString &a : attributes)
+        text += QStringLiteral("<powerOut %1 control=\"0\"/>").arg(a);
+    return text + QStringLiteral("</powerOuts>");
+}
+
+// A stage with the given times and program texts (12 of 40 + program).
+QString stageWith(const QString &tpr, const QString &tpy, const QString &tyaValue, QStringList programs = {})
+{
+    for (int i = programs.size(); i < 12; ++i)
+        programs << QString::number(40 + i);
+    QString times;
+    for (const QString &p : programs)
+        times += QStringLiteral("<program>%1</program>").arg(p);
+    return QStringLiteral("<stage Tpr=\"%1\" Tpy=\"%2\" \u0422ya=\"%3\"><greenToggle>%4</greenToggle>"
+                          "<timePrograms>%5</timePrograms></stage>")
+        .arg(tpr, tpy, tyaValue, Parts::greens(32), times);
+}
+
+// A stage with 11 program times: it ends the reading.
+QString brokenStage()
+{
+    return Parts().stage.arg(Parts::greens(32), Parts::programs(11));
+}
+
+QString soundStage()
+{
+    return stageWith("2", "1", "4");
+}
+
+// What the hostile table looks at after a load, in one line.
+QString hostileProbe(LightsWindow &w)
+{
+    ProjectLights *p = w.project;
+    quint16 factor = 0, divider = 0, filter = 0;
+    uint counter = 0;
+    p->syncParameters(factor, divider, filter, counter);
+    const StageData first = p->stageData(0);
+    auto out = [p](int i) {
+        const PowerOutInfo info = p->powerOutInfo(i);
+        return QStringLiteral("%1/%2/%3").arg(info.direction).arg(info.type).arg(info.color);
+    };
+    return QStringList { QStringLiteral("stages=%1").arg(p->stageCount()),
+        QStringLiteral("times=%1/%2/%3").arg(first.tpr).arg(first.tpy).arg(first.tya),
+        QStringLiteral("p1=%1 p12=%2").arg(p->getProgram(0, 0).value(0)).arg(p->getProgram(0, 0).value(11)),
+        QStringLiteral("toggle=%1").arg(QString::fromLatin1(first.greenToggle.left(1))),
+        QStringLiteral("out1=%1 out2=%2").arg(out(0), out(1)),
+        QStringLiteral("row5=%1 row6=%2").arg(p->weekPlaneItem(5).name, p->weekPlaneItem(6).name),
+        QStringLiteral("factor=%1").arg(factor) }
+        .join(QLatin1Char(' '));
+}
+
 } // namespace
 
 // The lights project document: the defaults, the saved state, the round trip
@@ -98,6 +167,10 @@ private slots:
     void failedDocument_staysModifiedUntilSaved();
     void openRoad_failedDocumentWarnsOnceAndKeepsWhatLoaded();
     void elementReaders_withoutPages();
+    void hostileDocuments_data();
+    void hostileDocuments();
+    void readerRanges_areThoseOfThePages();
+    void setPowerOut_colourBelowOneIsRed();
 };
 
 void TestLightsDocument::initTestCase()
@@ -248,7 +321,7 @@ void TestLightsDocument::readers_data()
         "<!-- none -->") << false << QString(loaded).replace("tya=4 green=40 toggle=1", "tya=0 green=30 toggle=0");
 
     QTest::newRow("40 stages capped at 32")
-        << ok.text(ok.validStage().repeated(40)) << false << QString(loaded).replace("stages=1", "stages=32");
+        << ok.text(ok.validStage().repeated(40)) << true << QString(loaded).replace("stages=1", "stages=32");
 
     Parts shortToggles = ok;
     QTest::newRow("31 green toggles keep red")
@@ -396,6 +469,202 @@ void TestLightsDocument::elementReaders_withoutPages()
     QCOMPARE(LightsDocument::timeText(QTime()), QString());
     QCOMPARE(LightsDocument::blinkTimesFromText(";4;x;;5").mid(0, 4), (QVector<int> { 4, 0, 5, 0 }));
     QCOMPARE(LightsDocument::blinkTimesFromText(QString("1;").repeated(40)).size(), 33);
+}
+
+void TestLightsDocument::hostileDocuments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pages");
+    // The reasons the warning gives, in document order; none: no warning.
+    QTest::addColumn<QStringList>("reasons");
+
+    const QString sound
+        = "stages=1 times=2/1/4 p1=40 p12=51 toggle=1 out1=2/0/3 out2=3/1/2 row5=Утро row6=ПРГ2 factor=7";
+    auto with = [&sound](const QString &from, const QString &to) { return QString(sound).replace(from, to); };
+    const Parts base = hostileBase();
+
+    QTest::newRow("sound") << base.text(soundStage()) << sound << QStringList();
+    Parts blank = base;
+    blank.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"3\"", "number=\"0\" type=\"1\" color=\"2\"" });
+    QTest::newRow("direction 0 of a blank controller")
+        << blank.text(soundStage()) << with("out2=3/", "out2=0/") << QStringList();
+
+    // More stages than the controller holds; what lies beyond 32 is not even read.
+    const QString skipped = "Фазы после 32-й пропущены: контроллер хранит не более 32 фаз";
+    QTest::newRow("33 stages") << base.text(soundStage().repeated(33)) << with("stages=1", "stages=32")
+                               << QStringList { skipped };
+    QTest::newRow("40 stages, the last broken") << base.text(soundStage().repeated(39) + brokenStage())
+                                                << with("stages=1", "stages=32") << QStringList { skipped };
+
+    // Stage and program times outside the pages' spin boxes keep their defaults.
+    QTest::newRow("negative Tpr") << base.text(stageWith("-1", "1", "4")) << with("times=2/", "times=0/")
+                                  << QStringList { "Фаза 1: неверное значение Tpr «-1» (допустимо от 0 до 9)" };
+    QTest::newRow("Tpy 10") << base.text(stageWith("2", "10", "4")) << with("times=2/1/", "times=2/0/")
+                            << QStringList { "Фаза 1: неверное значение Tpy «10» (допустимо от 0 до 9)" };
+    QTest::newRow("huge Tya") << base.text(stageWith("2", "1", "4294967300")) << with("/1/4", "/1/0")
+                              << QStringList {
+                                     "Фаза 1: неверное значение \u0422ya «4294967300» (допустимо от 0 до 9)"
+                                 };
+    QTest::newRow("Tpr not a number") << base.text(stageWith("x", "1", "4")) << with("times=2/", "times=0/")
+                                      << QStringList { "Фаза 1: неверное значение Tpr «x» (допустимо от 0 до 9)" };
+    QTest::newRow("negative program time")
+        << base.text(stageWith("2", "1", "4", { "-5" })) << with("p1=40", "p1=30")
+        << QStringList { "Фаза 1: неверное значение времени программы 1 «-5» (допустимо от 0 до 9999)" };
+    QStringList program12 = repeated(11, "40");
+    program12 << "10000";
+    QTest::newRow("program time 10000")
+        << base.text(stageWith("2", "1", "4", program12)) << with("p12=51", "p12=30")
+        << QStringList { "Фаза 1: неверное значение времени программы 12 «10000» (допустимо от 0 до 9999)" };
+    QTest::newRow("program time beyond any integer")
+        << base.text(stageWith("2", "1", "4", { "99999999999999999999" })) << with("p1=40", "p1=30")
+        << QStringList {
+               "Фаза 1: неверное значение времени программы 1 «99999999999999999999» (допустимо от 0 до 9999)"
+           };
+    QTest::newRow("second stage's times")
+        << base.text(soundStage() + stageWith("-3", "1", "99")) << with("stages=1", "stages=2")
+        << QStringList { "Фаза 2: неверное значение Tpr «-3» (допустимо от 0 до 9)",
+               "Фаза 2: неверное значение \u0422ya «99» (допустимо от 0 до 9)" };
+
+    // Duplicates: the first one stays.
+    Parts twoRows = base;
+    twoRows.schedule = "<schedule><row pos=\"5\" start=\"07:00\" end=\"08:00\" days=\"3\" name=\"Утро\"/>"
+                       "<row pos=\"5\" start=\"19:00\" end=\"20:00\" days=\"3\" name=\"Вечер\"/></schedule>";
+    QTest::newRow("duplicate row") << twoRows.text(soundStage()) << sound
+                                   << QStringList { "Строка расписания 5 повторяется, прочитана первая" };
+    Parts twoStageLists = base;
+    twoStageLists.stages += "<stages>" + stageWith("5", "5", "5") + "</stages>";
+    QTest::newRow("repeated stages") << twoStageLists.text(soundStage()) << sound
+                                     << QStringList { "Раздел stages повторяется, прочитан первый" };
+    Parts twoOutputLists = base;
+    twoOutputLists.powerOuts += powerOuts({ "number=\"5\" type=\"0\" color=\"1\"" });
+    QTest::newRow("repeated powerOuts") << twoOutputLists.text(soundStage()) << sound
+                                        << QStringList { "Раздел powerOuts повторяется, прочитан первый" };
+    Parts twoSchedules = base;
+    twoSchedules.schedule
+        += "<schedule><row pos=\"6\" start=\"07:00\" end=\"08:00\" days=\"3\" name=\"Х\"/></schedule>";
+    QTest::newRow("repeated schedule") << twoSchedules.text(soundStage()) << sound
+                                       << QStringList { "Раздел schedule повторяется, прочитан первый" };
+    Parts twoSyncs = base;
+    twoSyncs.sync += "<sync factor=\"9\"/>";
+    QTest::newRow("repeated sync") << twoSyncs.text(soundStage()) << sound
+                                   << QStringList { "Раздел sync повторяется, прочитан первый" };
+    QString twoGreenLists = soundStage();
+    twoGreenLists.replace("<timePrograms>",
+        "<greenToggle>" + QString("<toggle>0</toggle>").repeated(32) + "</greenToggle><timePrograms>");
+    QTest::newRow("repeated list in a stage") << base.text(
+        twoGreenLists) << sound << QStringList { "Фаза 1: список greenToggle повторяется, прочитан первый" };
+
+    // Output fields outside the tile: the output keeps its tile, the others load.
+    const QString out1Default = with("out1=2/0/3", "out1=1/0/1");
+    struct BadOutput
+    {
+        const char *row;
+        const char *attributes;
+        const char *reason;
+    };
+    const BadOutput bad[] = {
+        { "colour INT_MIN", "number=\"2\" type=\"0\" color=\"-2147483648\"",
+            "color «-2147483648» (допустимо от 1 до 3)" },
+        { "colour INT_MAX", "number=\"2\" type=\"0\" color=\"2147483647\"",
+            "color «2147483647» (допустимо от 1 до 3)" },
+        { "colour beyond int", "number=\"2\" type=\"0\" color=\"99999999999\"",
+            "color «99999999999» (допустимо от 1 до 3)" },
+        { "colour 0", "number=\"2\" type=\"0\" color=\"0\"", "color «0» (допустимо от 1 до 3)" },
+        { "colour 4", "number=\"2\" type=\"0\" color=\"4\"", "color «4» (допустимо от 1 до 3)" },
+        { "colour missing", "number=\"2\" type=\"0\"", "color «» (допустимо от 1 до 3)" },
+        { "direction 33", "number=\"33\" type=\"0\" color=\"3\"", "number «33» (допустимо от 0 до 32)" },
+        { "direction -1", "number=\"-1\" type=\"0\" color=\"3\"", "number «-1» (допустимо от 0 до 32)" },
+        { "type 5", "number=\"2\" type=\"5\" color=\"3\"", "type «5» (допустимо от 0 до 4)" },
+        { "type -1", "number=\"2\" type=\"-1\" color=\"3\"", "type «-1» (допустимо от 0 до 4)" },
+        { "type not a number", "number=\"2\" type=\"x\" color=\"3\"", "type «x» (допустимо от 0 до 4)" },
+    };
+    for (const BadOutput &b : bad) {
+        Parts p = base;
+        p.powerOuts = powerOuts({ b.attributes, "number=\"3\" type=\"1\" color=\"2\"" });
+        QTest::newRow(b.row) << p.text(soundStage()) << out1Default
+                             << QStringList { QStringLiteral("Выход 1: неверное значение ") + b.reason };
+    }
+
+    // Many faults: five reasons and the count of the rest.
+    Parts many = base;
+    many.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
+    QStringList first5;
+    for (int i = 1; i <= 5; ++i)
+        first5 << QStringLiteral("Выход %1: неверное значение color «7» (допустимо от 1 до 3)").arg(i);
+    QTest::newRow("many faults") << many.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
+                                 << (first5 << "Других ошибок: 3");
+    // A fault before one that ends the reading: both, in order.
+    Parts thenBroken = base;
+    thenBroken.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"9\"" });
+    QTest::newRow("fault, then a broken stage")
+        << thenBroken.text(brokenStage())
+        << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=1/0/1 out2=1/3/1 row5=ПРГ1 row6=ПРГ2 factor=1"
+        << QStringList { "Выход 1: неверное значение color «9» (допустимо от 1 до 3)",
+               "Неправильное количество программ" };
+}
+
+void TestLightsDocument::hostileDocuments()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pages);
+    QFETCH(QStringList, reasons);
+
+    LightsWindow w(7, 11, false);
+    QVERIFY(w.project->loadXml(text));
+    QCOMPARE(hostileProbe(w), pages);
+    if (reasons.isEmpty()) {
+        QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    } else {
+        QCOMPARE(w.sink.messages().size(), 1);
+        QCOMPARE(w.sink.messages().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(w.sink.messages().at(0).icon, QMessageBox::Warning);
+        QCOMPARE(w.sink.messages().at(0).text,
+            "Файл проекта прочитан не полностью: непрочитанные параметры оставлены по умолчанию, проверьте проект "
+            "перед сохранением. "
+                + reasons.join(". "));
+    }
+    // The open road marks the project saved right after the load.
+    w.project->markSaved();
+    QCOMPARE(w.project->isModified(), !reasons.isEmpty());
+
+    // What loaded saves as a sound document.
+    const QString saved = w.project->toXml();
+    w.project->setDefaults();
+    w.sink.clear();
+    QVERIFY(w.project->loadXml(saved));
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    QCOMPARE(hostileProbe(w), pages);
+}
+
+void TestLightsDocument::readerRanges_areThoseOfThePages()
+{
+    LightsWindow w(7, 11, false);
+    StageWidget *stage = w.project->stageWidget(0);
+    QVERIFY(stage);
+    for (const char *name : { "redTime", "redYTime", "yellowTime" }) {
+        const QSpinBox *box = stage->findChild<QSpinBox *>(name);
+        QVERIFY2(box, name);
+        QCOMPARE(box->minimum(), 0);
+        QCOMPARE(box->maximum(), LightsDocument::maxTransitionTime);
+    }
+    const QSpinBox *green = stage->findChild<QSpinBox *>("greenTime");
+    QVERIFY(green);
+    QCOMPARE(green->minimum(), 0);
+    QCOMPARE(green->maximum(), LightsDocument::maxProgramTime);
+    QCOMPARE(w.project->getProgram(0, 0).value(0), LightsDocument::defaultProgramTime);
+    const QSpinBox *direction = w.project->powerOuts.at(0)->findChild<QSpinBox *>("outNumber");
+    QVERIFY(direction);
+    QCOMPARE(direction->maximum(), LightsDocument::maxDirection);
+}
+
+void TestLightsDocument::setPowerOut_colourBelowOneIsRed()
+{
+    LightsWindow w(7, 11, false);
+    for (int colour : { std::numeric_limits<int>::min(), -5, 0 }) {
+        w.project->setPowerOut(1, 0, 3, false, 4);
+        w.project->setPowerOut(1, 0, colour, false, 4);
+        QCOMPARE(w.project->powerOutInfo(4).color, 1);
+    }
 }
 
 QTEST_MAIN(TestLightsDocument)

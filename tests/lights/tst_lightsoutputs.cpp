@@ -34,6 +34,21 @@ QVector<PowerOutInfo> outputs(std::initializer_list<Out> set)
     return infos;
 }
 
+// The description cut as the controller's limit was first applied: one
+// character a step (with the high half of a pair), the whole text encoded
+// again at each step. Slow, but it says what the result must be.
+QString descriptionByCharacters(const QString &text)
+{
+    QTextCodec *codec = QTextCodec::codecForName("CP1251");
+    QString cut = text;
+    while (!cut.isEmpty() && codec->fromUnicode(cut).size() > LightsCodec::descriptionBytes) {
+        cut.chop(1);
+        if (!cut.isEmpty() && cut.at(cut.size() - 1).isHighSurrogate())
+            cut.chop(1);
+    }
+    return cut;
+}
+
 } // namespace
 
 // The pure conversions of the lights kind: the board bit order of the output
@@ -57,6 +72,10 @@ private slots:
     void bcdTime();
     void description_fitsTheController_data();
     void description_fitsTheController();
+    void description_cutsAsOneCharacterAtATime_data();
+    void description_cutsAsOneCharacterAtATime();
+    void commandWord_data();
+    void commandWord();
 };
 
 void TestLightsOutputs::boardBitOrder_data()
@@ -229,6 +248,96 @@ void TestLightsOutputs::description_fitsTheController()
     const QString cut = LightsCodec::descriptionText(text);
     QCOMPARE(cut, expected);
     QVERIFY(QTextCodec::codecForName("CP1251")->fromUnicode(cut).size() <= 127);
+}
+
+void TestLightsOutputs::description_cutsAsOneCharacterAtATime_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString zhe(QChar(0x0416));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QString ascii = QStringLiteral("a");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("10000 ASCII") << ascii.repeated(10000);
+    QTest::newRow("10000 Cyrillic") << zhe.repeated(10000);
+    for (int n : { 126, 127, 128, 253, 254, 255, 256 }) {
+        QTest::addRow("%d Cyrillic", n) << zhe.repeated(n);
+        QTest::addRow("%d ASCII then Cyrillic", n) << ascii.repeated(n - 2) + zhe.repeated(3);
+        QTest::addRow("pair after %d", n) << ascii.repeated(n) + emoji + ascii.repeated(3);
+        QTest::addRow("pair after %d Cyrillic", n) << zhe.repeated(n) + emoji;
+        QTest::addRow("lone high after %d", n) << ascii.repeated(n) + high + ascii;
+        QTest::addRow("two highs after %d", n) << zhe.repeated(n) + high + high + ascii.repeated(2);
+        QTest::addRow("lone low after %d", n) << ascii.repeated(n) + low + ascii;
+    }
+    QTest::newRow("pairs only") << emoji.repeated(5000);
+    QTest::newRow("pairs, high last") << emoji.repeated(300) + high;
+    // Characters that the code page drops take no byte at all.
+    QTest::newRow("byte order marks") << QString(QChar(0xFEFF)).repeated(400);
+    QTest::newRow("zero widths, then ASCII") << QString(QChar(0x200B)).repeated(300) + ascii.repeated(300);
+    QTest::newRow("byte order marks between pairs") << (QString(QChar(0xFEFF)).repeated(50) + emoji).repeated(200);
+    // Mixed texts from a fixed seed, around the lengths where the cut starts to encode.
+    const QVector<QString> pieces { ascii, zhe, emoji, QString(high), QString(low), QString(QChar(0x00A0)),
+        QString(QChar(0x0301)), QString(QChar(0x200B)), QStringLiteral("\u20AC") };
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int row = 0; row < 40; ++row) {
+        QString text;
+        const int length = 240 + int(next(40));
+        while (text.size() < length)
+            text += pieces.at(int(next(quint32(pieces.size()))));
+        QTest::addRow("mixed %d", row) << text;
+    }
+}
+
+void TestLightsOutputs::description_cutsAsOneCharacterAtATime()
+{
+    QFETCH(QString, text);
+    QCOMPARE(LightsCodec::descriptionText(text), descriptionByCharacters(text));
+}
+
+void TestLightsOutputs::commandWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("word");
+    QTest::newRow("decimal") << "23041" << true << 23041;
+    QTest::newRow("leading zero is decimal") << "023041" << true << 23041;
+    QTest::newRow("leading zeros") << "0000000000000000000000065535" << true << 65535;
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("largest") << "65535" << true << 65535;
+    QTest::newRow("hexadecimal") << "0x5A01" << true << 0x5A01;
+    QTest::newRow("capital X, small digits") << "0X5a01" << true << 0x5A01;
+    QTest::newRow("hexadecimal leading zeros") << "0x0001" << true << 1;
+    QTest::newRow("largest hexadecimal") << "0xFFFF" << true << 0xFFFF;
+    QTest::newRow("blanks around") << " 7 " << true << 7;
+    QTest::newRow("too large") << "65536" << false << 0;
+    QTest::newRow("too large hexadecimal") << "0x10000" << false << 0;
+    QTest::newRow("far too large") << "99999999999999999999999" << false << 0;
+    QTest::newRow("negative") << "-1" << false << 0;
+    QTest::newRow("plus sign") << "+5" << false << 0;
+    QTest::newRow("hexadecimal negative") << "0x-1" << false << 0;
+    QTest::newRow("hexadecimal digits without prefix") << "5A01" << false << 0;
+    QTest::newRow("prefix alone") << "0x" << false << 0;
+    QTest::newRow("binary") << "0b101" << false << 0;
+    QTest::newRow("exponent") << "1e3" << false << 0;
+    QTest::newRow("blank inside") << "12 34" << false << 0;
+    QTest::newRow("other script's digits") << QString::fromUtf8("\xD9\xA3") << false << 0;
+    QTest::newRow("garbage") << "abc" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+}
+
+void TestLightsOutputs::commandWord()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(int, word);
+    quint16 value = 0xBEEF;
+    QCOMPARE(LightsCodec::commandWordFromText(text, &value), accepted);
+    QCOMPARE(int(value), accepted ? word : 0xBEEF);
 }
 
 QTEST_GUILESS_MAIN(TestLightsOutputs)

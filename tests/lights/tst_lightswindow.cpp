@@ -1,10 +1,12 @@
 #include "lightsfixture.h"
+#include "globals.h"
 #include "projectkinds.h"
 #include "stagewidget.h"
 
 #include <QAbstractButton>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 using lightstest::LightsWindow;
@@ -19,6 +21,8 @@ class TestLightsWindow : public QObject
 private slots:
     void initTestCase();
     void connectWriteSaveOpen();
+    void eepromStore_refusesAnUnusableWordBeforeTheQuestion_data();
+    void eepromStore_refusesAnUnusableWordBeforeTheQuestion();
 };
 
 void TestLightsWindow::initTestCase()
@@ -91,6 +95,52 @@ void TestLightsWindow::connectWriteSaveOpen()
     QVERIFY(!opened->isModified());
     QCOMPARE(other.window->lightsProgramPage->shownProgram(), 1);
     QCOMPARE(opened->getProgram(1, 0).at(0), 44);
+}
+
+void TestLightsWindow::eepromStore_refusesAnUnusableWordBeforeTheQuestion_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QVector<quint16>>("sent");
+
+    const QString refusal = "Ошибка|Команда ПЗУ контроллера не задана. Укажите её значение (от 0 до 65535) в параметре "
+                            "eepromStoreCommand файла velkorn.ini.";
+    const QString question = "Сохранение в ПЗУ|Сейчас будет производится запись конфигурации в ПЗУ контроллера. Все "
+                             "предыдущие настройки будут утеряны. Продолжать?";
+    QTest::newRow("unset") << QString() << int(QMessageBox::Yes) << QStringList { refusal } << QVector<quint16> {};
+    QTest::newRow("garbage") << "abc" << int(QMessageBox::Yes) << QStringList { refusal } << QVector<quint16> {};
+    QTest::newRow("too large") << "65536" << int(QMessageBox::Yes) << QStringList { refusal } << QVector<quint16> {};
+    QTest::newRow("leading zero, decimal")
+        << "023041" << int(QMessageBox::Yes) << QStringList { question } << QVector<quint16> { 23041 };
+    QTest::newRow("hexadecimal") << "0x5A01" << int(QMessageBox::Yes) << QStringList { question }
+                                 << QVector<quint16> { 0x5A01 };
+    QTest::newRow("answered no") << "7" << int(QMessageBox::No) << QStringList { question } << QVector<quint16> {};
+}
+
+void TestLightsWindow::eepromStore_refusesAnUnusableWordBeforeTheQuestion()
+{
+    QFETCH(QString, store);
+    QFETCH(int, answer);
+    QFETCH(QStringList, lines);
+    QFETCH(QVector<quint16>, sent);
+
+    QSettings &settings = appSettings();
+    settings.remove(ProjectLights::eepromStoreKey);
+    if (!store.isNull())
+        settings.setValue(ProjectLights::eepromStoreKey, store);
+
+    LightsWindow w(7, 11);
+    QVERIFY(w.connected);
+    w.sink.answer(QMessageBox::StandardButton(answer));
+    w.window()->on_WriteToEEPROM();
+    settings.remove(ProjectLights::eepromStoreKey);
+
+    QCOMPARE(w.sink.lines(), lines);
+    QCOMPARE(w.sim->eepromCommandLog(), sent);
+    QCOMPARE(w.requests().size(), sent.size());
+    // A refused command is a setting to fix, not a broken link.
+    QVERIFY(w.window()->connection.isConnected(false));
 }
 
 QTEST_MAIN(TestLightsWindow)
