@@ -44,7 +44,10 @@ ControlPage::ControlPage(bool extended, QWidget *parent)
     ui->setupUi(this);
     ui->groupBox_Plate1->setVisible(extended);
     ui->groupBox_Plate2->setVisible(extended);
-    timer.setInterval(0);
+    // A timer, not the idle loop: without a link, or while a wait dialog is
+    // up, a tick only finds that there is nothing to poll.
+    timer.setInterval(PollInterval);
+    timer.setTimerType(Qt::PreciseTimer);
     if (!extended)
         return;
 
@@ -110,12 +113,16 @@ void ControlPage::leavePage()
 void ControlPage::readCurrentParameters()
 {
     Velkorn *window = mainWindow();
-    // A poll lets events run, and the idle timer would start the next one inside it.
+    // A poll lets events run, and a tick would start the next one inside it.
     if (!extended || m_polling || !LiveLink::mayPoll(window))
         return;
+    // The next tick counts from this poll's start.
+    if (timer.isActive())
+        timer.start();
     ProjectOstrel *p = project();
     LoopGuard guard({ this, p }, &window->connection);
     PollFlag polling(this, &m_polling);
+    const quint64 commands = m_commands.mark();
 
     QVector<quint8> coils;
     if (!LiveLink::pollAnswered(window, guard, p->readCoils(FirstModuleCoil, ModuleCoilCount, &coils)))
@@ -123,8 +130,11 @@ void ControlPage::readCurrentParameters()
     if (coils.size() < ModuleCoilCount)
         return;
 
-    for (int i = 0; i < ModuleOutputCount && i < outputs.size(); ++i)
-        outputs[i]->setChecked(coils.at(i) != 0);
+    // A write made while the poll ran is newer than the outputs it read.
+    if (!m_commands.since(commands)) {
+        for (int i = 0; i < ModuleOutputCount && i < outputs.size(); ++i)
+            outputs[i]->setChecked(coils.at(i) != 0);
+    }
     for (int i = 0; i < ModuleInputCount && i < inputs.size(); ++i)
         inputs[i]->setState(coils.at(ModuleOutputCount + i) != 0);
 }
@@ -134,6 +144,7 @@ void ControlPage::writeMode(int coil, bool checked)
     ProjectOstrel *p = project();
     if (!p)
         return;
+    LiveCommands::Scope command(this, &m_commands);
     LoopGuard guard({ this, p });
     const QString error = p->writeCoil(coil, checked ? 1 : 0);
     if (!guard.alive())
@@ -163,6 +174,7 @@ void ControlPage::writeCall(int reg, int value, const QString &message)
     ProjectOstrel *p = project();
     if (!p)
         return;
+    LiveCommands::Scope command(this, &m_commands);
     LoopGuard guard({ this, p });
     const QString error = p->writeHoldingRegisters(reg, { static_cast<quint16>(value) });
     if (!guard.alive())
@@ -188,6 +200,7 @@ void ControlPage::outputClicked(MVVOutput *button)
     if (!p)
         return;
     const bool checked = button->isChecked();
+    LiveCommands::Scope command(this, &m_commands);
     LoopGuard guard({ this, p, button });
     const QString error = p->writeCoil(outputCoil(button->board, button->output), checked ? 1 : 0);
     if (!guard.alive())

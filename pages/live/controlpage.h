@@ -1,5 +1,6 @@
 #pragma once
 
+#include "livecommands.h"
 #include "stackwidget.h"
 
 #include <QList>
@@ -35,8 +36,10 @@ public:
     static bool modulePresent(const ProjectOstrel *project, int address);
 
     const bool extended;
-    // Polls whenever the event loop is idle while the page is shown.
+    // Polls while the page is shown, each poll at least PollInterval after the
+    // one before began, so that the link has room for the user's writes.
     QTimer timer;
+    static constexpr int PollInterval = 100;
     QList<MVVOutput *> outputs;
     QList<MVVInput *> inputs;
 
@@ -55,4 +58,5 @@ private:
 
     Ui::ControlPage *ui;
     bool m_polling = false;
+    LiveCommands m_commands;
 };

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
@@ -49,18 +50,24 @@ void Journal::readJournal()
     if (!window || !window->connection.isConnected(true))
         return;
 
-    // The dialog is a child of the page: if the page goes while events run, the
-    // dialog goes with it, so it is held by a guarded pointer, not on the stack.
-    QPointer<QWaitDialog> dialog = new QWaitDialog(this);
+    // Showing the dialog already lets events run (it waits for the window
+    // system), and the page may go there.
+    LoopGuard guard(this, &window->connection);
+    // The dialog belongs to the window, not to the page: a page that goes while
+    // the dialog shows itself must not take the dialog along in the middle of
+    // that. It is closed on every way out; the window may take it first.
+    const QPointer<QWaitDialog> dialog = new QWaitDialog(window);
+    const auto closeDialog = qScopeGuard([dialog] { delete dialog.data(); });
     dialog->setWindowTitle(tr("Чтение журнала"));
     dialog->setTitle(tr("Подождите, идет чтение журнала"));
     dialog->forceShow();
+    if (!guard.alive())
+        return;
 
     // Rows come in read order; the sort of an earlier read must not place them.
     proxyModel->sort(-1);
     model->removeRows(0, model->rowCount());
 
-    LoopGuard guard(this, &window->connection);
     const DeviceAccess access(window->connection);
     bool complete = true;
     for (int n = 0; n < BlockCount; ++n) {
@@ -95,5 +102,4 @@ void Journal::readJournal()
         return;
     if (complete)
         proxyModel->sort(0, Qt::AscendingOrder);
-    delete dialog;
 }

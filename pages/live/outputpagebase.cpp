@@ -26,6 +26,7 @@ constexpr int ManualInterval = 1500;
 OutputPageBase::OutputPageBase(QWidget *parent)
     : StackWidget(tr("Выходы"), parent)
 {
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &OutputPageBase::readCurrentParameters);
 }
 
@@ -123,9 +124,13 @@ void OutputPageBase::readCurrentParameters()
     // timer) would overtake this one.
     if (m_polling || !LiveLink::mayPoll(window))
         return;
+    // The next tick counts from this poll's start.
+    if (timer.isActive())
+        timer.start();
     ProjectOstrel *p = project();
     LoopGuard guard({ this, p }, &window->connection);
     PollFlag polling(this, &m_polling);
+    const quint64 commands = m_commands.mark();
 
     QVector<quint16> registers;
     if (!LiveLink::pollAnswered(window, guard, p->readHoldingRegisters(0, LiveDecode::RegisterCount, &registers)))
@@ -137,14 +142,19 @@ void OutputPageBase::readCurrentParameters()
     // Only a complete pair of answers is shown.
     if (registers.size() < LiveDecode::RegisterCount || coils.size() < LiveDecode::CoilCount)
         return;
-    showState(p, registers, coils);
+    // A write of the user's handled while the poll let events run (or still
+    // running) is newer than what the poll read of the state it writes.
+    showState(p, registers, coils, m_commands.since(commands));
 }
 
-void OutputPageBase::showState(ProjectOstrel *p, const QVector<quint16> &registers, const QVector<quint8> &coils)
+void OutputPageBase::showState(
+    ProjectOstrel *p, const QVector<quint16> &registers, const QVector<quint8> &coils, bool commanded)
 {
     using namespace LiveDecode;
-    for (int i = 0; i < plates.size(); ++i)
-        plates[i]->setControlled(outputOn(registers, i));
+    if (!commanded) {
+        for (int i = 0; i < plates.size(); ++i)
+            plates[i]->setControlled(outputOn(registers, i));
+    }
     for (int k = 0; k < currentFields.size() && k < CurrentCount; ++k)
         currentFields[k]->setText(currentText(registers.at(FirstCurrentRegister + k)));
     for (int i = 0; i < plates.size(); ++i)
@@ -155,16 +165,18 @@ void OutputPageBase::showState(ProjectOstrel *p, const QVector<quint16> &registe
     form.warning->setText(warning);
     form.warning->setToolTip(warning);
 
-    const int mode = registers.at(WorkModeRegister);
-    if (mode != p->workMode) {
-        p->workMode = mode;
-        updateMode();
-        showWorkMode(mode);
-    }
+    if (!commanded) {
+        const int mode = registers.at(WorkModeRegister);
+        if (mode != p->workMode) {
+            p->workMode = mode;
+            updateMode();
+            showWorkMode(mode);
+        }
 
-    const bool relayOn = registers.at(RelayRegister) != 0;
-    if (form.relay->isChecked() != relayOn)
-        form.relay->setChecked(relayOn);
+        const bool relayOn = registers.at(RelayRegister) != 0;
+        if (form.relay->isChecked() != relayOn)
+            form.relay->setChecked(relayOn);
+    }
 
     form.program->setText(programText(registers.at(ProgramRegister)));
     form.phase->setText(phaseText(registers.at(PhaseRegister)));
@@ -191,6 +203,7 @@ void OutputPageBase::writeWorkMode(int mode, bool checked)
     ProjectOstrel *p = project();
     if (!p || !window->connection.isConnected(false))
         return;
+    LiveCommands::Scope command(this, &m_commands);
     LoopGuard guard({ this, p }, &window->connection);
     // The controller takes live commands only with privileges; a refusal has
     // shown its own warning and the write is tried all the same.
@@ -211,6 +224,7 @@ void OutputPageBase::on_control_rele_clicked(bool checked)
     ProjectOstrel *p = project();
     if (!p || !window->connection.isConnected(false))
         return;
+    LiveCommands::Scope command(this, &m_commands);
     LoopGuard guard({ this, p }, &window->connection);
     p->beginPrivilegedWrite();
     if (!guard.intact())
@@ -233,6 +247,7 @@ void OutputPageBase::writeOutputStates()
     ProjectOstrel *p = project();
     if (!p || !window->connection.isConnected(false))
         return;
+    LiveCommands::Scope command(this, &m_commands);
     LoopGuard guard({ this, p }, &window->connection);
     p->beginPrivilegedWrite();
     if (!guard.intact())

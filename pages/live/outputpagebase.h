@@ -1,5 +1,6 @@
 #pragma once
 
+#include "livecommands.h"
 #include "stackwidget.h"
 
 #include <QList>
@@ -42,6 +43,8 @@ public:
     QList<DebugOutPlate *> plates;
     // Read-out k shows holding register 12 + k.
     QList<QLineEdit *> currentFields;
+    // Polls while the page is shown, each poll at least the interval after the
+    // one before began.
     QTimer timer;
 
 public slots:
@@ -94,9 +97,13 @@ private:
     void writeWorkMode(int mode, bool checked);
     // Checks the mode button that stands for the mode.
     void showWorkMode(int mode);
-    void showState(ProjectOstrel *project, const QVector<quint16> &registers, const QVector<quint8> &coils);
+    // Without the work mode, the relay and the tiles' states when a write of
+    // the user's overlapped the poll that read them.
+    void showState(
+        ProjectOstrel *project, const QVector<quint16> &registers, const QVector<quint8> &coils, bool commanded);
 
     bool m_polling = false;
+    LiveCommands m_commands;
     // Between loadPage and leavePage.
     bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 // The control page against the simulated controller: the board table decides
-// the modules, the poll follows their coils, and the writes go out without a
-// privilege request.
+// the modules, the poll follows their coils at its interval and leaves alone
+// what a write made while it ran, and the writes go out without a privilege
+// request.
 
 #include "controlpage.h"
 #include "livefixture.h"
@@ -9,10 +10,13 @@
 #include "qwaitdialog.h"
 #include "simfault.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <memory>
 
 using testsupport::SimFault;
 
@@ -35,6 +39,10 @@ private slots:
     void linkClosedDuringPoll_showsNothing();
     void waitDialogUp_noPoll();
     void leaving_stopsThePoll();
+    void pollPace_keepsToTheIntervalAndIdlesWithoutALink_data();
+    void pollPace_keepsToTheIntervalAndIdlesWithoutALink();
+    void commandDuringPoll_isNotUndoneByIt_data();
+    void commandDuringPoll_isNotUndoneByIt();
 };
 
 void TestControlPage::kind5_hasNoModulesButReadsTheBoardTable()
@@ -305,8 +313,8 @@ void TestControlPage::leaving_stopsThePoll()
     ControlPage page(true, f.window());
     page.loadPage();
     QVERIFY(page.timer.isActive());
-    QCOMPARE(page.timer.interval(), 0);
-    // Idle time polls again and again.
+    QCOMPARE(page.timer.interval(), ControlPage::PollInterval);
+    // The timer polls again and again.
     QTRY_VERIFY(f.rig.device.requestCount() >= 4);
     page.leavePage();
     QVERIFY(!page.timer.isActive());
@@ -318,6 +326,103 @@ void TestControlPage::leaving_stopsThePoll()
     page.loadPage();
     page.leavePage();
     QCOMPARE(f.requests(), (QStringList { "fc3@75", "fc1@131" }));
+}
+
+void TestControlPage::pollPace_keepsToTheIntervalAndIdlesWithoutALink_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("minPolls");
+    QTest::newRow("linked") << "linked" << 2;
+    QTest::newRow("no link") << "no link" << 0;
+    QTest::newRow("wait dialog up") << "wait dialog" << 0;
+}
+
+void TestControlPage::pollPace_keepsToTheIntervalAndIdlesWithoutALink()
+{
+    QFETCH(QString, state);
+    QFETCH(int, minPolls);
+    LiveFixture f(4);
+    ControlPage page(true, f.window());
+    if (state == QLatin1String("no link"))
+        f.link().close();
+    page.loadPage();
+    std::unique_ptr<QWaitDialog> dialog;
+    if (state == QLatin1String("wait dialog")) {
+        dialog.reset(new QWaitDialog(f.window()));
+        dialog->forceShow();
+    }
+    f.rig.device.clearLog();
+    QVERIFY(page.timer.isActive());
+    QVERIFY(page.timer.interval() >= 100);
+
+    // A stretch of event loop time: the page polls at most once per interval
+    // begun, and a page with nothing to poll only ticks as often.
+    QSignalSpy ticks(&page.timer, &QTimer::timeout);
+    QElapsedTimer stretch;
+    stretch.start();
+    QTest::qWait(1000);
+    const int intervals = int(stretch.elapsed() / 100) + 1;
+    page.leavePage();
+    const int polls = f.requests().count(QStringLiteral("fc1@131"));
+    QCOMPARE(f.requests().size(), polls);
+    QVERIFY2(polls >= minPolls && polls <= intervals, qPrintable(QString::number(polls)));
+    QVERIFY2(ticks.count() <= intervals, qPrintable(QString::number(ticks.count())));
+}
+
+void TestControlPage::commandDuringPoll_isNotUndoneByIt_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("checked"); // after the click
+    QTest::newRow("output 1 of МВВ1 on") << "output 0"
+                                         << "fc5@131" << true;
+    QTest::newRow("output 3 of МВВ1 off") << "output 2"
+                                          << "fc5@133" << false;
+    QTest::newRow("output 8 of МВВ2 on") << "output 15"
+                                         << "fc5@146" << true;
+    QTest::newRow("КК on") << "pushButton_allred"
+                           << "fc5@1" << true;
+    QTest::newRow("plan call") << "pushButton_pk"
+                               << "fc16@180" << false;
+}
+
+void TestControlPage::commandDuringPoll_isNotUndoneByIt()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, write);
+    QFETCH(bool, checked);
+    LiveFixture f(4);
+    ControlPage page(true, f.window());
+    f.controller.setModuleOutput(1, 3, true);
+    page.readCurrentParameters();
+    QVERIFY(page.outputs[2]->isChecked());
+    const bool isOutput = button.startsWith(QLatin1String("output"));
+    QPushButton *clicked = isOutput ? page.outputs[button.section(QLatin1Char(' '), 1).toInt()]
+                                    : child<QPushButton>(&page, qPrintable(button));
+    f.controller.setModuleInput(2, 5, true);
+    f.rig.device.clearLog();
+
+    // The click is handled while the poll lets events run after its read.
+    QMetaObject::invokeMethod(
+        clicked, [clicked] { clicked->click(); }, Qt::QueuedConnection);
+    page.readCurrentParameters();
+    QCOMPARE(f.requests(), (QStringList { "fc1@131", write }));
+    QCOMPARE(f.sink.messages().size(), 0);
+    QCOMPARE(clicked->isChecked(), checked);
+    // What the command did not write, the poll shows.
+    QVERIFY(page.inputs[20]->state());
+    if (isOutput) {
+        const int i = page.outputs.indexOf(static_cast<MVVOutput *>(clicked));
+        QCOMPARE(f.controller.moduleOutput(1 + i / 8, 1 + i % 8), checked);
+    } else if (write == QLatin1String("fc5@1")) {
+        QVERIFY(f.controller.modeCoil(1));
+    }
+
+    // The next poll reads the controller's state after the command.
+    page.readCurrentParameters();
+    QCOMPARE(clicked->isChecked(), checked);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(page.outputs[i]->isChecked(), f.controller.moduleOutput(1 + i / 8, 1 + i % 8));
 }
 
 QTEST_MAIN(TestControlPage)

@@ -3,6 +3,7 @@
 
 #include "journal.h"
 #include "livefixture.h"
+#include "qwaitdialog.h"
 #include "simfault.h"
 
 #include <QSortFilterProxyModel>
@@ -48,6 +49,7 @@ private slots:
     void withoutLink_onlyTheLinksWarning();
     void interruptedRead_stopsQuietly_data();
     void interruptedRead_stopsQuietly();
+    void pageDeletedWhileTheDialogAppears_readsNothing();
     void form_tableAsConfigured();
 };
 
@@ -120,7 +122,7 @@ void TestJournal::failedBlock_keepsTheRowsReadInReadOrder()
     QVERIFY(shown.at(1).startsWith(QStringLiteral("01.01.2023 10:00:00")));
     QVERIFY(f.link().isConnected(false));
     // The wait dialog is gone.
-    QVERIFY(!page.findChild<QDialog *>());
+    QVERIFY(!f.window()->findChild<QWaitDialog *>());
 }
 
 void TestJournal::secondRead_startsEmpty()
@@ -207,8 +209,22 @@ void TestJournal::interruptedRead_stopsQuietly()
     const QStringList shown = rows(*page);
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.at(0).startsWith(QStringLiteral("15.06.2024")));
-    QVERIFY(!page->findChild<QDialog *>());
+    QVERIFY(!f.window()->findChild<QWaitDialog *>());
     delete page.data();
+}
+
+void TestJournal::pageDeletedWhileTheDialogAppears_readsNothing()
+{
+    LiveFixture f(4);
+    QPointer<Journal> page(new Journal(f.window()));
+    // The wait dialog lets events run until the window system shows it; a new
+    // page set comes meanwhile.
+    QTimer::singleShot(0, f.window(), [&page] { delete page.data(); });
+    page->readJournal();
+    QVERIFY(page.isNull());
+    QCOMPARE(f.rig.device.requestCount(), 0);
+    QCOMPARE(f.sink.messages().size(), 0);
+    QVERIFY(!f.window()->findChild<QWaitDialog *>());
 }
 
 void TestJournal::form_tableAsConfigured()

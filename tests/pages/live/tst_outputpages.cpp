@@ -1,7 +1,8 @@
 // The live output pages of both main controller kinds against the simulated
 // controller: what a poll shows, how the poll interval follows the work mode,
 // the requests of each write, the read-error question, and the polls that the
-// user interrupts (link closed, page deleted) or that must not run (wait dialog).
+// user interrupts (link closed, page deleted, a write of the user's) or that
+// must not run (wait dialog).
 
 #include "debugoutpage.h"
 #include "debugoutpage2.h"
@@ -11,10 +12,13 @@
 #include "simfault.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <functional>
 
 using testsupport::SimFault;
 
@@ -65,6 +69,9 @@ private slots:
     void pageDeletedDuringPoll_isNotTouched_data();
     void pageDeletedDuringPoll_isNotTouched();
     void waitDialogUp_noPoll();
+    void pollPace_keepsToTheInterval();
+    void commandDuringPoll_isNotUndoneByIt_data();
+    void commandDuringPoll_isNotUndoneByIt();
 };
 
 void TestOutputPages::poll_showsTheControllersState_data()
@@ -529,6 +536,101 @@ void TestOutputPages::waitDialogUp_noPoll()
     delete dialog;
     page->readCurrentParameters();
     QCOMPARE(f.requests(), (QStringList { "fc3@0", "fc1@0" }));
+}
+
+void TestOutputPages::pollPace_keepsToTheInterval()
+{
+    LiveFixture f(4);
+    f.controller.setWorkMode(1);
+    std::unique_ptr<OutputPageBase> page(makePage(4, f.window()));
+    page->loadPage();
+    QCOMPARE(page->timer.interval(), 100);
+    // A stretch of event loop time: at most one poll per interval begun.
+    QElapsedTimer stretch;
+    stretch.start();
+    QTest::qWait(1000);
+    const int intervals = int(stretch.elapsed() / 100) + 1;
+    page->leavePage();
+    const int polls = f.requests().count(QStringLiteral("fc3@0"));
+    QVERIFY2(polls >= 2 && polls <= intervals, qPrintable(QString::number(polls)));
+    QCOMPARE(f.requests().count(QStringLiteral("fc1@0")), polls);
+}
+
+void TestOutputPages::commandDuringPoll_isNotUndoneByIt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("inBox"); // else between the poll's reads
+    for (int kind : { 4, 5 }) {
+        QTest::addRow("kind %d automatic", kind) << kind << "auto" << false;
+        QTest::addRow("kind %d manual", kind) << kind << "manual" << false;
+        QTest::addRow("kind %d relay", kind) << kind << "relay" << false;
+        QTest::addRow("kind %d tile", kind) << kind << "tile" << false;
+    }
+    // The privilege request is refused: the poll runs while its warning is up,
+    // and the write goes out after it.
+    QTest::newRow("kind 4 relay, poll in the warning") << 4 << "relay" << true;
+    QTest::newRow("kind 4 tile, poll in the warning") << 4 << "tile" << true;
+}
+
+void TestOutputPages::commandDuringPoll_isNotUndoneByIt()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, what);
+    QFETCH(bool, inBox);
+    LiveFixture f(kind);
+    const int before = what == QLatin1String("manual") ? 1 : 0;
+    f.controller.setWorkMode(quint16(before));
+    f.project->workMode = before;
+    std::unique_ptr<OutputPageBase> page(makePage(kind, f.window()));
+    page->loadPage();
+    page->leavePage();
+    f.controller.setProgram(3);
+    f.rig.device.clearLog();
+
+    QAbstractButton *button = control(page->plates[2]);
+    QString write = QStringLiteral("fc16@8");
+    std::function<bool()> commanded
+        = [&] { return page->plates[2]->isControlled() && f.controller.outputMask() == quint64(4); };
+    if (what == QLatin1String("auto") || what == QLatin1String("manual")) {
+        const bool automatic = what == QLatin1String("auto");
+        button = child<QPushButton>(page.get(), automatic ? "pushButton_auto" : "pushButton_manual");
+        write = QStringLiteral("fc16@6");
+        commanded = [&, automatic] {
+            return button->isChecked() && f.project->workMode == int(automatic)
+                && f.controller.workMode() == quint16(automatic);
+        };
+    } else if (what == QLatin1String("relay")) {
+        button = child<QPushButton>(page.get(), "control_rele");
+        write = QStringLiteral("fc16@7");
+        commanded = [&] { return button->isChecked() && f.controller.relay(); };
+    }
+
+    QStringList expected;
+    if (inBox) {
+        f.controller.setAcceptedPrivilegeCode(quint16(1));
+        f.sink.onMessage([&](const testsupport::RecordingSink::Message &) { page->readCurrentParameters(); });
+        button->click();
+        expected << privilegeRequest() << "fc3@0"
+                 << "fc1@0" << write;
+        QCOMPARE(f.sink.messages().size(), 1);
+    } else {
+        // The click is handled while the poll lets events run after its first read.
+        QMetaObject::invokeMethod(
+            button, [button] { button->click(); }, Qt::QueuedConnection);
+        page->readCurrentParameters();
+        expected << "fc3@0" << privilegeRequest() << write << "fc1@0";
+        QCOMPARE(f.sink.messages().size(), 0);
+    }
+    QCOMPARE(f.requests(), expected);
+    QVERIFY(commanded());
+    // What the command did not write, the poll shows.
+    QCOMPARE(child<QLabel>(page.get(), "label_PC")->text(), QStringLiteral("3-ПК"));
+
+    // The next poll reads the controller's state after the command.
+    f.sink.onMessage(nullptr);
+    page->readCurrentParameters();
+    QVERIFY(commanded());
 }
 
 QTEST_MAIN(TestOutputPages)
