@@ -1,28 +1,48 @@
 // The program's kind registrations, made as the program makes them at start:
 // what "Новый" offers and in which order, which document types open as which
-// kind, which documents get the version warning, and which kinds keep the
-// visible page's protocol around reads, writes, opens and saves.
+// kind, and what the window does with each kind's documents: the edit on the
+// visible page reaches the file and shows again when the file is opened, and
+// a document of an older program version is warned about where the kind's
+// documents carry a version.
 
 #include "beeperkind.h"
 #include "globals.h"
 #include "lightskind.h"
 #include "mainkinds.h"
+#include "project.h"
 #include "projectkinds.h"
+#include "recordingsink.h"
+#include "stackwidget.h"
 #include "velkorn.h"
 
 #include <QAction>
+#include <QDomDocument>
 #include <QMenu>
+#include <QMetaProperty>
+#include <QTemporaryDir>
 #include <QtTest>
+
+using namespace testsupport;
 
 namespace {
 
-using Hook = void (*)(Velkorn *);
-
-// Whether the registered hook is that function.
-bool isHook(const std::function<void(Velkorn *)> &hook, Hook function)
+// The field's value as its widget holds it (the text of a line, the value of a spin box).
+QString fieldValue(QWidget *field)
 {
-    const Hook *target = hook.target<Hook>();
-    return target && *target == function;
+    return field->metaObject()->userProperty().read(field).toString();
+}
+
+// Rewrites the document as an older version of the program wrote it.
+bool makeOld(const QString &path)
+{
+    QFile file(path);
+    QDomDocument doc;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+        return false;
+    file.close();
+    doc.documentElement().setAttribute(QStringLiteral("version"), 1);
+    doc.documentElement().setAttribute(QStringLiteral("build"), 3);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(doc.toByteArray()) > 0;
 }
 
 } // namespace
@@ -38,12 +58,16 @@ private slots:
     void newMenu_offersTheMainKindsThenTheBeeper();
     void documentTypes_openAsTheirKind_data();
     void documentTypes_openAsTheirKind();
-    void kinds_carryTheirProtocol_data();
-    void kinds_carryTheirProtocol();
+    void kinds_keepThePageEditAndWarnOldDocuments_data();
+    void kinds_keepThePageEditAndWarnOldDocuments();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestKindRegistrations::initTestCase()
 {
+    QVERIFY(m_dir.isValid());
     // In the order of the program's start.
     registerLightsKind();
     registerMainKinds();
@@ -90,41 +114,71 @@ void TestKindRegistrations::documentTypes_openAsTheirKind()
         QCOMPARE(ProjectKinds::find(kind)->documentTypes.value(0), type);
 }
 
-void TestKindRegistrations::kinds_carryTheirProtocol_data()
+void TestKindRegistrations::kinds_keepThePageEditAndWarnOldDocuments_data()
 {
     QTest::addColumn<int>("kind");
+    // A field of the kind's first page that the document keeps, and what is typed into it.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("warnsOldDocuments");
-    QTest::addColumn<bool>("pageProtocol");
-    QTest::newRow("lights") << 1 << true << false;
-    QTest::newRow("beeper") << 2 << false << false;
-    QTest::newRow("main") << 4 << true << true;
-    QTest::newRow("32 outputs") << 5 << true << true;
+    const QString description = QStringLiteral("programDescription");
+    QTest::newRow("lights") << 1 << description << QStringLiteral("Vokzal") << true;
+    QTest::newRow("beeper") << 2 << QStringLiteral("beepTime") << QStringLiteral("33") << false;
+    QTest::newRow("main") << 4 << description << QStringLiteral("Vokzal") << true;
+    QTest::newRow("32 outputs") << 5 << description << QStringLiteral("Vokzal") << true;
 }
 
-void TestKindRegistrations::kinds_carryTheirProtocol()
+void TestKindRegistrations::kinds_keepThePageEditAndWarnOldDocuments()
 {
     QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
     QFETCH(bool, warnsOldDocuments);
-    QFETCH(bool, pageProtocol);
-    const ProjectKind *registered = ProjectKinds::find(kind);
-    QVERIFY(registered);
-    QVERIFY(registered->create);
-    QVERIFY(registered->buildPages);
-    QCOMPARE(registered->warnsOldDocuments, warnsOldDocuments);
-    // The kinds whose data lives in the project store the visible page before
-    // a write and a save, and show the project again after a read and an open.
-    if (pageProtocol) {
-        QVERIFY(isHook(registered->beforeWrite, &ProjectKinds::saveVisiblePage));
-        QVERIFY(isHook(registered->beforeSave, &ProjectKinds::saveVisiblePage));
-        QVERIFY(isHook(registered->afterRead, &ProjectKinds::loadVisiblePage));
-        QVERIFY(isHook(registered->afterOpen, &ProjectKinds::loadVisiblePage));
-    } else {
-        for (const auto &hook : { registered->beforeWrite, registered->beforeSave, registered->afterRead,
-                 registered->afterOpen, registered->afterLoad }) {
-            QVERIFY(!isHook(hook, &ProjectKinds::saveVisiblePage));
-            QVERIFY(!isHook(hook, &ProjectKinds::loadVisiblePage));
-        }
+    RecordingSink sink;
+    const QString path = m_dir.filePath(QStringLiteral("kind%1.vlk").arg(kind));
+
+    // Typed on the visible page and saved straight away, without leaving the page.
+    {
+        Velkorn window;
+        QVERIFY(window.newProject(kind));
+        QVERIFY(window.currentPage());
+        auto *edit = window.currentPage()->findChild<QWidget *>(field);
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(fieldValue(edit), typed);
+        window.fileName = path;
+        window.saveProject();
+        QVERIFY(!window.project->isModified());
     }
+
+    // Opened again, the first page shows it; a document just written never warns.
+    {
+        Velkorn window;
+        window.openFile(path);
+        QVERIFY(window.project);
+        QCOMPARE(window.project->kind(), kind);
+        QVERIFY(window.currentPage());
+        auto *shown = window.currentPage()->findChild<QWidget *>(field);
+        QVERIFY(shown);
+        QCOMPARE(fieldValue(shown), typed);
+        QCOMPARE(sink.lines(), QStringList());
+    }
+
+    // Written by an older version, it is opened after the warning where the kind warns.
+    QVERIFY(makeOld(path));
+    Velkorn window;
+    window.openFile(path);
+    QVERIFY(window.project);
+    QCOMPARE(window.project->kind(), kind);
+    QStringList warnings;
+    if (warnsOldDocuments) {
+        warnings << QStringLiteral("Внимание!!!|Файл был создан в версии программы 1.3. Текущая версия %1.%2. В "
+                                   "проекте могут быть некорректные данные.")
+                        .arg(programVersion)
+                        .arg(programBuild);
+    }
+    QCOMPARE(sink.lines(), warnings);
 }
 
 QTEST_MAIN(TestKindRegistrations)

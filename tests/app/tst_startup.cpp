@@ -89,19 +89,21 @@ void TestStartup::program_closesCleanlyWhenItsWindowIsClosed()
     QVERIFY2(QProcess::execute(python, { QStringLiteral("-c"), QStringLiteral("import Xlib") }) == 0,
         "python3-xlib is missing: scripts/install-deps.sh installs it");
 
-    // A display number nobody uses.
-    int number = 90;
-    while (number < 200
-        && (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))))
-        ++number;
-    const QString displayName = QStringLiteral(":%1").arg(number);
+    // The server takes a free display itself and names it on its output once
+    // it accepts connections: another X server starting meanwhile cannot get
+    // the same display.
     QProcess server;
     server.start(xvfb,
-        { displayName, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-            QStringLiteral("0"), QStringLiteral("1280x800x24") });
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24") });
     QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 20000);
+    QByteArray announced;
+    while (!announced.contains('\n') && server.waitForReadyRead(30000))
+        announced += server.readAllStandardOutput();
+    bool isNumber = false;
+    const int number = announced.left(announced.indexOf('\n')).trimmed().toInt(&isNumber);
+    QVERIFY2(isNumber, (announced + server.readAllStandardError()).constData());
+    const QString displayName = QStringLiteral(":%1").arg(number);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
