@@ -3,11 +3,11 @@
 #include "beeperconfig.h"
 #include "beepercodec.h"
 #include "beeperschedule.h"
+#include "blocktransfer.h"
 #include "connection.h"
-#include "deviceaccess.h"
+#include "documentwriter.h"
 #include "globals.h"
 #include "loopguard.h"
-#include "messagesink.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
@@ -59,19 +59,13 @@ void ProjectBeeper::setDefaults()
 QString ProjectBeeper::toXml()
 {
     qDebug() << "Сохранение...";
-    // The same text a DOM document of the project frame gives with an indent of
-    // one, but with the attributes in their stated order on every run (the DOM
-    // writes them in hash order).
-    QString text;
-    QXmlStreamWriter xml(&text);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeDTD(QStringLiteral("<!DOCTYPE xml>"));
-    xml.writeStartElement(QStringLiteral("project"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("beeper"));
-    xml.writeAttribute(QStringLiteral("version"), QString::number(programVersion));
-    xml.writeAttribute(QStringLiteral("build"), QString::number(programBuild));
-    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("beeper"));
+    DocumentWriter document({
+        { QStringLiteral("name"), QStringLiteral("beeper") },
+        { QStringLiteral("version"), QString::number(programVersion) },
+        { QStringLiteral("build"), QString::number(programBuild) },
+        { QStringLiteral("type"), QStringLiteral("beeper") },
+    });
+    QXmlStreamWriter &xml = document.xml();
 
     xml.writeEmptyElement(QStringLiteral("config"));
     if (BeeperConfig *page = configPage()) {
@@ -90,12 +84,7 @@ QString ProjectBeeper::toXml()
         }
     }
     xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    // The writer puts a line break ahead of the document type.
-    if (text.startsWith(QLatin1Char('\n')))
-        text.remove(0, 1);
-    return text;
+    return document.finish();
 }
 
 bool ProjectBeeper::loadXml(const QString &text)
@@ -169,38 +158,20 @@ bool ProjectBeeper::supportsEEPROM()
     return false;
 }
 
-bool ProjectBeeper::readRegisters(int start, int count, QVector<quint16> *out, QString *error)
+BlockTransfer ProjectBeeper::transfer()
 {
-    *error = DeviceAccess(mainWindow->connection).readHoldingRegisters(start, count, out);
-    return error->isEmpty();
-}
-
-bool ProjectBeeper::writeRegisters(int start, const QVector<quint16> &values, QString *error)
-{
-    *error = DeviceAccess(mainWindow->connection).writeHoldingRegisters(start, values);
-    return error->isEmpty();
-}
-
-void ProjectBeeper::failed(const QString &text)
-{
-    // The box runs an event loop of its own, which may replace this project.
-    Velkorn *window = mainWindow;
-    const LoopGuard guard(window);
-    MessageSink::warning(window, tr("Ошибка"), text);
-    if (guard.alive())
-        window->connection.close();
+    // The event loop runs between the requests and may replace this project.
+    return BlockTransfer(mainWindow, &mainWindow->connection, LoopGuard({ this, mainWindow }));
 }
 
 void ProjectBeeper::readFromDevice()
 {
     if (!mainWindow)
         return;
-    // The event loop runs between the requests and may replace this project.
-    LoopGuard guard({ this, mainWindow });
+    BlockTransfer t = transfer();
     QVector<quint16> settings;
     QVector<quint16> clock;
     QVector<quint16> rows;
-    QString error;
     const struct
     {
         int start;
@@ -210,11 +181,13 @@ void ProjectBeeper::readFromDevice()
         { BeeperCodec::clockStart, BeeperCodec::clockCount, &clock },
         { BeeperCodec::scheduleStart, BeeperCodec::scheduleCount, &rows } };
     for (const auto &read : reads) {
-        if (!readRegisters(read.start, read.count, read.out, &error)) {
-            failed(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
+        const std::optional<QVector<quint16>> regs = t.read(read.start, read.count);
+        if (!regs) {
+            t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
             return;
         }
-        if (!guard.processEvents())
+        *read.out = *regs;
+        if (!t.pause())
             return;
     }
 
@@ -239,18 +212,18 @@ void ProjectBeeper::writeToDevice()
     BeeperConfig *config = configPage();
     if (!config)
         return;
-    LoopGuard guard({ this, mainWindow });
-    QString error;
-    bool ok = writeRegisters(BeeperCodec::settingsStart,
-        BeeperCodec::encodeSettings(config->mainVolume(), config->beepTime(), config->ringtone()), &error);
-    if (ok) {
-        if (!guard.processEvents())
-            return;
-        BeeperSchedule *schedule = schedulePage();
-        if (!schedule)
-            return;
-        ok = writeRegisters(BeeperCodec::scheduleStart, BeeperCodec::encodeSchedule(schedule->schedule()), &error);
+    BlockTransfer t = transfer();
+    const QString failure = tr("Ошибка записи параметров в контроллер. %1");
+    if (!t.write(BeeperCodec::settingsStart,
+            BeeperCodec::encodeSettings(config->mainVolume(), config->beepTime(), config->ringtone()))) {
+        t.fail(failure);
+        return;
     }
-    if (!ok)
-        failed(tr("Ошибка записи параметров в контроллер. %1").arg(error));
+    if (!t.pause())
+        return;
+    BeeperSchedule *schedule = schedulePage();
+    if (!schedule)
+        return;
+    if (!t.write(BeeperCodec::scheduleStart, BeeperCodec::encodeSchedule(schedule->schedule())))
+        t.fail(failure);
 }

@@ -6,6 +6,7 @@
 
 class BeeperConfig;
 class BeeperSchedule;
+class BlockTransfer;
 
 // The project of the sound-signal device (kind 2). It keeps no configuration
 // of its own: the settings live on the page BeeperConfig and the schedule on
@@ -32,12 +33,10 @@ public:
 private:
     BeeperConfig *configPage() const;
     BeeperSchedule *schedulePage() const;
-    // One request each; false with the error text on any status but 0.
-    bool readRegisters(int start, int count, QVector<quint16> *out, QString *error);
-    bool writeRegisters(int start, const QVector<quint16> &values, QString *error);
+    // A transfer on the window's link that stops quietly once the project or
+    // the window went.
+    BlockTransfer transfer();
     void readSchedule(const QDomElement &schedule);
-    // The warning of a failed transfer; then the link is closed.
-    void failed(const QString &text);
 
     QString savedXml;
 };

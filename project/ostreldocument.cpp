@@ -1,5 +1,7 @@
 #include "ostreldocument.h"
 
+#include "documentwriter.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
@@ -78,25 +80,22 @@ QString OstrelDocument::write(
     const OstrelConfig &c, const QString &typeName, int version, int build, const ExtraAttributes &extra)
 {
     qDebug().noquote() << QStringLiteral("Сохранение...");
-    QString text;
-    QXmlStreamWriter xml(&text);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeDTD(QStringLiteral("<!DOCTYPE xml>"));
-    xml.writeStartElement(QStringLiteral("project"));
-    xml.writeAttribute(QStringLiteral("name"), c.programDescription);
-    xml.writeAttribute(QStringLiteral("serialnumber"), QString::number(c.serialNumber));
-    xml.writeAttribute(QStringLiteral("version"), QString::number(version));
-    xml.writeAttribute(QStringLiteral("build"), QString::number(build));
-    xml.writeAttribute(QStringLiteral("mbAddress"), QString::number(c.mbAddress));
-    xml.writeAttribute(QStringLiteral("type"), typeName);
-    xml.writeAttribute(QStringLiteral("maxStageTime"), QString::number(c.maxStageTime));
-    xml.writeAttribute(QStringLiteral("timeRU"), QString::number(c.timeRU));
-    xml.writeAttribute(QStringLiteral("timezone"), QString::number(c.timezone));
-    xml.writeAttribute(QStringLiteral("toovType"), QString::number(c.toovType));
-    xml.writeAttribute(QStringLiteral("toovSource"), QString::number(c.toovSource));
-    xml.writeAttribute(QStringLiteral("toovLight"), QString::number(c.toovLight));
-    xml.writeAttribute(QStringLiteral("timeoutKZ"), QString::number(c.timeoutKZ));
+    DocumentWriter document({
+        { QStringLiteral("name"), c.programDescription },
+        { QStringLiteral("serialnumber"), QString::number(c.serialNumber) },
+        { QStringLiteral("version"), QString::number(version) },
+        { QStringLiteral("build"), QString::number(build) },
+        { QStringLiteral("mbAddress"), QString::number(c.mbAddress) },
+        { QStringLiteral("type"), typeName },
+        { QStringLiteral("maxStageTime"), QString::number(c.maxStageTime) },
+        { QStringLiteral("timeRU"), QString::number(c.timeRU) },
+        { QStringLiteral("timezone"), QString::number(c.timezone) },
+        { QStringLiteral("toovType"), QString::number(c.toovType) },
+        { QStringLiteral("toovSource"), QString::number(c.toovSource) },
+        { QStringLiteral("toovLight"), QString::number(c.toovLight) },
+        { QStringLiteral("timeoutKZ"), QString::number(c.timeoutKZ) },
+    });
+    QXmlStreamWriter &xml = document.xml();
     if (extra)
         extra(xml);
 
@@ -148,11 +147,7 @@ QString OstrelDocument::write(
     c.localPlan.toXml(xml);
     xml.writeEndElement();
 
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    // Auto-formatting puts a line break before the first token.
-    if (text.startsWith(QLatin1Char('\n')))
-        text.remove(0, 1);
+    const QString text = document.finish();
     qDebug().noquote() << QStringLiteral("XML-документ получен");
     return text;
 }

@@ -1,5 +1,6 @@
 #include "projectostrel.h"
 
+#include "blocktransfer.h"
 #include "connection.h"
 #include "connectwidget.h"
 #include "controllermessages.h"
@@ -26,11 +27,11 @@ namespace {
 
 constexpr int ApplyTimeoutMs = 1500;
 
-// Raised when the project was deleted while the events ran: nothing of it may
-// be touched any more.
-struct ProjectGone
+// The warning of a failed read of the main parameters, alone or within the whole read.
+QString mainParametersFailure()
 {
-};
+    return ProjectOstrel::tr("Ошибка чтения основных параметров контроллера. %1");
+}
 
 } // namespace
 
@@ -246,121 +247,104 @@ Connection *ProjectOstrel::link() const
     return mainWindow ? &mainWindow->connection : nullptr;
 }
 
-void ProjectOstrel::closeLink()
-{
-    if (Connection *c = link())
-        c->close();
-}
-
 void ProjectOstrel::showWarning(const QString &text)
 {
     MessageSink::warning(mainWindow, tr("Ошибка"), text);
 }
 
-void ProjectOstrel::writeBlock(int start, const QVector<quint16> &values)
+BlockTransfer ProjectOstrel::transfer()
 {
-    // The port is looked up for every block: a page's timer may have closed the
-    // link while the events ran after the previous one.
-    Connection *c = link();
-    if (!c)
-        throw DeviceAccess::notConnectedText();
-    const QString error = DeviceAccess(*c).writeHoldingRegisters(start, values);
-    if (!error.isEmpty())
-        throw error;
-}
-
-QVector<quint16> ProjectOstrel::readBlock(int start, int count)
-{
-    Connection *c = link();
-    if (!c)
-        throw DeviceAccess::notConnectedText();
-    QVector<quint16> regs;
-    const QString error = DeviceAccess(*c).readHoldingRegisters(start, count, &regs);
-    if (!error.isEmpty())
-        throw error;
-    return regs;
+    // Only the project is watched: a link that closes between two blocks fails
+    // the next block with the link's own text, which the user is shown. The
+    // link's port is looked up for every block, so a page's timer may close it
+    // while the events run.
+    return BlockTransfer(mainWindow, link(), LoopGuard(this));
 }
 
 bool ProjectOstrel::setConfigurationMode(int command)
 {
-    try {
-        Connection *c = link();
-        modb_lib::QMBSyncPort *port = c ? c->m_port : nullptr;
-        // The check and apply takes the controller longer than a plain write.
-        const PortTimeoutGuard guard(port, command == SessionApply || !port ? ApplyTimeoutMs : port->timeout());
-        writeBlock(SessionCommandRegister, { static_cast<quint16>(command) });
-        if (command == SessionBegin)
-            writeBlock(TargetSerialRegister, encode32(serialNumber));
-        if (command == SessionApply) {
-            const QVector<quint16> result = readBlock(SessionResultRegister, 3);
-            if (result.value(0) != ApplyAccepted)
-                throw configErrorText(result.value(0), result.value(1), result.value(2));
-        }
+    BlockTransfer t = transfer();
+    if (sendSessionCommand(t, command))
         return true;
-    } catch (const QString &error) {
-        showWarning(tr("Ошибка записи конфигурации. %1").arg(error));
+    t.warn(tr("Ошибка записи конфигурации. %1"));
+    return false;
+}
+
+bool ProjectOstrel::sendSessionCommand(BlockTransfer &t, int command)
+{
+    Connection *c = link();
+    modb_lib::QMBSyncPort *port = c ? c->m_port : nullptr;
+    // The check and apply takes the controller longer than a plain write.
+    const PortTimeoutGuard guard(port, command == SessionApply || !port ? ApplyTimeoutMs : port->timeout());
+    if (!t.write(SessionCommandRegister, { static_cast<quint16>(command) }))
         return false;
+    if (command == SessionBegin && !t.write(TargetSerialRegister, encode32(serialNumber)))
+        return false;
+    if (command == SessionApply) {
+        const std::optional<QVector<quint16>> result = t.read(SessionResultRegister, 3);
+        if (!result)
+            return false;
+        if (result->value(0) != ApplyAccepted)
+            return t.refuse(configErrorText(result->value(0), result->value(1), result->value(2)));
     }
+    return true;
 }
 
 bool ProjectOstrel::requestPrivileges()
 {
-    try {
-        writeBlock(PrivilegeRegister, { privilegeCode() });
+    BlockTransfer t = transfer();
+    if (t.write(PrivilegeRegister, { privilegeCode() }))
         return true;
-    } catch (const QString &error) {
-        showWarning(tr("Ошибка запароса повышенных привелегий. %1").arg(error));
-        return false;
-    }
+    t.warn(tr("Ошибка запароса повышенных привелегий. %1"));
+    return false;
 }
 
 void ProjectOstrel::readSerialNumber(bool showError)
 {
-    try {
-        controllerSerialNumber = decode32(readBlock(SerialNumberRegister, 2));
-        if (mainWindow && mainWindow->connectWidget) {
-            mainWindow->connectWidget->serialNumber = static_cast<qint64>(controllerSerialNumber);
-            mainWindow->connectWidget->updateArrearance(true);
-        }
-    } catch (const QString &error) {
+    BlockTransfer t = transfer();
+    const std::optional<QVector<quint16>> serial = t.read(SerialNumberRegister, 2);
+    if (!serial) {
         if (showError)
-            showWarning(tr("Ошибка чтения серийного номера контроллера. %1").arg(error));
+            t.warn(tr("Ошибка чтения серийного номера контроллера. %1"));
+        return;
+    }
+    controllerSerialNumber = decode32(*serial);
+    if (mainWindow && mainWindow->connectWidget) {
+        mainWindow->connectWidget->serialNumber = static_cast<qint64>(controllerSerialNumber);
+        mainWindow->connectWidget->updateArrearance(true);
     }
 }
 
 bool ProjectOstrel::readMainParameters()
 {
-    return readMainParameters(*this);
-}
-
-bool ProjectOstrel::readMainParameters(OstrelConfig &c)
-{
-    try {
-        // Registers 10000-10001 (the target serial number) come along unused.
-        const MainParameters p = decodeMainParameters(readBlock(TargetSerialRegister, 6).mid(2));
-        c.mbAddress = p.mbAddress;
-        c.timezone = p.timezone;
-        c.timeRU = p.timeRU;
-        c.maxStageTime = p.maxStageTime;
-        c.programDescription = readTextRegisters(DescriptionRegister, DescriptionReadCount);
-        const DisplaySettings d = decodeDisplay(readBlock(DisplayRegister, 4));
-        c.toovType = d.toovType;
-        c.toovSource = d.toovSource;
-        c.toovLight = d.toovLight;
-        c.timeoutKZ = d.timeoutKZ;
+    BlockTransfer t = transfer();
+    if (readMainParameters(t, *this))
         return true;
-    } catch (const QString &error) {
-        showWarning(tr("Ошибка чтения основных параметров контроллера. %1").arg(error));
-        return false;
-    }
+    t.warn(mainParametersFailure());
+    return false;
 }
 
-void ProjectOstrel::processEvents()
+bool ProjectOstrel::readMainParameters(BlockTransfer &t, OstrelConfig &c)
 {
-    // Lets the window repaint and its timers run between two blocks of a transfer.
-    LoopGuard guard(this);
-    if (!guard.processEvents())
-        throw ProjectGone();
+    // Registers 10000-10001 (the target serial number) come along unused.
+    const std::optional<QVector<quint16>> main = t.read(TargetSerialRegister, 6);
+    if (!main)
+        return false;
+    const MainParameters p = decodeMainParameters(main->mid(2));
+    c.mbAddress = p.mbAddress;
+    c.timezone = p.timezone;
+    c.timeRU = p.timeRU;
+    c.maxStageTime = p.maxStageTime;
+    c.programDescription = readTextRegisters(DescriptionRegister, DescriptionReadCount);
+    const std::optional<QVector<quint16>> display = t.read(DisplayRegister, 4);
+    if (!display)
+        return false;
+    const DisplaySettings d = decodeDisplay(*display);
+    c.toovType = d.toovType;
+    c.toovSource = d.toovSource;
+    c.toovLight = d.toovLight;
+    c.timeoutKZ = d.timeoutKZ;
+    return true;
 }
 
 bool ProjectOstrel::onConnected()
@@ -385,17 +369,13 @@ bool ProjectOstrel::readWholeConfiguration()
     // read blocks can be written back.
     OstrelConfig read = *this;
     defaultsInto(read);
-    if (!readMainParameters(read)) {
-        closeLink();
+    BlockTransfer t = transfer();
+    if (!readMainParameters(t, read)) {
+        t.fail(mainParametersFailure());
         return false;
     }
-    try {
-        readConfigurationBlocks(read);
-    } catch (const QString &error) {
-        showWarning(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
-        closeLink();
-        return false;
-    } catch (const ProjectGone &) {
+    if (!readConfigurationBlocks(t, read)) {
+        t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
         return false;
     }
     takeConfiguration(read);
@@ -417,19 +397,27 @@ void ProjectOstrel::takeConfiguration(const OstrelConfig &read)
     std::copy(std::begin(list), std::end(list), std::begin(boards));
 }
 
-void ProjectOstrel::readConfigurationBlocks(OstrelConfig &c)
+bool ProjectOstrel::readConfigurationBlocks(BlockTransfer &t, OstrelConfig &c)
+{
+    return readOutputBlocks(t, c) && readPlanBlocks(t, c) && readCalendarBlocks(t, c);
+}
+
+bool ProjectOstrel::readOutputBlocks(BlockTransfer &t, OstrelConfig &c)
 {
     QVector<PowerOutEntry> &outs = c.powerOuts;
     for (int b = 0; b < OutputBlockCount; ++b) {
-        const QVector<PowerOutEntry> block
-            = decodeOutputs(readBlock(OutputsRegister + b * OutputBlockRegisters, OutputBlockRegisters));
+        const auto regs = t.read(OutputsRegister + b * OutputBlockRegisters, OutputBlockRegisters);
+        if (!regs)
+            return false;
+        const QVector<PowerOutEntry> block = decodeOutputs(*regs);
         // Kind 5 has fewer outputs than the controller has slots.
         for (int i = 0; i < block.size(); ++i) {
             const int index = b * OutputsPerBlock + i;
             if (index < outs.size())
                 outs[index] = block.at(i);
         }
-        processEvents();
+        if (!t.pause())
+            return false;
     }
 
     int coloured = 0;
@@ -437,34 +425,57 @@ void ProjectOstrel::readConfigurationBlocks(OstrelConfig &c)
         ++coloured;
     c.boardCount = qMax(1, (coloured + 7) / 8);
 
-    const QVector<quint32> masks = decodeConflicts(readBlock(ConflictsRegister, 2 * ConflictCount));
+    const auto conflicts = t.read(ConflictsRegister, 2 * ConflictCount);
+    if (!conflicts)
+        return false;
+    const QVector<quint32> masks = decodeConflicts(*conflicts);
     for (int k = 0; k < c.conflicts.size(); ++k)
         c.conflicts[k] = masks.value(k);
-    processEvents();
+    if (!t.pause())
+        return false;
 
     QVector<DirectionEntry> &dirs = c.directions;
     for (int k = 0; k < dirs.size(); ++k) {
-        dirs[k] = decodeDirection(readBlock(DirectionsRegister + k * DirectionRegisters, DirectionRegisters));
+        const auto regs = t.read(DirectionsRegister + k * DirectionRegisters, DirectionRegisters);
+        if (!regs)
+            return false;
+        dirs[k] = decodeDirection(*regs);
         const quint64 mask = dirs.at(k).outputMask;
         for (int i = 0; i < outs.size() && i < 64; ++i) {
             if (mask & (quint64(1) << i))
                 outs[i].direction = k + 1;
         }
-        processEvents();
+        if (!t.pause())
+            return false;
     }
+    return true;
+}
 
+bool ProjectOstrel::readPlanBlocks(BlockTransfer &t, OstrelConfig &c)
+{
     for (int j = 0; j < c.coordinationPlans.size(); ++j) {
         c.coordinationPlans[j] = CoordinationPlan();
-        c.coordinationPlans[j] = decodePlan(readBlock(CoordinationPlansRegister + j * PlanRegisters, PlanRegisters));
-        processEvents();
+        const auto regs = t.read(CoordinationPlansRegister + j * PlanRegisters, PlanRegisters);
+        if (!regs)
+            return false;
+        c.coordinationPlans[j] = decodePlan(*regs);
+        if (!t.pause())
+            return false;
     }
 
-    c.localPlan = decodePlan(readBlock(LocalPlanRegister, PlanRegisters));
-    processEvents();
+    const auto local = t.read(LocalPlanRegister, PlanRegisters);
+    if (!local)
+        return false;
+    c.localPlan = decodePlan(*local);
+    if (!t.pause())
+        return false;
 
     QVector<PhaseEntry> &phaseList = c.phases;
     phaseList.fill(PhaseEntry());
-    const QVector<PhaseEntry> read = decodePhases(readBlock(PhasesRegister, PhaseRegisters * PhaseCount));
+    const auto phases = t.read(PhasesRegister, PhaseRegisters * PhaseCount);
+    if (!phases)
+        return false;
+    const QVector<PhaseEntry> read = decodePhases(*phases);
     int last = -1;
     for (int j = 0; j < phaseList.size(); ++j) {
         phaseList[j] = read.value(j);
@@ -472,23 +483,38 @@ void ProjectOstrel::readConfigurationBlocks(OstrelConfig &c)
             last = j;
     }
     c.phaseCount = last < 0 ? 1 : last + 1;
-    processEvents();
+    return t.pause();
+}
 
+bool ProjectOstrel::readCalendarBlocks(BlockTransfer &t, OstrelConfig &c)
+{
     for (int m = 0; m < PlanCount; ++m) {
-        decodePlanNumbers(readBlock(YearPlanRegister + m * MonthDays, MonthDays), c.yearPlan[m], MonthDays);
-        processEvents();
+        const auto regs = t.read(YearPlanRegister + m * MonthDays, MonthDays);
+        if (!regs)
+            return false;
+        decodePlanNumbers(*regs, c.yearPlan[m], MonthDays);
+        if (!t.pause())
+            return false;
     }
     for (int w = 0; w < PlanCount; ++w) {
-        decodePlanNumbers(readBlock(WeekPlansRegister + w * WeekDays, WeekDays), c.weekPlans[w], WeekDays);
-        processEvents();
+        const auto regs = t.read(WeekPlansRegister + w * WeekDays, WeekDays);
+        if (!regs)
+            return false;
+        decodePlanNumbers(*regs, c.weekPlans[w], WeekDays);
+        if (!t.pause())
+            return false;
     }
     for (int d = 0; d < PlanCount; ++d) {
-        const QVector<DayPlanEntry> rows
-            = decodeDayPlan(readBlock(DayPlansRegister + d * DayPlanRegisters, DayPlanRegisters));
+        const auto regs = t.read(DayPlansRegister + d * DayPlanRegisters, DayPlanRegisters);
+        if (!regs)
+            return false;
+        const QVector<DayPlanEntry> rows = decodeDayPlan(*regs);
         for (int r = 0; r < DayPlanRows; ++r)
             c.dayPlans[d][r] = rows.value(r);
-        processEvents();
+        if (!t.pause())
+            return false;
     }
+    return true;
 }
 
 void ProjectOstrel::writeToDevice()
@@ -498,67 +524,68 @@ void ProjectOstrel::writeToDevice()
     rebuildOutputMasks();
     if (!setConfigurationMode(SessionBegin) || !requestPrivileges())
         return;
-    try {
-        writeConfigurationBlocks();
-    } catch (const ProjectGone &) {
-        return;
-    } catch (const QString &error) {
+    BlockTransfer t = transfer();
+    if (!writeConfigurationBlocks(t)) {
+        if (t.stopped())
+            return;
         // With the link already gone there is nothing to end the session on.
         if (Connection *c = link(); c && c->m_port)
             setConfigurationMode(SessionEnd);
-        showWarning(tr("Ошибка записи параметров в контроллера. %1").arg(error));
-        closeLink();
+        t.fail(tr("Ошибка записи параметров в контроллера. %1"));
         return;
     }
     setConfigurationMode(SessionApply);
 }
 
-void ProjectOstrel::writeConfigurationBlocks()
+bool ProjectOstrel::writeConfigurationBlocks(BlockTransfer &t)
 {
-    writeBlock(MainParametersRegister, encodeMainParameters({ mbAddress, timezone, timeRU, maxStageTime }));
+    if (!t.write(MainParametersRegister, encodeMainParameters({ mbAddress, timezone, timeRU, maxStageTime })))
+        return false;
 
     QVector<quint16> text;
     const QString refused = encodeDescription(programDescription, &text);
     if (!refused.isEmpty())
-        throw refused;
-    writeBlock(DescriptionRegister, text);
+        return t.refuse(refused);
+    if (!t.write(DescriptionRegister, text))
+        return false;
 
-    writeBlock(DisplayRegister, encodeDisplay({ toovType, toovSource, toovLight, timeoutKZ }));
+    if (!t.write(DisplayRegister, encodeDisplay({ toovType, toovSource, toovLight, timeoutKZ })))
+        return false;
 
     for (int b = 0; b < OutputBlockCount; ++b) {
-        writeBlock(OutputsRegister + b * OutputBlockRegisters, encodeOutputs(powerOuts, b * OutputsPerBlock));
-        processEvents();
+        if (!t.write(OutputsRegister + b * OutputBlockRegisters, encodeOutputs(powerOuts, b * OutputsPerBlock))
+            || !t.pause())
+            return false;
     }
 
-    writeBlock(ConflictsRegister, encodeConflicts(conflicts));
-    processEvents();
+    if (!t.write(ConflictsRegister, encodeConflicts(conflicts)) || !t.pause())
+        return false;
 
     for (int k = 0; k < directions.size(); ++k) {
-        writeBlock(DirectionsRegister + k * DirectionRegisters, encodeDirection(directions.at(k)));
-        processEvents();
+        if (!t.write(DirectionsRegister + k * DirectionRegisters, encodeDirection(directions.at(k))) || !t.pause())
+            return false;
     }
 
-    writeBlock(PhasesRegister, encodePhases(phases));
-    processEvents();
+    if (!t.write(PhasesRegister, encodePhases(phases)) || !t.pause())
+        return false;
 
     for (int m = 0; m < PlanCount; ++m) {
-        writeBlock(YearPlanRegister + m * MonthDays, encodePlanNumbers(yearPlan[m], MonthDays));
-        processEvents();
+        if (!t.write(YearPlanRegister + m * MonthDays, encodePlanNumbers(yearPlan[m], MonthDays)) || !t.pause())
+            return false;
     }
     for (int w = 0; w < PlanCount; ++w) {
-        writeBlock(WeekPlansRegister + w * WeekDays, encodePlanNumbers(weekPlans[w], WeekDays));
-        processEvents();
+        if (!t.write(WeekPlansRegister + w * WeekDays, encodePlanNumbers(weekPlans[w], WeekDays)) || !t.pause())
+            return false;
     }
     for (int d = 0; d < PlanCount; ++d) {
-        writeBlock(DayPlansRegister + d * DayPlanRegisters, encodeDayPlan(dayPlans[d]));
-        processEvents();
+        if (!t.write(DayPlansRegister + d * DayPlanRegisters, encodeDayPlan(dayPlans[d])) || !t.pause())
+            return false;
     }
     for (int j = 0; j < coordinationPlans.size(); ++j) {
-        writeBlock(CoordinationPlansRegister + j * PlanRegisters, encodePlan(coordinationPlans.at(j)));
-        processEvents();
+        if (!t.write(CoordinationPlansRegister + j * PlanRegisters, encodePlan(coordinationPlans.at(j))) || !t.pause())
+            return false;
     }
-    writeBlock(LocalPlanRegister, encodePlan(localPlan));
-    processEvents();
+    return t.write(LocalPlanRegister, encodePlan(localPlan)) && t.pause();
 }
 
 // --- single requests for the pages ---------------------------------------------------
@@ -609,11 +636,9 @@ void ProjectOstrel::writeWorkMode(int mode)
 
 bool ProjectOstrel::beginPrivilegedWrite()
 {
-    try {
-        writeBlock(SessionCommandRegister, { SessionBegin });
-    } catch (const QString &) {
+    // A refused session command is no warning of its own.
+    if (!transfer().write(SessionCommandRegister, { SessionBegin }))
         return false;
-    }
     return requestPrivileges();
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+class BlockTransfer;
 class Connection;
 class QWidget;
 class QXmlStreamWriter;
@@ -103,18 +104,21 @@ protected:
     void showWarning(const QString &text);
 
 private:
-    // One request on the link's port as it is now; a closed link or a failed
-    // request raises the error text.
-    void writeBlock(int start, const QVector<quint16> &values);
-    QVector<quint16> readBlock(int start, int count);
-    bool readMainParameters(OstrelConfig &config);
-    void readConfigurationBlocks(OstrelConfig &config);
+    // A transfer on the window's link that stops quietly once the project went.
+    BlockTransfer transfer();
+    // The session command (with the target serial number or the check's
+    // result); a refused check fails with the controller's sentence.
+    bool sendSessionCommand(BlockTransfer &t, int command);
+    bool readMainParameters(BlockTransfer &t, OstrelConfig &config);
+    // The configuration's blocks in the controller's order, the events running
+    // after each; false once the transfer cannot go on.
+    bool readConfigurationBlocks(BlockTransfer &t, OstrelConfig &config);
+    bool readOutputBlocks(BlockTransfer &t, OstrelConfig &config);
+    bool readPlanBlocks(BlockTransfer &t, OstrelConfig &config);
+    bool readCalendarBlocks(BlockTransfer &t, OstrelConfig &config);
+    bool writeConfigurationBlocks(BlockTransfer &t);
     // Replaces the configuration by a whole read one.
     void takeConfiguration(const OstrelConfig &read);
-    // Lets the events run; raises when the project went meanwhile.
-    void processEvents();
-    void writeConfigurationBlocks();
-    void closeLink();
 
     // A document that did not load whole stays modified until it is saved:
     // the open road marks the project saved right after loading it.

@@ -5,12 +5,15 @@
 #include "boxanswerer.h"
 #include "connection.h"
 #include "project.h"
+#include "projectbeeper.h"
 #include "sim_beeper.h"
 #include "velkorn.h"
 #include "windowrig.h"
 
 #include <QDateEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -89,6 +92,8 @@ private slots:
     void failedReadOnConnect_leavesTheNewProjectsDefaults();
     void failedWrite_stopsAndClosesTheLink_data();
     void failedWrite_stopsAndClosesTheLink();
+    void projectReplacedBetweenRequests_stopsQuietly_data();
+    void projectReplacedBetweenRequests_stopsQuietly();
     void refresh_showsTheDeviceClock_data();
     void refresh_showsTheDeviceClock();
     void failedRefresh_changesNothingSilently();
@@ -279,6 +284,42 @@ void TestBeeperDevice::failedRead_leavesPagesAndClosesTheLink()
     QVERIFY(boxes->seen().first().text.size() > readFailure.size());
     QVERIFY(!window->connection.isConnected(false));
     QVERIFY(!window->connection.m_port);
+}
+
+void TestBeeperDevice::projectReplacedBetweenRequests_stopsQuietly_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("write") << true;
+    QTest::newRow("read") << false;
+}
+
+// Another project opened while the events run after the first request ends the
+// transfer there: no further request, no warning, the pages as they were and
+// the link open.
+void TestBeeperDevice::projectReplacedBetweenRequests_stopsQuietly()
+{
+    QFETCH(bool, write);
+    connectAndRead();
+    sim->setSettings(10, 20, 1);
+    window->beeperConfig->setMainVolume(5);
+    const QVector<quint16> scheduleBefore = sim->device().holdings(768, 36);
+    const QVector<BeeperScheduleRecord> shown = window->beeperSchedule->schedule();
+    QPointer<Project> old = window->project;
+    QTimer::singleShot(0, window, [this] { rig->setProject(new ProjectBeeper(window)); });
+
+    if (write)
+        old->writeToDevice();
+    else
+        old->readFromDevice();
+
+    QVERIFY(!old);
+    QCOMPARE(requestLines(sim->device()), QStringList { write ? "fc16 192+3" : "fc3 192+4" });
+    QCOMPARE(sim->settings().first(), quint16(write ? 5 : 10));
+    QCOMPARE(sim->device().holdings(768, 36), scheduleBefore);
+    QCOMPARE(configLine(window), QStringLiteral("5/12/3/-3"));
+    QCOMPARE(window->beeperSchedule->schedule(), shown);
+    QCOMPARE(boxes->seen().size(), 0);
+    QVERIFY(window->connection.isConnected(false));
 }
 
 void TestBeeperDevice::failedReadOnConnect_leavesTheNewProjectsDefaults()

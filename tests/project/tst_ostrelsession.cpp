@@ -13,6 +13,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -203,6 +204,8 @@ private slots:
     void failedRead_leavesTheProjectAsItWas();
     void linkClosedBetweenBlocks_endsTheTransfer_data();
     void linkClosedBetweenBlocks_endsTheTransfer();
+    void projectReplacedBetweenBlocks_stopsQuietly_data();
+    void projectReplacedBetweenBlocks_stopsQuietly();
     void write_rebuildsMasksAfterThePageSaved();
     void applyAlone_waitsUnderItsOwnTimeout_data();
     void applyAlone_waitsUnderItsOwnTimeout();
@@ -692,6 +695,41 @@ void TestOstrelSession::linkClosedBetweenBlocks_endsTheTransfer()
     QCOMPARE(m_boxes->texts(), QStringList { sentence.arg(QStringLiteral("Необходимо подключиться к контроллеру.")) });
     QVERIFY(!linkOpen());
     QVERIFY(disconnects >= 1);
+}
+
+void TestOstrelSession::projectReplacedBetweenBlocks_stopsQuietly_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("write") << true;
+    QTest::newRow("read") << false;
+}
+
+// The user may open another project while the events run after a block: the
+// transfer ends there without a word, without touching the project that went,
+// and the link stays open for the new one.
+void TestOstrelSession::projectReplacedBetweenBlocks_stopsQuietly()
+{
+    QFETCH(bool, write);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    QPointer<QObject> old(p);
+    ProjectOstrel *replacement = nullptr;
+    // Fires at the first event processing, that is after the first output block.
+    QTimer::singleShot(0, m_window, [this, &replacement] {
+        replacement = new ProjectOstrel(m_window);
+        m_rig->setProject(replacement);
+    });
+    if (write)
+        p->writeToDevice();
+    else
+        p->readFromDevice();
+    m_project = replacement;
+
+    QVERIFY(!old);
+    const QStringList full = write ? writeTrace() : readTrace();
+    QCOMPARE(sent(), full.mid(0, full.indexOf(write ? QStringLiteral("w10006x48") : QStringLiteral("r10006x48")) + 1));
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(linkOpen());
 }
 
 void TestOstrelSession::write_rebuildsMasksAfterThePageSaved()
