@@ -10,6 +10,7 @@
 #include "qwaitdialog.h"
 #include "ui_connectionsetup.h"
 #include "velkorn.h"
+#include "waitscope.h"
 
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -151,12 +152,12 @@ QWidget *ConnectionSetup::boxParent()
 
 void ConnectionSetup::searchControllers()
 {
-    QWaitDialog dialog(this);
-    dialog.setWindowTitle(tr("Поиск контроллеров"));
-    dialog.setTitle(tr("Подождите, идет поиск контроллеров по адресам"));
-    dialog.setClosable(true);
-    dialog.setRange(1, maxSlaveAddress);
-    dialog.forceShow();
+    WaitScope wait(
+        this, tr("Поиск контроллеров"), tr("Подождите, идет поиск контроллеров по адресам"), LoopGuard(this));
+    wait.dialog()->setClosable(true);
+    wait.dialog()->setRange(1, maxSlaveAddress);
+    if (!wait.show())
+        return;
 
     Connection *connection = link();
     if (!connection) {
@@ -176,7 +177,7 @@ void ConnectionSetup::searchControllers()
     }
 
     ui->controllersListWidget->clear();
-    LoopGuard guard(this);
+    LoopGuard &guard = wait.guard();
     // The default address 247 goes first, then 1 to 246.
     for (int i = 0; i < maxSlaveAddress; ++i) {
         const int address = i == 0 ? maxSlaveAddress : i;
@@ -186,9 +187,9 @@ void ConnectionSetup::searchControllers()
         // The only way to stop is the dialog's button, served between probes.
         if (!guard.processEvents())
             break;
-        if (dialog.stopRequested)
+        if (wait.stopRequested() || !wait.dialog())
             break;
-        dialog.setCurrentValue(address == maxSlaveAddress ? 1 : address + 1);
+        wait.dialog()->setCurrentValue(address == maxSlaveAddress ? 1 : address + 1);
     }
     delete temporaryPort;
 }

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWindow>
 
+int QWaitDialog::s_shownCount = 0;
+
 QWaitDialog::QWaitDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
@@ -59,6 +61,7 @@ QWaitDialog::QWaitDialog(QWidget *parent)
 
 QWaitDialog::~QWaitDialog()
 {
+    countAsShown(false);
     if (taskbar) {
         taskbar->setState(topLevelWindow(), TaskbarProgress::NoProgress);
         delete taskbar;
@@ -137,6 +140,26 @@ void QWaitDialog::closeDlg()
 void QWaitDialog::setClosable(bool cl)
 {
     stopButton->setVisible(cl);
+}
+
+bool QWaitDialog::anyShown()
+{
+    return s_shownCount > 0;
+}
+
+// show(), hide() and close() all come through here.
+void QWaitDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    countAsShown(isVisible());
+}
+
+void QWaitDialog::countAsShown(bool shown)
+{
+    if (shown == m_counted)
+        return;
+    m_counted = shown;
+    s_shownCount += shown ? 1 : -1;
 }
 
 QWidget *QWaitDialog::topLevelWindow()

@@ -17,6 +17,11 @@ public:
     explicit QWaitDialog(QWidget *parent = nullptr);
     ~QWaitDialog() override;
 
+    // Whether a wait dialog is shown now: polls stay idle under one, since a
+    // poll that failed in the middle of a long transfer could close the link
+    // under it.
+    static bool anyShown();
+
     QLabel *titleLabel = nullptr;
     QLabel *percentLabel = nullptr;
     QTimer *showTimer = nullptr;
@@ -38,6 +43,7 @@ public slots:
     void forceShow();
     void closeDlg();
     void setClosable(bool cl);
+    void setVisible(bool visible) override;
 
 private:
     // How long forceShow waits for the window system to map the dialog.
@@ -45,4 +51,9 @@ private:
 
     QWidget *topLevelWindow();
     void centreOnScreen();
+    void countAsShown(bool shown);
+
+    // The dialogs shown now; each counts itself while it is visible.
+    static int s_shownCount;
+    bool m_counted = false;
 };

@@ -2,15 +2,17 @@
 #include "ui_debuger.h"
 
 #include "connection.h"
+#include "debugdecode.h"
 #include "debugwidget.h"
 #include "deviceaccess.h"
 #include "lightsoutputs.h"
 #include "lightsregistermap.h"
 #include "loopguard.h"
 #include "messagesink.h"
+#include "pollflag.h"
 #include "projectlights.h"
-#include "qwaitdialog.h"
 #include "velkorn.h"
+#include "waitscope.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -22,15 +24,8 @@
 
 namespace {
 
-constexpr int stateRegisters = 10;
-constexpr int currentStart = 14;
-constexpr int currentRegisters = 9;
-constexpr int journalStart = 4096;
-constexpr int journalRecordRegisters = 5;
-constexpr int journalRecords = 256;
 constexpr int fastInterval = 200;
 constexpr int slowInterval = 1500;
-constexpr int powerTile = 32;
 
 } // namespace
 
@@ -138,49 +133,6 @@ void Debuger::setGpsCoordinates(const QString &text)
     ui->gpsCoords->setText(text);
 }
 
-QString Debuger::stateText(int code)
-{
-    switch (code) {
-    case 0:
-        return tr("Отладка");
-    case 1:
-        return tr("Работа");
-    case 2:
-        return tr("Ошибка конф.");
-    case 3:
-        return tr("Авария ключа");
-    case 4:
-        return tr("Остановлен");
-    default:
-        return tr("Состояние %1").arg(code);
-    }
-}
-
-QString Debuger::eventText(int code, int output)
-{
-    // The controller numbers its outputs by board; the page numbers them 1-32.
-    int shown = output;
-    if (output >= 17 && output <= 24)
-        shown = output - 16;
-    else if (output >= 0 && output <= 8)
-        shown = output + 16;
-    const QString suffix = QStringLiteral("  ") + QString::number(shown);
-    switch (code) {
-    case 1:
-        return tr("Обрыв цепи") + suffix;
-    case 2:
-        return tr("КЗ ключа") + suffix;
-    case 3:
-        return tr("Ошибка приемника GPS");
-    case 4:
-        return tr("Ошибка часов");
-    case 5:
-        return tr("ток при вкл. ключе >2,5А - КЗ") + suffix;
-    default:
-        return tr("Код") + QString::number(code);
-    }
-}
-
 void Debuger::pollFailed(const QString &error)
 {
     m_timer->stop();
@@ -192,11 +144,8 @@ void Debuger::readCurrentParameters()
     // A click served while a poll waits for its answer may ask for another poll.
     if (m_polling)
         return;
-    m_polling = true;
-    const LoopGuard page(this);
+    const PollFlag polling(this, &m_polling);
     poll();
-    if (page.alive())
-        m_polling = false;
 }
 
 void Debuger::poll()
@@ -209,24 +158,24 @@ void Debuger::poll()
     LoopGuard guard({ this, window }, &link);
     const DeviceAccess device(link);
 
-    quint16 faults = 0;
+    quint16 currentFaults = 0;
     if (link.m_versionMajor >= 5) {
         QVector<quint16> regs;
-        const QString error = device.readHoldingRegisters(currentStart, currentRegisters, &regs);
+        const QString error
+            = device.readHoldingRegisters(DebugDecode::CurrentStart, DebugDecode::CurrentRegisters, &regs);
         if (!guard.intact())
             return;
         if (!error.isEmpty()) {
             pollFailed(error);
             return;
         }
-        faults = quint16(regs.value(0) & 0xFF00);
+        currentFaults = DebugDecode::currentFaults(regs);
         for (int k = 0; k < m_currentEdits.size(); ++k)
-            m_currentEdits.at(k)->setText(
-                QStringLiteral("%1").arg(regs.value(k + 1) / 100.0, 3, 'f', 2, QLatin1Char('0')));
+            m_currentEdits.at(k)->setText(DebugDecode::currentText(regs.value(k + 1)));
     }
 
     QVector<quint16> regs;
-    const QString error = device.readHoldingRegisters(0, stateRegisters, &regs);
+    const QString error = device.readHoldingRegisters(0, DebugDecode::StateRegisters, &regs);
     if (!guard.intact())
         return;
     if (!error.isEmpty()) {
@@ -238,37 +187,32 @@ void Debuger::poll()
         bytes << QStringLiteral("%1").arg(r, 4, 16, QLatin1Char('0'));
     qDebug() << "Debuger poll:" << bytes.join(QLatin1Char(' '));
 
-    const quint32 outputs = (quint32(regs.value(0)) << 16) | regs.value(1);
-    faults |= regs.value(5);
-    const quint16 inputs = regs.value(2);
-    const quint16 faults25 = regs.value(9);
-
-    for (int b = 0; b < 32; ++b)
-        m_tiles.at(LightsOutputs::tileOfBit(b))->setChecked((outputs >> b) & 1u);
-    // The register map has no fault bits for outputs 9-16: their pictures stay as they are.
-    for (int b = 0; b < 8; ++b) {
-        m_tiles.at(16 + b)->setError((faults >> b) & 1u);
-        m_tiles.at(b)->setError((faults >> (8 + b)) & 1u);
-        m_tiles.at(24 + b)->setError((faults25 >> b) & 1u);
+    const quint32 outputs = DebugDecode::outputMask(regs);
+    const quint16 inputs = DebugDecode::inputs(regs);
+    for (int tile = 0; tile < LightsOutputs::outputCount; ++tile) {
+        m_tiles.at(tile)->setChecked(DebugDecode::outputOn(outputs, tile));
+        // Outputs without fault bits keep their pictures as they are.
+        if (const std::optional<bool> fault = DebugDecode::outputFault(regs, currentFaults, tile))
+            m_tiles.at(tile)->setError(*fault);
     }
-    m_tiles.at(powerTile)->setChecked(inputs & 0x8000);
+    m_tiles.at(DebugDecode::PowerTile)->setChecked(inputs & DebugDecode::PowerInput);
 
-    ui->label_takt->setText(QString::number(regs.value(3) >> 8));
-    ui->label_time->setText(QString::number(regs.value(3) & 0xFF));
+    ui->label_takt->setText(QString::number(DebugDecode::step(regs)));
+    ui->label_time->setText(QString::number(DebugDecode::stepRemaining(regs)));
 
-    const int state = regs.value(4) & 0xFF;
+    const int state = DebugDecode::mode(regs);
     if (state != m_mode) {
         m_mode = state;
         restartPolling();
     }
-    ui->label_programm->setText(QString::number(regs.value(4) >> 8));
-    ui->label_state->setText(stateText(state));
+    ui->label_programm->setText(QString::number(DebugDecode::program(regs)));
+    ui->label_state->setText(DebugDecode::stateText(state));
 
-    ui->checkBox_kvpp1->setChecked(inputs & 0x0001);
-    ui->checkBox_kvpp2->setChecked(inputs & 0x0002);
-    ui->checkBox_blink->setChecked(inputs & 0x0004);
-    ui->checkBox_synk1->setChecked(inputs & 0x0008);
-    ui->checkBox_synk2->setChecked((regs.value(3) & 0xFF) == 0);
+    ui->checkBox_kvpp1->setChecked(inputs & DebugDecode::Kvpp1Input);
+    ui->checkBox_kvpp2->setChecked(inputs & DebugDecode::Kvpp2Input);
+    ui->checkBox_blink->setChecked(inputs & DebugDecode::BlinkInput);
+    ui->checkBox_synk1->setChecked(inputs & DebugDecode::Sync1Input);
+    ui->checkBox_synk2->setChecked(DebugDecode::stepRemaining(regs) == 0);
 
     readGPS();
 }
@@ -305,7 +249,8 @@ void Debuger::setMode(int mode)
     if (!window || !window->connection.isConnected(true))
         return;
     LoopGuard guard({ this, window }, &window->connection);
-    const QString error = DeviceAccess(window->connection).writeHoldingRegisters(4, { quint16(mode) });
+    const QString error
+        = DeviceAccess(window->connection).writeHoldingRegisters(DebugDecode::ModeRegister, { quint16(mode) });
     if (!guard.alive())
         return;
     if (!error.isEmpty()) {
@@ -329,19 +274,19 @@ void Debuger::toggledOut()
 void Debuger::writeOutput()
 {
     quint32 outputs = 0;
-    for (int b = 0; b < 32; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         if (m_tiles.at(LightsOutputs::tileOfBit(b))->isChecked())
             outputs |= quint32(1) << b;
     }
-    const quint16 power = m_tiles.at(powerTile)->isChecked() ? 0x8000 : 0;
+    const bool power = m_tiles.at(DebugDecode::PowerTile)->isChecked();
     qDebug() << "writeOutput" << outputs;
 
     Velkorn *window = m_mainWindow;
     if (!window || !window->connection.isConnected(true))
         return;
     const LoopGuard guard({ this, window });
-    const QString error = DeviceAccess(window->connection)
-                              .writeHoldingRegisters(0, { quint16(outputs >> 16), quint16(outputs & 0xFFFF), power });
+    const QString error
+        = DeviceAccess(window->connection).writeHoldingRegisters(0, DebugDecode::outputRegisters(outputs, power));
     if (!guard.alive())
         return;
     if (!error.isEmpty())
@@ -356,41 +301,37 @@ void Debuger::on_pushButton_ReadJurnal_clicked()
 
     // Showing the dialog lets events run already, and they may take the page
     // away: the dialog hangs on the window and goes when the read ends.
-    LoopGuard guard({ this, window }, &window->connection);
-    QPointer<QWaitDialog> dialog = new QWaitDialog(window);
-    dialog->setWindowTitle(tr("Чтение журнала"));
-    dialog->setTitle(tr("Подождите, идет чтение журнала"));
-    dialog->forceShow();
-    if (!guard.intact()) {
-        delete dialog;
+    WaitScope wait(window, tr("Чтение журнала"), tr("Подождите, идет чтение журнала"),
+        LoopGuard({ this, window }, &window->connection));
+    LoopGuard &guard = wait.guard();
+    if (!wait.show() || !guard.intact())
         return;
-    }
 
     m_journalModel->removeRows(0, m_journalModel->rowCount());
 
     QString error;
-    for (int i = 0; i < journalRecords; ++i) {
+    for (int i = 0; i < DebugDecode::JournalRecords; ++i) {
         QVector<quint8> bytes;
         error = DeviceAccess(window->connection)
-                    .readHoldingBytes(journalStart + journalRecordRegisters * i, journalRecordRegisters, &bytes);
+                    .readHoldingBytes(DebugDecode::JournalStart + DebugDecode::JournalRecordRegisters * i,
+                        DebugDecode::JournalRecordRegisters, &bytes);
         if (!guard.intact())
             break;
         if (!error.isEmpty())
             break;
         if (!guard.processEvents())
             break;
-        const int number = (bytes.value(0) << 8) | bytes.value(1);
-        if (number == 0xFFFF)
+        if (DebugDecode::journalEnds(bytes))
             break;
         const QDateTime stamp = Velkorn::dateTimeFromBcd(bytes.mid(2, 6));
         QList<QStandardItem *> row;
-        row << new QStandardItem(QString::number(number))
+        row << new QStandardItem(QString::number(DebugDecode::journalNumber(bytes)))
             << new QStandardItem(stamp.date().toString(QStringLiteral("dd.MM.yyyy")))
             << new QStandardItem(stamp.time().toString(QStringLiteral("hh:mm:ss")))
-            << new QStandardItem(eventText(bytes.value(8), bytes.value(9)));
+            << new QStandardItem(DebugDecode::journalEventText(bytes));
         m_journalModel->appendRow(row);
     }
-    delete dialog;
+    wait.done();
     if (guard.alive())
         ui->tableView->resizeColumnsToContents();
     if (!guard.intact() || error.isEmpty())

@@ -37,11 +37,6 @@ public:
     void writeOutput();
     int mode() const { return m_mode; }
 
-    // The text of a work state (low byte of register 4).
-    static QString stateText(int code);
-    // The text of an alarm journal event; output in the controller's numbering.
-    static QString eventText(int code, int output);
-
 public slots:
     void readCurrentParameters();
     void readGPS();

@@ -1,6 +1,8 @@
 #include "debugwidget.h"
 #include "ui_debugwidget.h"
 
+#include "debugdecode.h"
+
 #include <QPixmap>
 #include <QSignalBlocker>
 
@@ -20,52 +22,8 @@ DebugWidget::~DebugWidget()
 
 void DebugWidget::setOutput(int colorCode, int direction, int type)
 {
-    QString text = QString::number(m_number) + QLatin1Char('\n');
-    if (direction > 32)
-        text = QStringLiteral("PWR");
-    else if (direction != -1 && type != 3)
-        text += QString::number(direction) + QLatin1Char(' ');
-
-    QString color;
-    switch (colorCode) {
-    case -1:
-        color = QStringLiteral("#D2691E");
-        break;
-    case 0:
-        color = QStringLiteral("#696969");
-        break;
-    case 1:
-        color = QStringLiteral("#D53032");
-        break;
-    case 2:
-        color = QStringLiteral("#CFB53B");
-        break;
-    case 3:
-        color = QStringLiteral("#228B22");
-        break;
-    default:
-        color = QStringLiteral("gray");
-        break;
-    }
-
-    switch (type) {
-    case 0:
-        text += QStringLiteral("ТР");
-        break;
-    case 1:
-        text += QStringLiteral("П");
-        break;
-    case 2:
-        text += QStringLiteral("СТ");
-        break;
-    case 3:
-        color = QStringLiteral("rgb(80, 80, 80)");
-        break;
-    default:
-        break;
-    }
-
-    ui->outLabel->setText(text);
+    const QString color = DebugDecode::tileColor(colorCode, type);
+    ui->outLabel->setText(DebugDecode::tileText(m_number, direction, type));
     ui->outLabel->setStyleSheet(QStringLiteral("QLabel { background-color: ") + color
         + QStringLiteral("; color: white; border-top-left-radius: 10px; border-top-right-radius: 10px; "
                          "font: bold 9px; }"));

@@ -12,10 +12,11 @@
 #include "yearplanepage.h"
 
 ProgrammPage::ProgrammPage(int kind, QWidget *parent)
-    : StackWidget(tr("Программы"), parent)
+    : PageContainer(tr("Программы"), parent)
     , ui(new Ui::ProgrammPage)
 {
     ui->setupUi(this);
+    setStack(ui->stackedWidget);
     // The sub-pages are built as children of the container so that they find
     // the main window (and the project) while they are constructed.
     addPage(new DirectionsPage(this), ui->pushButton_1);
@@ -36,42 +37,4 @@ ProgrammPage::ProgrammPage(int kind, QWidget *parent)
 ProgrammPage::~ProgrammPage()
 {
     delete ui;
-}
-
-void ProgrammPage::addPage(StackWidget *page, QPushButton *button)
-{
-    button->setText(page->title());
-    connect(button, &QPushButton::clicked, this, [this, page] { switchToPage(page); });
-    ui->stackedWidget->addWidget(page);
-}
-
-StackWidget *ProgrammPage::currentSubPage() const
-{
-    return qobject_cast<StackWidget *>(ui->stackedWidget->currentWidget());
-}
-
-void ProgrammPage::switchToPage(StackWidget *page)
-{
-    if (StackWidget *current = currentSubPage())
-        current->leavePage();
-    ui->stackedWidget->setCurrentWidget(page);
-    page->loadPage();
-}
-
-void ProgrammPage::loadPage()
-{
-    if (StackWidget *current = currentSubPage())
-        current->loadPage();
-}
-
-void ProgrammPage::leavePage()
-{
-    if (StackWidget *current = currentSubPage())
-        current->leavePage();
-}
-
-void ProgrammPage::savePage()
-{
-    if (StackWidget *current = currentSubPage())
-        current->savePage();
 }

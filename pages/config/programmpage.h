@@ -1,8 +1,6 @@
 #pragma once
 
-#include "stackwidget.h"
-
-class QPushButton;
+#include "pagecontainer.h"
 
 namespace Ui {
 class ProgrammPage;
@@ -10,7 +8,7 @@ class ProgrammPage;
 
 // "Программы": the container of the program sub-pages of kinds 4 and 5. It
 // shows one sub-page at a time and passes the page protocol on to it.
-class ProgrammPage : public StackWidget
+class ProgrammPage : public PageContainer
 {
     Q_OBJECT
 
@@ -18,15 +16,6 @@ public:
     ProgrammPage(int kind, QWidget *parent = nullptr);
     ~ProgrammPage() override;
 
-    void loadPage() override;
-    void leavePage() override;
-    void savePage() override;
-
-    void addPage(StackWidget *page, QPushButton *button);
-    void switchToPage(StackWidget *page);
-
 private:
-    StackWidget *currentSubPage() const;
-
     Ui::ProgrammPage *ui = nullptr;
 };

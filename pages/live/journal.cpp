@@ -6,12 +6,10 @@
 #include "loopguard.h"
 #include "messagesink.h"
 #include "projectostrel.h"
-#include "qwaitdialog.h"
 #include "velkorn.h"
+#include "waitscope.h"
 
 #include <QHeaderView>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
@@ -51,18 +49,14 @@ void Journal::readJournal()
         return;
 
     // Showing the dialog already lets events run (it waits for the window
-    // system), and the page may go there.
-    LoopGuard guard(this, &window->connection);
-    // The dialog belongs to the window, not to the page: a page that goes while
-    // the dialog shows itself must not take the dialog along in the middle of
-    // that. It is closed on every way out; the window may take it first.
-    const QPointer<QWaitDialog> dialog = new QWaitDialog(window);
-    const auto closeDialog = qScopeGuard([dialog] { delete dialog.data(); });
-    dialog->setWindowTitle(tr("Чтение журнала"));
-    dialog->setTitle(tr("Подождите, идет чтение журнала"));
-    dialog->forceShow();
-    if (!guard.alive())
+    // system), and the page may go there. The dialog belongs to the window, not
+    // to the page: a page that goes while the dialog shows itself must not take
+    // the dialog along in the middle of that.
+    WaitScope wait(
+        window, tr("Чтение журнала"), tr("Подождите, идет чтение журнала"), LoopGuard(this, &window->connection));
+    if (!wait.show())
         return;
+    LoopGuard &guard = wait.guard();
 
     // Rows come in read order; the sort of an earlier read must not place them.
     proxyModel->sort(-1);

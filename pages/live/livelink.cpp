@@ -6,20 +6,10 @@
 #include "qwaitdialog.h"
 #include "velkorn.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
-
-bool waitDialogShown()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w->isVisible() && qobject_cast<QWaitDialog *>(w))
-            return true;
-    }
-    return false;
-}
 
 void askReadError(Velkorn *window, const QString &error)
 {
@@ -39,7 +29,7 @@ void askReadError(Velkorn *window, const QString &error)
 
 bool LiveLink::mayPoll(Velkorn *window)
 {
-    return ProjectOstrel::ofWindow(window) && window->connection.isConnected(false) && !waitDialogShown();
+    return ProjectOstrel::ofWindow(window) && window->connection.isConnected(false) && !QWaitDialog::anyShown();
 }
 
 bool LiveLink::pollAnswered(Velkorn *window, LoopGuard &guard, const QString &error)

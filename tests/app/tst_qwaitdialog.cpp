@@ -99,6 +99,7 @@ private slots:
     void destroyedBeforeShowDelay_neverAppears();
     void forceShow_showsAtOnce();
     void forceShow_paintsBeforeTheCallerBlocks();
+    void anyShown_countsTheDialogsShownNow();
     void title_data();
     void title();
     void title_centresOnScreenNotOnParent();
@@ -210,6 +211,36 @@ void TestQWaitDialog::forceShow_paintsBeforeTheCallerBlocks()
     QVERIFY(dialogPaints.paints > 0);
     QVERIFY(labelPaints.paints > 0);
     QVERIFY(spinnerPaints.paints > 0);
+}
+
+void TestQWaitDialog::anyShown_countsTheDialogsShownNow()
+{
+    QVERIFY(!QWaitDialog::anyShown());
+    auto *window = new QWidget;
+    auto *first = new QWaitDialog(window);
+    QVERIFY(!QWaitDialog::anyShown());
+    first->forceShow();
+    first->forceShow();
+    QVERIFY(QWaitDialog::anyShown());
+    // One showing twice counts once: hidden, none is shown.
+    first->hide();
+    QVERIFY(!QWaitDialog::anyShown());
+    first->forceShow();
+    auto *second = new QWaitDialog(window);
+    second->forceShow();
+    delete first;
+    QVERIFY(QWaitDialog::anyShown());
+    // A close request leaves the dialog up, and counted.
+    second->close();
+    QVERIFY(QWaitDialog::anyShown());
+    second->hide();
+    QVERIFY(!QWaitDialog::anyShown());
+    // Shown by its own timer, and taken along by its owner while shown.
+    auto *late = new QWaitDialog(window);
+    QTRY_VERIFY(late->isVisible());
+    QVERIFY(QWaitDialog::anyShown());
+    delete window;
+    QVERIFY(!QWaitDialog::anyShown());
 }
 
 void TestQWaitDialog::title_data()

@@ -124,10 +124,6 @@ private slots:
     void tileLook_data();
     void tileLook();
     void tileSetChecked_emitsNothing();
-    void stateText_data();
-    void stateText();
-    void eventText_data();
-    void eventText();
     void loadPage_takesTheTilesFromTheDirectionsPage();
     void poll_decodesTheLiveRegisters();
     void poll_firmware4_readsNoCurrentsAndTakesFaultsFromRegister5();
@@ -201,50 +197,6 @@ void TestDebuger::tileSetChecked_emitsNothing()
     clickToggle(&tile);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toBool(), false);
-}
-
-void TestDebuger::stateText_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << "Отладка";
-    QTest::newRow("1") << 1 << "Работа";
-    QTest::newRow("2") << 2 << "Ошибка конф.";
-    QTest::newRow("3") << 3 << "Авария ключа";
-    QTest::newRow("4") << 4 << "Остановлен";
-    QTest::newRow("7") << 7 << "Состояние 7";
-}
-
-void TestDebuger::stateText()
-{
-    QFETCH(int, code);
-    QFETCH(QString, text);
-    QCOMPARE(Debuger::stateText(code), text);
-}
-
-void TestDebuger::eventText_data()
-{
-    QTest::addColumn<int>("code");
-    QTest::addColumn<int>("output");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("open circuit, 24 is 8") << 1 << 24 << "Обрыв цепи  8";
-    QTest::newRow("open circuit, 17 is 1") << 1 << 17 << "Обрыв цепи  1";
-    QTest::newRow("open circuit, 3 is 19") << 1 << 3 << "Обрыв цепи  19";
-    QTest::newRow("open circuit, 0 is 16") << 1 << 0 << "Обрыв цепи  16";
-    QTest::newRow("open circuit, 12 stays") << 1 << 12 << "Обрыв цепи  12";
-    QTest::newRow("short circuit") << 2 << 30 << "КЗ ключа  30";
-    QTest::newRow("GPS: no output") << 3 << 5 << "Ошибка приемника GPS";
-    QTest::newRow("clock: no output") << 4 << 5 << "Ошибка часов";
-    QTest::newRow("current") << 5 << 20 << "ток при вкл. ключе >2,5А - КЗ  4";
-    QTest::newRow("other code") << 9 << 5 << "Код9";
-}
-
-void TestDebuger::eventText()
-{
-    QFETCH(int, code);
-    QFETCH(int, output);
-    QFETCH(QString, text);
-    QCOMPARE(Debuger::eventText(code, output), text);
 }
 
 void TestDebuger::loadPage_takesTheTilesFromTheDirectionsPage()
