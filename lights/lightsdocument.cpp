@@ -1,9 +1,13 @@
 #include "lightsdocument.h"
 
+#include "globals.h"
+#include "project.h"
 #include "xmlparsingexception.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDomDocument>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 namespace LightsDocument {
@@ -56,6 +60,170 @@ bool valueInRange(const QString &text, int min, int max, int *value)
 QString rangeProblem(const QString &what, const QString &text, int min, int max)
 {
     return tr("неверное значение %1 «%2» (допустимо от %3 до %4)").arg(what, text).arg(min).arg(max);
+}
+
+// The stages the controller holds in its phase blocks.
+constexpr int maxStages = 32;
+constexpr int maxSetPoints = 12;
+
+// Fills the outputs in document order; an output whose values do not fit
+// its tile keeps the value it had.
+void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
+{
+    qDebug() << "loadPowerOuts";
+    try {
+        int counter = 0;
+        for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsConfig::outputCount;
+             node = node.nextSibling()) {
+            if (!node.isElement() || node.toElement().tagName() != QLatin1String("powerOut"))
+                continue;
+            const PowerOutInfo info = loadPowerOut(node.toElement());
+            const QString problem = powerOutProblem(node.toElement());
+            if (problem.isEmpty()) {
+                if (counter < config->outputs.size())
+                    config->outputs[counter] = info;
+            } else {
+                problems->append(tr("Выход %1: %2").arg(counter + 1).arg(problem));
+            }
+            ++counter;
+        }
+    } catch (const XMLParsingException &) {
+        qDebug() << "loadPowerOuts catch!";
+        throw;
+    }
+}
+
+void readCurrentOuts(const QDomElement &e, LightsConfig *config)
+{
+    int counter = 0;
+    for (QDomNode c = e.firstChild(); !c.isNull() && counter < maxSetPoints; c = c.nextSibling()) {
+        if (!c.isElement() || c.toElement().tagName() != QLatin1String("currentOut"))
+            continue;
+        if (counter < config->setPoints.size())
+            config->setPoints[counter] = c.toElement().attribute(QStringLiteral("value")).toDouble();
+        ++counter;
+    }
+}
+
+void readSchedule(const QDomElement &e, LightsConfig *config, QStringList *problems)
+{
+    qDebug() << "loadSchedule";
+    try {
+        int counter = 0;
+        QSet<int> positions;
+        for (QDomNode node = e.firstChild(); !node.isNull() && counter < 999; node = node.nextSibling()) {
+            if (!node.isElement() || node.toElement().tagName() != QLatin1String("row"))
+                continue;
+            int pos = 0;
+            const ScheduleItem item = loadScheduleRow(node.toElement(), &pos);
+            // A second row for one place would silently replace the first.
+            if (positions.contains(pos))
+                problems->append(tr("Строка расписания %1 повторяется, прочитана первая").arg(pos));
+            else if (pos >= 1 && pos <= config->schedule.size())
+                config->schedule[pos - 1] = item;
+            positions.insert(pos);
+            ++counter;
+        }
+    } catch (const XMLParsingException &) {
+        qDebug() << "schedule catch !";
+        throw;
+    }
+}
+
+void readSync(const QDomElement &e, LightsConfig::Sync *sync)
+{
+    auto number = [&e](const char *name) { return Project::readIntAttribute(e, QLatin1String(name), 0); };
+    LightsConfig::Sync s;
+    s.mode = number("mode");
+    s.ustNumber = number("ustNumber");
+    s.delay1 = number("delay1");
+    s.delay2 = number("delay2");
+    s.delay3 = number("delay3");
+    s.delay4 = number("delay4");
+    s.subNet = number("subNet");
+    s.timeSync = static_cast<quint16>(number("timeSync"));
+    s.timeModeMask = number("timeMode");
+    s.time1 = static_cast<quint16>(number("time_sync_1"));
+    s.time2 = static_cast<quint16>(number("time_sync_2"));
+    s.time3 = static_cast<quint16>(number("time_sync_3"));
+    s.time4 = static_cast<quint16>(number("time_sync_4"));
+    s.timeZone = number("timeZone");
+    s.factor = static_cast<quint16>(number("factor"));
+    s.divider = static_cast<quint16>(number("divider"));
+    s.filter = static_cast<quint16>(number("filter"));
+    s.counter = static_cast<uint>(number("counter"));
+    *sync = s;
+}
+
+// Reads the stage list; the program-wide values go to `config` at once.
+QVector<LightsConfig::Stage> readStages(
+    const QDomElement &e, LightsConfig *config, QVector<int> *blinkTimes, QStringList *problems)
+{
+    qDebug() << "Считываем фазы";
+    *blinkTimes = blinkTimesFromText(e.attribute(QStringLiteral("blinkTime")));
+    config->minStageTime = e.attribute(QStringLiteral("minStageTime"), QStringLiteral("3")).toInt();
+    config->timeRU = e.attribute(QStringLiteral("timeRU"), QStringLiteral("99")).toInt();
+    config->delayPP = e.attribute(QStringLiteral("delayPP"), QStringLiteral("0")).toInt();
+    config->callMode = e.attribute(QStringLiteral("modeCall"), QStringLiteral("0")).toInt();
+    // The controller has 32 phase blocks: stages beyond them cannot be sent
+    // nor drawn, so they are not read at all.
+    QVector<LightsConfig::Stage> stages;
+    int stageNodes = 0;
+    for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (++stageNodes > maxStages)
+            continue;
+        const LoadedStage stage = loadStage(c);
+        for (const QString &problem : stage.problems)
+            problems->append(tr("Фаза %1: %2").arg(stageNodes).arg(problem));
+        // A stage without its times keeps those of a new stage.
+        stages.append({ stage.stage,
+            stage.programTimes.size() == programTimeCount ? stage.programTimes : LightsConfig::defaultProgramTimes() });
+    }
+    if (stageNodes > maxStages)
+        problems->append(tr("Фазы после %1-й пропущены: контроллер хранит не более %1 фаз").arg(maxStages));
+    qDebug() << "Получили PhaseAndPrograms";
+    return stages;
+}
+
+void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *problems)
+{
+    QVector<LightsConfig::Stage> stages;
+    QVector<int> blinkTimes = blinkTimesFromText(QString());
+    QSet<QString> sectionsRead;
+    for (QDomNode node = doc.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement())
+            continue;
+        const QDomElement e = node.toElement();
+        const QString tag = e.tagName();
+        qDebug() << "Считан" << tag;
+        // A section given twice would overwrite (or, for the stages, extend)
+        // the first one: the first one is kept.
+        static const QStringList sections { QStringLiteral("powerOuts"), QStringLiteral("currentOuts"),
+            QStringLiteral("stages"), QStringLiteral("schedule"), QStringLiteral("sync") };
+        if (sections.contains(tag)) {
+            if (sectionsRead.contains(tag)) {
+                problems->append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
+                continue;
+            }
+            sectionsRead.insert(tag);
+        }
+        if (tag == QLatin1String("powerOuts"))
+            readPowerOuts(e, config, problems);
+        else if (tag == QLatin1String("currentOuts"))
+            readCurrentOuts(e, config);
+        else if (tag == QLatin1String("stages"))
+            stages += readStages(e, config, &blinkTimes, problems);
+        else if (tag == QLatin1String("schedule"))
+            readSchedule(e, config, problems);
+        else if (tag == QLatin1String("sync"))
+            readSync(e, &config->sync);
+    }
+    if (stages.isEmpty()) {
+        qDebug() << "Не удалось найти фазы";
+        throw XMLParsingException(tr("Не удалось найти фазы"));
+    }
+    config->stages = stages;
+    config->blinkTimes = blinkTimes;
 }
 
 } // namespace
@@ -302,6 +470,109 @@ QVector<int> blinkTimesFromText(const QString &text)
         times.append(part.toInt());
     times.resize(blinkTimeCount);
     return times;
+}
+
+QString toXml(const LightsConfig &config)
+{
+    qDebug() << "Сохранение...";
+    // A stream writer keeps the attributes in one order on every run, so the
+    // saved text compares equal for an unchanged project.
+    QString text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeDTD(QStringLiteral("<!DOCTYPE xml>"));
+    xml.writeStartElement(QStringLiteral("project"));
+    xml.writeAttribute(QStringLiteral("name"), config.description);
+    xml.writeAttribute(QStringLiteral("version"), QString::number(programVersion));
+    xml.writeAttribute(QStringLiteral("build"), QString::number(programBuild));
+    xml.writeAttribute(QStringLiteral("use32"), config.additionalKeys ? QStringLiteral("1") : QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("lights"));
+
+    qDebug() << "Сохранение powerOuts...";
+    xml.writeStartElement(QStringLiteral("powerOuts"));
+    for (int i = 0; i < LightsConfig::outputCount; ++i)
+        powerOutToXml(xml, config.outputs.value(i));
+    xml.writeEndElement();
+
+    qDebug() << "Сохранение currentOuts...";
+    xml.writeStartElement(QStringLiteral("currentOuts"));
+    for (int i = 0; i < maxSetPoints && i < config.setPoints.size(); ++i) {
+        xml.writeEmptyElement(QStringLiteral("currentOut"));
+        xml.writeAttribute(QStringLiteral("value"), QString::number(config.setPoints.at(i), 'g', 6));
+    }
+    xml.writeEndElement();
+
+    qDebug() << "Сохранение stages...";
+    xml.writeStartElement(QStringLiteral("stages"));
+    qDebug() << "Сохранение blinkTime...";
+    QStringList blink;
+    for (int t : config.blinkTimes)
+        blink << QString::number(t);
+    xml.writeAttribute(QStringLiteral("blinkTime"), blink.join(QLatin1Char(';')));
+    xml.writeAttribute(QStringLiteral("minStageTime"), QString::number(config.minStageTime));
+    xml.writeAttribute(QStringLiteral("timeRU"), QString::number(config.timeRU));
+    xml.writeAttribute(QStringLiteral("delayPP"), QString::number(config.delayPP));
+    xml.writeAttribute(QStringLiteral("modeCall"), QString::number(config.callMode));
+    for (const LightsConfig::Stage &stage : config.stages)
+        stageToXml(xml, stage.data, stage.programTimes);
+    xml.writeEndElement();
+
+    qDebug() << "Сохранение schedule...";
+    xml.writeStartElement(QStringLiteral("schedule"));
+    for (int type = 1; type <= LightsConfig::scheduleRows; ++type)
+        scheduleRowToXml(xml, type, config.schedule.value(type - 1));
+    xml.writeEndElement();
+
+    const LightsConfig::Sync &s = config.sync;
+    xml.writeEmptyElement(QStringLiteral("sync"));
+    const QList<QPair<const char *, qint64>> sync { { "mode", s.mode }, { "ustNumber", s.ustNumber },
+        { "delay1", s.delay1 }, { "delay2", s.delay2 }, { "delay3", s.delay3 }, { "delay4", s.delay4 },
+        { "subNet", s.subNet }, { "timeZone", s.timeZone }, { "timeSync", s.timeSync }, { "factor", s.factor },
+        { "divider", s.divider }, { "filter", s.filter }, { "counter", s.counter }, { "timeMode", s.timeModeMask },
+        { "time_sync_1", s.time1 }, { "time_sync_2", s.time2 }, { "time_sync_3", s.time3 },
+        { "time_sync_4", s.time4 } };
+    for (const auto &attribute : sync)
+        xml.writeAttribute(QLatin1String(attribute.first), QString::number(attribute.second));
+
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    // The writer puts a line break ahead of the document type.
+    if (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    qDebug() << "XML-документ получен";
+    return text;
+}
+
+ReadResult read(const QString &text, LightsConfig *config)
+{
+    qDebug() << "Открытие документа...";
+    ReadResult result;
+    QDomDocument doc;
+    // A text that does not parse is read as an empty document.
+    if (!doc.setContent(text))
+        doc = QDomDocument();
+    const QDomElement root = doc.documentElement();
+    config->description = root.attribute(QStringLiteral("name"));
+    result.version = root.attribute(QStringLiteral("version"), QStringLiteral("1")).toInt();
+    result.build = root.attribute(QStringLiteral("build"), QStringLiteral("5")).toInt();
+    config->additionalKeys = root.attribute(QStringLiteral("use32"), QStringLiteral("0")) == QLatin1String("1");
+
+    QStringList problems;
+    try {
+        readSections(doc, config, &problems);
+    } catch (const XMLParsingException &e) {
+        qDebug() << "ОШИБКА ЧТЕНИЯ ФАЙЛА!" << e.message;
+        if (!e.message.isEmpty())
+            problems.append(e.message);
+    }
+    // The reasons in the order of the document; a hostile one may hold many.
+    constexpr int shownProblems = 5;
+    QStringList reasons = problems.mid(0, shownProblems);
+    if (problems.size() > shownProblems)
+        reasons.append(tr("Других ошибок: %1").arg(problems.size() - shownProblems));
+    result.failure = reasons.join(QStringLiteral(". "));
+    return result;
 }
 
 } // namespace LightsDocument

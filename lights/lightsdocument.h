@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lightsconfig.h"
 #include "lightsrecords.h"
 
 #include <QDomElement>
@@ -69,5 +70,25 @@ QString powerOutProblem(const QDomElement &e);
 ScheduleItem loadScheduleRow(const QDomElement &e, int *pos);
 // The "blinkTime" list cut or padded to 33 values.
 QVector<int> blinkTimesFromText(const QString &text);
+
+// The whole document of a configuration, written by this program's version.
+QString toXml(const LightsConfig &config);
+
+// What reading a document gave besides the configuration.
+struct ReadResult
+{
+    int version = 1;
+    int build = 5;
+    // Why the document did not load whole, the first reasons in document
+    // order; empty when it did.
+    QString failure;
+};
+
+// Reads the document into `config`. What the document does not give, or
+// gives wrongly, keeps the value `config` had; a section that fails
+// part-way keeps what it read before the failure, the stages and their
+// blinking times come only with a document that reads to its end. A text
+// that does not parse reads as an empty document.
+ReadResult read(const QString &text, LightsConfig *config);
 
 } // namespace LightsDocument

@@ -202,4 +202,121 @@ QVector<quint16> encodeSyncParameters(quint16 factor, quint16 divider, quint16 f
     return { factor, divider, filter, static_cast<quint16>(counter >> 16), static_cast<quint16>(counter & 0xFFFF) };
 }
 
+bool hasSetPoints(const Firmware &firmware)
+{
+    return firmware.major >= 5;
+}
+
+bool hasScheduleRow(const Firmware &firmware, int row)
+{
+    return (row != 2 && row != 3) || firmware.above4_10;
+}
+
+bool hasTimeModes(const Firmware &firmware)
+{
+    return firmware.above3_3;
+}
+
+bool hasSyncParameters(const Firmware &firmware)
+{
+    return firmware.above7_10;
+}
+
+namespace {
+
+QVector<BlockWrite> encodeOutputs(const LightsConfig &config)
+{
+    QVector<BlockWrite> blocks;
+    for (int bit = 0; bit < LightsOutputs::outputCount; ++bit)
+        blocks.append(
+            { outputsRegister + 2 * bit, encodePowerOut(config.outputs.value(LightsOutputs::tileOfBit(bit))) });
+    return blocks;
+}
+
+QVector<BlockWrite> encodePhases(const LightsConfig &config, const SignalCycle &cycle)
+{
+    QVector<BlockWrite> blocks;
+    const StageData first = config.stages.value(0).data;
+    const QVector<quint32> masks = cycle.computePhaseMasks();
+    uint yellowMask = 0;
+    LightsOutputs::addDirectionKeys(yellowMask, config.outputs, 2, 0, 0, true);
+    for (int block = 0; block < phaseBlockCount; ++block) {
+        PhaseBlock data;
+        data.mask = masks.value(block);
+        if (block == 0)
+            data.yellowMask = yellowMask;
+        if (block > 0 && block - 1 < config.stages.size()) {
+            const StageData &stage = config.stages.at(block - 1).data;
+            data.tpr = static_cast<quint8>(first.tpr);
+            data.tpy = static_cast<quint8>(first.tpy);
+            data.tya = static_cast<quint8>(first.tya);
+            data.kvpp1 = stage.kvpp1;
+            data.kvpp2 = stage.kvpp2;
+            data.kvpp = stage.kvpp;
+        }
+        blocks.append({ phaseBlockStart(block), encodePhaseBlock(data) });
+    }
+    return blocks;
+}
+
+QVector<BlockWrite> encodePrograms(const LightsConfig &config)
+{
+    QVector<BlockWrite> blocks;
+    for (int p = 0; p < programCount; ++p) {
+        quint16 head = 0;
+        if (p == 0)
+            head = 3;
+        else if (p == 1)
+            head = static_cast<quint16>(config.timeRU);
+        else if (p == 2)
+            head = static_cast<quint16>(config.minStageTime);
+        else if (p == 4)
+            head = config.additionalKeys ? 1 : 0;
+        QVector<int> greens;
+        for (int s = 0; s < phaseBlockCount - 1; ++s)
+            greens.append(config.stages.value(s).programTimes.value(p));
+        blocks.append({ programBlockStart(p), encodeProgramBlock(head, greens) });
+    }
+    return blocks;
+}
+
+} // namespace
+
+QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware)
+{
+    const SignalCycle cycle = config.signalCycle();
+    QVector<BlockWrite> blocks = encodeOutputs(config);
+    blocks.append({ blinkTimesRegister, cycle.outputBlinkTimes() });
+    blocks += encodePhases(config, cycle);
+    blocks += encodePrograms(config);
+    if (hasCallRegisters(firmware.major, firmware.minor)) {
+        blocks.append(
+            { callRegisters, { static_cast<quint16>(config.delayPP), static_cast<quint16>(config.callMode) }, true });
+    }
+    for (int row = 0; row < scheduleRowCount; ++row) {
+        if (hasScheduleRow(firmware, row))
+            blocks.append({ scheduleRowStart(row), encodeScheduleRow(config.schedule.value(row), row) });
+    }
+    // The synchronisation blocks follow one another without a pause.
+    if (hasSetPoints(firmware)) {
+        QVector<quint16> setPoints;
+        for (int k = 0; k < setPointCount; ++k)
+            setPoints.append(LightsCodec::ampsToHundredths(config.setPoints.value(k)));
+        blocks.append({ setPointsRegister, setPoints, false, false });
+    }
+    const LightsConfig::Sync &s = config.sync;
+    blocks.append({ syncModeRegister,
+        encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet), false, false });
+    if (hasTimeModes(firmware)) {
+        blocks.append(
+            { timeModesRegister, encodeTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4), false, false });
+    }
+    if (hasSyncParameters(firmware)) {
+        blocks.append(
+            { syncParametersRegister, encodeSyncParameters(s.factor, s.divider, s.filter, s.counter), false, false });
+    }
+    blocks.append({ timeSyncRegister, { s.timeSync }, false, false });
+    return blocks;
+}
+
 } // namespace LightsRegisterMap

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lightsconfig.h"
 #include "lightsrecords.h"
 
 #include <QByteArray>
@@ -40,6 +41,40 @@ int scheduleRowStart(int row);
 
 // Registers 27-28 (call delay and call mode) exist only in these firmwares.
 bool hasCallRegisters(int major, int minor);
+
+// What the connected controller's firmware holds of the configuration
+// blocks; the link answers the version comparisons.
+struct Firmware
+{
+    int major = 0;
+    int minor = 0;
+    // Above 3.3, 4.10 and 7.10.
+    bool above3_3 = false;
+    bool above4_10 = false;
+    bool above7_10 = false;
+};
+// The lamp-current set-points (1088-1095): firmware 5 and later.
+bool hasSetPoints(const Firmware &firmware);
+// Schedule rows 2 and 3 (the third and fourth special modes).
+bool hasScheduleRow(const Firmware &firmware, int row);
+// The set-point change by time of day (2055-2059).
+bool hasTimeModes(const Firmware &firmware);
+// The synchronisation parameters (29-33).
+bool hasSyncParameters(const Firmware &firmware);
+
+// One request of a configuration write.
+struct BlockWrite
+{
+    int start = 0;
+    QVector<quint16> values;
+    // Older firmwares of some lines refuse the block; that is no failure.
+    bool mayFail = false;
+    // The event loop runs after the request.
+    bool pauseAfter = true;
+};
+// The register blocks of the configuration in the order they are written,
+// without the description (which travels as bytes ahead of them).
+QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware);
 
 // Output record: direction, type, colour, control, one byte each.
 QVector<quint16> encodePowerOut(const PowerOutInfo &info);

@@ -1,6 +1,7 @@
 #include "lightsreport.h"
 
 #include "globals.h"
+#include "lightslists.h"
 #include "lightsoutputs.h"
 
 #include <QCoreApplication>

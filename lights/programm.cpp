@@ -3,7 +3,9 @@
 
 #include "cyclerow.h"
 #include "filelogger.h"
-#include "projectlights.h"
+#include "lightslists.h"
+#include "lightspages.h"
+#include "project.h"
 #include "stagewidget.h"
 #include "stagewidgetheader.h"
 #include "velkorn.h"
@@ -45,10 +47,10 @@ Programm::~Programm()
     delete ui;
 }
 
-ProjectLights *Programm::lightsProject() const
+bool Programm::hasLightsProject() const
 {
     Velkorn *window = mainWindow();
-    return window ? qobject_cast<ProjectLights *>(window->project) : nullptr;
+    return window && window->project && window->project->kind() == 1;
 }
 
 void Programm::loadPage()
@@ -131,11 +133,13 @@ void Programm::selected_Programm(int num)
 
 void Programm::updateGreenTime()
 {
-    ProjectLights *project = lightsProject();
-    if (!project)
+    if (!hasLightsProject())
         return;
+    const LightsPages pages(mainWindow());
     QVector<CycleRow> rows;
-    project->cycleTable(rows, false, m_programIndex);
+    // The cycle computation empties the report's cycle texts.
+    lightsCycleTexts.clear();
+    pages.signalCycle().cycleTable(rows, false, m_programIndex);
 
     const int stageCount = ui->stagesList->count();
     for (int k = 0; k < stageCount && k < rows.size(); ++k) {
@@ -151,7 +155,7 @@ void Programm::updateGreenTime()
 
     int total = 0;
     for (int k = 0; k < rows.size(); ++k) {
-        const QVector<int> times = project->getProgram(k, 0);
+        const QVector<int> times = pages.programTimes(k, 0);
         if (m_programIndex >= 0 && m_programIndex < times.size())
             total += rows.at(k).transitionTime + times.at(m_programIndex);
     }
@@ -160,17 +164,17 @@ void Programm::updateGreenTime()
 
 void Programm::updateHeader()
 {
-    if (ProjectLights *project = lightsProject())
-        m_header->updateDirections(project);
+    if (hasLightsProject())
+        m_header->updateDirections(LightsPages(mainWindow()).directions());
 }
 
 void Programm::updateStages()
 {
-    ProjectLights *project = lightsProject();
-    if (!project)
+    if (!hasLightsProject())
         return;
+    const int directions = LightsPages(mainWindow()).directions().size();
     for (StageWidget *stage : qAsConst(m_stages))
-        stage->updateDirectionButtons(project);
+        stage->updateDirectionButtons(directions);
 }
 
 QVector<int> Programm::blinkTimes() const

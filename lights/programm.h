@@ -7,7 +7,6 @@
 #include <memory>
 
 class FileLogger;
-class ProjectLights;
 class QListWidget;
 class StageWidget;
 class StageWidgetHeader;
@@ -63,7 +62,8 @@ public slots:
     void selected_Programm(int num);
 
 private:
-    ProjectLights *lightsProject() const;
+    // The pages belong to a lights project.
+    bool hasLightsProject() const;
     void removeLastRow();
 
     int m_stageCount = 0;

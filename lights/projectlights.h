@@ -1,12 +1,11 @@
 #pragma once
 
 #include "cyclerow.h"
+#include "lightsconfig.h"
+#include "lightspages.h"
 #include "lightsrecords.h"
 #include "project.h"
-#include "signalcycle.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
@@ -22,7 +21,8 @@ extern QVector<CycleRow> lightsCycleRows;
 
 // The project of the lights controller (kind 1, "ЖАРВ"). It keeps almost no
 // configuration of its own: the data lives in the widgets of the five lights
-// pages, which it reaches through the main window's page pointers at each call.
+// pages. The document, the report and the device transfers take the whole
+// configuration from the pages at once (a LightsConfig) and give it back at once.
 class ProjectLights : public Project
 {
     Q_OBJECT
@@ -31,21 +31,13 @@ public:
     explicit ProjectLights(QObject *parent);
     ~ProjectLights() override;
 
-    // Output masks of one phase change (the signal cycle computes them).
-    uint StabilGreenMask = 0;
-    uint AdditionYaMask = 0;
-    uint AdditionBMask = 0;
-    uint AdditionPyMask = 0;
-    uint AdditionPyPrREDMask = 0;
-    uint SupressPyPrGREENMask = 0;
-    QString savedXml;
     int version = 1;
     int build = 5;
     // The 32 output tiles (entry i is output i + 1) and the 8 set-point
     // editors of the directions page, registered by the page; not owned.
     QVector<QPointer<PowerOut>> powerOuts;
     QVector<QPointer<CurrentWidget>> currentWidgets;
-    QVector<uint> phaseMasks;
+    QString savedXml;
 
     int kind() override { return 1; }
     QString title() override;
@@ -66,79 +58,57 @@ public:
     void restoreFromEEPROM() override;
     QString htmlReport(double pageWidth, double pageHeight) override;
 
-    // Schedule rows (type 1-4 special modes, 5-16 temporary programs) and the
-    // synchronisation settings, forwarded to their pages.
-    virtual ScheduleItem weekPlaneItem(int type);
-    virtual void setWeekPlaneItem(const ScheduleItem &item, int type, bool withName);
-    virtual ScheduleItem defaultScheduleItem(int type);
-    virtual void setSyncMode(int mode, int ustNumber, int delay1, int delay2, int delay3, int delay4, int subNet);
-    virtual void setTimeModes(int mask, quint16 time1, quint16 time2, quint16 time3, quint16 time4);
-    virtual void setSyncParameters(quint16 factor, quint16 divider, quint16 filter, uint counter);
-    virtual void syncMode(int &mode, int &ustNumber, int &delay1, int &delay2, int &delay3, int &delay4, int &subNet);
-    virtual void timeModes(int &mask, quint16 &time1, quint16 &time2, quint16 &time3, quint16 &time4);
-    virtual void syncParameters(quint16 &factor, quint16 &divider, quint16 &filter, uint &counter);
-    virtual void setTimeZone(int zone);
-    virtual int timeZone();
+    // The pages of this project's window with its registered tiles.
+    LightsPages pages() const;
 
-    // Outputs and directions.
-    PowerOutInfo powerOutInfo(int index);
-    QVector<PowerOutInfo> powerOutInfos();
+    // Page access by piece, for the pages' own tools and tests: schedule rows
+    // (type 1-4 special modes, 5-16 temporary programs), synchronisation,
+    // outputs, stages, program times, blinking times and the description.
+    ScheduleItem weekPlaneItem(int type) { return pages().schedule(type); }
+    void setWeekPlaneItem(const ScheduleItem &item, int type, bool withName)
+    {
+        pages().setSchedule(item, type, withName);
+    }
+    ScheduleItem defaultScheduleItem(int type) { return LightsConfig::defaultScheduleItem(type); }
+    void setSyncMode(int mode, int ustNumber, int delay1, int delay2, int delay3, int delay4, int subNet);
+    void setTimeModes(int mask, quint16 time1, quint16 time2, quint16 time3, quint16 time4);
+    void setSyncParameters(quint16 factor, quint16 divider, quint16 filter, uint counter);
+    void syncMode(int &mode, int &ustNumber, int &delay1, int &delay2, int &delay3, int &delay4, int &subNet);
+    void timeModes(int &mask, quint16 &time1, quint16 &time2, quint16 &time3, quint16 &time4);
+    void syncParameters(quint16 &factor, quint16 &divider, quint16 &filter, uint &counter);
+    void setTimeZone(int zone);
+    int timeZone();
+    PowerOutInfo powerOutInfo(int index) { return pages().output(index); }
+    QVector<PowerOutInfo> powerOutInfos() { return pages().outputs(); }
     void setPowerOut(int direction, int type, int color, bool control, int index);
     // Vehicle directions by number, then sections, then pedestrian directions;
     // a list of other than 32 records is replaced by the tiles' records.
     QVector<DirectionEntry> directions(const QVector<PowerOutInfo> &infos = QVector<PowerOutInfo>());
     void directionKeyMask(uint &mask, int color, int number, int type, bool all);
-
-    // Stages, program times, blinking-green times and the description.
-    StageData defaultStage();
-    QVector<int> defaultProgramTimes();
-    QVector<int> getProgram(int stage, int fill);
-    StageData stageData(int stage);
-    void setStage(StageData data, int stage);
-    void setStageProgramTimes(const QVector<int> &times, int stage);
-    void setBlinkTimes(QVector<int> times);
-    void createStages(int count);
-    void setProjectName(QString name);
-
-    // The signal cycle of the pages' current outputs and stages. The
-    // operations below run it and keep its masks in the members above.
-    SignalCycle signalCycle();
-    QVector<uint> computePhaseMasks();
-    int nextPhase(int p);
-    void calcMasks(int p);
-    QVector<quint16> outputBlinkTimes();
-    quint8 endingBlinkTime(int p);
-    bool endingDirectionHasYellow(int p);
-    // Empties the report's cycle texts, then fills rows for the program (0-11).
-    void cycleTable(QVector<CycleRow> &rows, bool skipZeroGreen, int program);
-
+    StageData defaultStage() { return LightsConfig::defaultStage(); }
+    QVector<int> defaultProgramTimes() { return LightsConfig::defaultProgramTimes(); }
+    QVector<int> getProgram(int stage, int fill) { return pages().programTimes(stage, fill); }
+    StageData stageData(int stage) { return pages().stageData(stage); }
+    void setStage(StageData data, int stage) { pages().setStage(data, stage); }
+    void setStageProgramTimes(const QVector<int> &times, int stage) { pages().setProgramTimes(times, stage); }
+    void setBlinkTimes(QVector<int> times) { pages().setBlinkTimes(times); }
+    void createStages(int count) { pages().createStages(count); }
+    void setProjectName(QString name) { pages().setDescription(name); }
     // The stage editor of list row `stage`; null when there is none.
-    StageWidget *stageWidget(int stage);
-    int stageCount();
-
-    // Document readers that fill the pages. What they leave out is reported
-    // by loadXml.
-    void loadPowerOuts(const QDomElement &e);
-    void loadSchedule(const QDomElement &e);
-
-    // Register map.
-    // The error text of the request; empty on success.
-    QString writePowerOutInfo(const PowerOutInfo &info, int reg);
-    void setGpsCoordinates(QString text);
+    StageWidget *stageWidget(int stage) { return pages().stageWidget(stage); }
+    int stageCount() { return pages().stageCount(); }
 
     // The settings that hold the controller's EEPROM command words.
     static const QString eepromStoreKey;
     static const QString eepromRestoreKey;
 
 private:
-    void takeMasks(const SignalCycle &cycle);
-    void applyDocument(const QDomDocument &doc);
+    struct ReadRun;
+
     // The device roads: one request each, an empty text on success.
     QString readRegisters(int start, int count, QVector<quint16> *out);
     QString writeRegisters(int start, const QVector<quint16> &values);
-    // The window and the four lights pages that the device transfers read or fill are all there.
-    bool hasTransferPages() const;
-    // Watches the project, the window, those pages and the link during a transfer.
+    // Watches the project, the window, the four transfer pages and the link during a transfer.
     LoopGuard transferGuard();
     // Warns under "Ошибка" and closes the link.
     void failTransfer(const QString &text);
@@ -150,11 +120,20 @@ private:
     // shows the given program again (0: the one it shows).
     void refreshProgramPage(int shownProgram = 0);
 
+    // The steps of a read; each answers false when the read ends there.
+    bool readFailed(ReadRun &run, const QString &error);
+    bool readResume(ReadRun &run);
+    bool readOutputs(ReadRun &run);
+    bool readStages(ReadRun &run);
+    bool readPrograms(ReadRun &run);
+    bool readSchedule(ReadRun &run);
+    bool readSync(ReadRun &run);
+    bool readRest(ReadRun &run);
+    // Gives what the read brought to the pages.
+    void applyRead(const ReadRun &run);
+
     // A document that did not load whole stays modified until it is saved:
     // the open road marks the project saved right after loading it.
     bool m_loadIncomplete = false;
-    // What a document being loaded could not give, in document order; each
-    // such part keeps its default and the rest loads.
-    QStringList m_loadProblems;
     bool m_openMarkPending = false;
 };

@@ -2,7 +2,6 @@
 #include "ui_stagewidget.h"
 
 #include "programm.h"
-#include "projectlights.h"
 #include "stagewidgettoggle.h"
 
 #include <QPushButton>
@@ -145,11 +144,49 @@ void StageWidget::setEditable(bool on)
     ui->kvpp2->setEnabled(on);
 }
 
-void StageWidget::updateDirectionButtons(ProjectLights *project)
+StageData StageWidget::stageData() const
 {
-    if (!project)
+    StageData data;
+    data.tpr = static_cast<quint16>(ui->redTime->value());
+    data.tpy = static_cast<quint16>(ui->redYTime->value());
+    data.tya = static_cast<quint16>(ui->yellowTime->value());
+    data.greenToggle = togglesString().toLatin1();
+    data.kvpp1 = ui->kvpp1->isChecked();
+    data.kvpp2 = ui->kvpp2->isChecked();
+    data.kvpp = ui->kvpp->isChecked();
+    return data;
+}
+
+void StageWidget::setStageData(const StageData &data)
+{
+    ui->kvpp1->setChecked(data.kvpp1);
+    ui->kvpp2->setChecked(data.kvpp2);
+    ui->kvpp->setChecked(data.kvpp);
+    ui->redTime->setValue(data.tpr);
+    ui->redYTime->setValue(data.tpy);
+    ui->yellowTime->setValue(data.tya);
+    setTogglesString(data.greenToggle);
+}
+
+QVector<int> StageWidget::programTimes() const
+{
+    QVector<int> times;
+    for (int program = 1; program <= 12; ++program)
+        times.append(greenTime(program));
+    return times;
+}
+
+void StageWidget::setProgramTimes(const QVector<int> &times)
+{
+    if (times.size() != 12)
         return;
-    const int wanted = project->directions().size();
+    for (int program = 12; program >= 1; --program)
+        setGreenTime(times.at(program - 1), program);
+}
+
+void StageWidget::updateDirectionButtons(int directionCount)
+{
+    const int wanted = directionCount;
     if (wanted > columnCount)
         return;
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "lightsrecords.h"
+
 #include <QPointer>
 #include <QVector>
 #include <QWidget>
 
 class Programm;
-class ProjectLights;
 class QPushButton;
 class QSpinBox;
 class StageWidgetToggle;
@@ -43,8 +44,19 @@ public:
     void setTogglesString(const QByteArray &text);
     QVector<int> blinkTimes() const { return m_blinkTimes; }
     void setBlinkTimes(const QVector<int> &times);
+    // The transition times, the green toggles and the call flags; the other
+    // three toggle lists are not the editor's and stay empty.
+    StageData stageData() const;
+    void setStageData(const StageData &data);
+    // The green times of programs 1-12, program 1 first.
+    QVector<int> programTimes() const;
+    // Ignored unless it holds 12 times. The green field stores into the shown
+    // program as well, so program 1 (the one every filled stage shows) is
+    // stored last.
+    void setProgramTimes(const QVector<int> &times);
     void setEditable(bool on);
-    void updateDirectionButtons(ProjectLights *project);
+    // Places one direction button per direction column (at most columnCount).
+    void updateDirectionButtons(int directionCount);
     void setAllGreenTime(int value);
     int columnsPlaced() const { return m_columnsPlaced; }
     StageWidgetToggle *toggle(int column) const;
@@ -52,8 +64,6 @@ public:
     QPushButton *directionButton(int column) const;
     // The blinking-green box of a placed column of the first stage; null otherwise.
     QSpinBox *blinkBox(int column) const;
-
-    Ui::StageWidget *ui;
 
 public slots:
     void blinkValueChanged(int value);
@@ -63,6 +73,7 @@ public slots:
 private:
     void recompute();
 
+    Ui::StageWidget *ui;
     int m_number;
     int m_program = 1;
     int m_greenTimes[12];

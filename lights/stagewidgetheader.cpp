@@ -1,8 +1,6 @@
 #include "stagewidgetheader.h"
 #include "ui_stagewidgetheader.h"
 
-#include "projectlights.h"
-
 #include <QLabel>
 
 StageWidgetHeader::StageWidgetHeader(QWidget *parent)
@@ -17,11 +15,8 @@ StageWidgetHeader::~StageWidgetHeader()
     delete ui;
 }
 
-void StageWidgetHeader::updateDirections(ProjectLights *project)
+void StageWidgetHeader::updateDirections(const QVector<DirectionEntry> &list)
 {
-    if (!project)
-        return;
-    const QVector<DirectionEntry> list = project->directions();
 
     while (QLayoutItem *item = ui->stageButtonsGrid->takeAt(0)) {
         if (QWidget *w = item->widget()) {

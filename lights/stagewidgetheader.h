@@ -1,8 +1,10 @@
 #pragma once
 
+#include "lightsrecords.h"
+
+#include <QVector>
 #include <QWidget>
 
-class ProjectLights;
 class QLabel;
 
 namespace Ui {
@@ -18,7 +20,8 @@ public:
     explicit StageWidgetHeader(QWidget *parent = nullptr);
     ~StageWidgetHeader() override;
 
-    void updateDirections(ProjectLights *project);
+    // One label per direction column.
+    void updateDirections(const QVector<DirectionEntry> &list);
     // The column labels, column 0 first.
     QList<QLabel *> labels() const;
 

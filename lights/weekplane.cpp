@@ -1,6 +1,8 @@
 #include "weekplane.h"
 #include "ui_weekplane.h"
 
+#include "lightslists.h"
+
 #include "globals.h"
 #include "schedulewidget.h"
 

@@ -1,5 +1,6 @@
 #include "direction.h"
 #include "globals.h"
+#include "lightslists.h"
 #include "lightskind.h"
 #include "powerout.h"
 #include "programm.h"

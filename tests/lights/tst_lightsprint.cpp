@@ -1,4 +1,5 @@
 #include "globals.h"
+#include "lightslists.h"
 #include "lightsfixture.h"
 #include "reportsheet.h"
 #include "stagewidget.h"

@@ -1,0 +1,266 @@
+#include "lightspages.h"
+
+#include "currentwidget.h"
+#include "direction.h"
+#include "lightsoutputs.h"
+#include "powerout.h"
+#include "programm.h"
+#include "stagewidget.h"
+#include "synchronization.h"
+#include "velkorn.h"
+#include "weekplane.h"
+
+#include <QListWidget>
+
+namespace {
+
+// The document keeps at most 12 set-points, the directions page has 8.
+constexpr int maxSetPoints = 12;
+
+} // namespace
+
+LightsPages::LightsPages(Velkorn *window)
+    : m_window(window)
+{
+    if (m_window && m_window->directionPage) {
+        for (PowerOut *tile : m_window->directionPage->tiles())
+            m_tiles.append(tile);
+        for (CurrentWidget *current : m_window->directionPage->currentWidgets())
+            m_currents.append(current);
+    }
+}
+
+LightsPages::LightsPages(
+    Velkorn *window, const QVector<QPointer<PowerOut>> &tiles, const QVector<QPointer<CurrentWidget>> &currents)
+    : m_window(window)
+    , m_tiles(tiles)
+    , m_currents(currents)
+{
+}
+
+bool LightsPages::hasTransferPages() const
+{
+    return m_window && m_window->lightsProgramPage && m_window->directionPage && m_window->synchronizationPage
+        && m_window->lightsSchedulePage;
+}
+
+LightsConfig LightsPages::gather() const
+{
+    LightsConfig config;
+    config.outputs = outputs();
+    config.setPoints = setPoints(qMin(maxSetPoints, m_currents.size()));
+    const int stages = stageCount();
+    for (int s = 0; s < stages; ++s)
+        config.stages.append({ stageData(s), programTimes(s, 0) });
+    Programm *program = m_window ? m_window->lightsProgramPage : nullptr;
+    if (program) {
+        config.blinkTimes = program->blinkTimes();
+        config.minStageTime = program->minStageTime();
+        config.timeRU = program->timeRU();
+        config.delayPP = program->delayPP();
+        config.callMode = program->callMode();
+    }
+    config.additionalKeys = m_window && m_window->directionPage && m_window->directionPage->additionalKeys;
+    config.description = m_window ? m_window->projectName : QString();
+    for (int type = 1; type <= LightsConfig::scheduleRows; ++type)
+        config.schedule.append(schedule(type));
+    config.sync = sync();
+    return config;
+}
+
+void LightsPages::apply(const LightsConfig &config) const
+{
+    if (m_window && m_window->directionPage)
+        m_window->directionPage->setAdditionalKeys(config.additionalKeys);
+    for (int tile = 0; tile < config.outputs.size(); ++tile)
+        setOutput(config.outputs.at(tile), tile);
+    for (int k = 0; k < config.setPoints.size() && k < m_currents.size(); ++k) {
+        if (m_currents.at(k))
+            m_currents.at(k)->setValue(config.setPoints.at(k));
+    }
+    createStages(config.stages.size());
+    for (int s = 0; s < config.stages.size(); ++s)
+        setStage(config.stages.at(s).data, s);
+    setBlinkTimes(config.blinkTimes);
+    for (int s = 0; s < config.stages.size(); ++s)
+        setProgramTimes(config.stages.at(s).programTimes, s);
+    if (Programm *program = m_window ? m_window->lightsProgramPage : nullptr) {
+        program->setTimeRU(config.timeRU);
+        program->setMinStageTime(config.minStageTime);
+        program->setDelayPP(config.delayPP);
+        program->setCallMode(config.callMode);
+    }
+    for (int type = 1; type <= config.schedule.size(); ++type)
+        setSchedule(config.schedule.at(type - 1), type, true);
+    setDescription(config.description);
+    setSync(config.sync);
+}
+
+PowerOutInfo LightsPages::output(int tile) const
+{
+    PowerOutInfo info;
+    if (tile < 0 || tile >= m_tiles.size() || !m_tiles.at(tile))
+        return info;
+    const PowerOut *w = m_tiles.at(tile);
+    info.direction = w->m_direction;
+    info.type = w->type();
+    info.color = w->m_colorCode + 1;
+    info.control = w->isControlled();
+    return info;
+}
+
+QVector<PowerOutInfo> LightsPages::outputs() const
+{
+    QVector<PowerOutInfo> infos;
+    infos.reserve(LightsOutputs::outputCount);
+    for (int i = 0; i < LightsOutputs::outputCount; ++i)
+        infos.append(output(i));
+    return infos;
+}
+
+void LightsPages::setOutput(const PowerOutInfo &info, int tile) const
+{
+    if (tile < 0 || tile >= LightsOutputs::outputCount || tile >= m_tiles.size() || !m_tiles.at(tile))
+        return;
+    PowerOut *w = m_tiles.at(tile);
+    // The tile takes a negative code for a colour below 1 and shows it red.
+    w->setColorCode(info.color > 0 ? info.color - 1 : -1);
+    w->m_direction = info.direction;
+    w->setOutType(info.type);
+    w->setControl(info.control);
+    w->refresh();
+}
+
+QVector<DirectionEntry> LightsPages::directions() const
+{
+    return LightsOutputs::directions(outputs());
+}
+
+QVector<double> LightsPages::setPoints(int count) const
+{
+    QVector<double> values;
+    for (int k = 0; k < count; ++k) {
+        const CurrentWidget *w = m_currents.value(k);
+        values.append(w ? w->value() : 0.0);
+    }
+    return values;
+}
+
+int LightsPages::stageCount() const
+{
+    if (!m_window || !m_window->lightsProgramPage)
+        return 0;
+    return m_window->lightsProgramPage->stagesList()->count();
+}
+
+StageWidget *LightsPages::stageWidget(int stage) const
+{
+    if (!m_window || !m_window->lightsProgramPage)
+        return nullptr;
+    QListWidget *list = m_window->lightsProgramPage->stagesList();
+    if (stage < 0 || stage >= list->count())
+        return nullptr;
+    return qobject_cast<StageWidget *>(list->itemWidget(list->item(stage)));
+}
+
+StageData LightsPages::stageData(int stage) const
+{
+    const StageWidget *w = stageWidget(stage);
+    return w ? w->stageData() : StageData();
+}
+
+QVector<int> LightsPages::programTimes(int stage, int fill) const
+{
+    const StageWidget *w = stageWidget(stage);
+    return w ? w->programTimes() : QVector<int>(LightsConfig::programCount, fill);
+}
+
+void LightsPages::setStage(const StageData &data, int stage) const
+{
+    if (StageWidget *w = stageWidget(stage))
+        w->setStageData(data);
+}
+
+void LightsPages::setProgramTimes(const QVector<int> &times, int stage) const
+{
+    if (StageWidget *w = stageWidget(stage))
+        w->setProgramTimes(times);
+}
+
+void LightsPages::createStages(int count) const
+{
+    if (count <= 0 || !m_window || !m_window->lightsProgramPage)
+        return;
+    Programm *page = m_window->lightsProgramPage;
+    page->clearStages();
+    for (int i = 0; i < count; ++i)
+        page->addStage(i);
+}
+
+void LightsPages::setBlinkTimes(const QVector<int> &times) const
+{
+    if (m_window && m_window->lightsProgramPage)
+        m_window->lightsProgramPage->setBlinkTimes(times);
+}
+
+ScheduleItem LightsPages::schedule(int type) const
+{
+    if (m_window && m_window->lightsSchedulePage)
+        return m_window->lightsSchedulePage->schedule(type);
+    return ScheduleItem();
+}
+
+void LightsPages::setSchedule(const ScheduleItem &item, int type, bool withName) const
+{
+    if (m_window && m_window->lightsSchedulePage)
+        m_window->lightsSchedulePage->setSchedule(item, type, withName);
+}
+
+LightsConfig::Sync LightsPages::sync() const
+{
+    // Without the page every value reads 0, as the page's getters leave them.
+    LightsConfig::Sync s;
+    s.factor = 0;
+    s.divider = 0;
+    s.filter = 0;
+    s.timeZone = 0;
+    Synchronization *page = m_window ? m_window->synchronizationPage : nullptr;
+    if (!page)
+        return s;
+    page->syncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
+    page->timeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
+    page->syncParameters(s.factor, s.divider, s.filter, s.counter);
+    s.timeZone = page->timeZone();
+    s.timeSync = page->timeSyncValue();
+    return s;
+}
+
+void LightsPages::setSync(const LightsConfig::Sync &s) const
+{
+    Synchronization *page = m_window ? m_window->synchronizationPage : nullptr;
+    if (!page)
+        return;
+    page->setSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
+    page->setTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
+    page->setTimeSyncValue(s.timeSync);
+    page->setTimeZone(static_cast<qint16>(s.timeZone));
+    page->setSyncParameters(s.factor, s.divider, s.filter, s.counter);
+}
+
+void LightsPages::setDescription(const QString &text) const
+{
+    if (m_window && m_window->directionPage)
+        m_window->directionPage->setDescription(text);
+}
+
+SignalCycle LightsPages::signalCycle() const
+{
+    LightsConfig config;
+    config.outputs = outputs();
+    const int count = stageCount();
+    for (int s = 0; s < count; ++s)
+        config.stages.append({ stageData(s), programTimes(s, 0) });
+    if (m_window && m_window->lightsProgramPage)
+        config.blinkTimes = m_window->lightsProgramPage->blinkTimes();
+    return config.signalCycle();
+}
