@@ -3,6 +3,8 @@
 #include "stackwidget.h"
 #include "velkorn.h"
 
+#include <algorithm>
+
 QList<ProjectKind> &ProjectKinds::kinds()
 {
     static QList<ProjectKind> list;
@@ -42,6 +44,18 @@ int ProjectKinds::kindOfDocumentType(const QString &type)
     return 0;
 }
 
+QList<ProjectKind> ProjectKinds::offered()
+{
+    QList<ProjectKind> offered;
+    for (const ProjectKind &kind : kinds()) {
+        if (!kind.newEntry.isEmpty() && kind.create)
+            offered.append(kind);
+    }
+    std::stable_sort(offered.begin(), offered.end(),
+        [](const ProjectKind &a, const ProjectKind &b) { return a.newEntryOrder < b.newEntryOrder; });
+    return offered;
+}
+
 void ProjectKinds::saveVisiblePage(Velkorn *window)
 {
     if (StackWidget *page = window ? window->currentPage() : nullptr)
@@ -52,4 +66,14 @@ void ProjectKinds::loadVisiblePage(Velkorn *window)
 {
     if (StackWidget *page = window ? window->currentPage() : nullptr)
         page->loadPage();
+}
+
+void ProjectKinds::runHook(int kind, std::function<void(Velkorn *)> ProjectKind::*hook, Velkorn *window)
+{
+    const ProjectKind *registered = find(kind);
+    if (!registered || !(registered->*hook))
+        return;
+    // A copy: the registration may go while the hook runs.
+    const auto call = registered->*hook;
+    call(window);
 }

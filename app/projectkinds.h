@@ -44,6 +44,18 @@ struct ProjectKind
     std::function<void(Velkorn *)> afterRead;
 };
 
+// The names under which the kinds register the pages that the window's
+// selection slots show (Velkorn::addPageWithCaption, Velkorn::pageNamed).
+namespace KindPages {
+const QString directions = QStringLiteral("directions");
+const QString programs = QStringLiteral("programs");
+const QString debug = QStringLiteral("debug");
+const QString week = QStringLiteral("week");
+const QString sync = QStringLiteral("sync");
+const QString beeperConfig = QStringLiteral("beeperConfig");
+const QString beeperSchedule = QStringLiteral("beeperSchedule");
+} // namespace KindPages
+
 class ProjectKinds
 {
 public:
@@ -55,12 +67,19 @@ public:
     static QList<ProjectKind> all() { return kinds(); }
     // The registered kind whose document type this is; 0 when none is.
     static int kindOfDocumentType(const QString &type);
+    // The kinds that "Новый" offers (an entry and a project to create), in
+    // the order of their places, equal places in the order of registration.
+    static QList<ProjectKind> offered();
 
     // The page protocol of the kinds whose data lives in the project: the
     // visible page stores its edits before a write or a save and shows the
     // project again after a read or an open.
     static void saveVisiblePage(Velkorn *window);
     static void loadVisiblePage(Velkorn *window);
+
+    // Runs a hook of the registered kind, if it has one; the hook may replace
+    // the registration list meanwhile.
+    static void runHook(int kind, std::function<void(Velkorn *)> ProjectKind::*hook, Velkorn *window);
 
 private:
     static QList<ProjectKind> &kinds();

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QButtonGroup;
 class QPrinter;
@@ -25,6 +27,10 @@ class WeekPlane;
 class Synchronization;
 class BeeperConfig;
 class BeeperSchedule;
+class DeviceRoads;
+class DocumentRoads;
+class PageSet;
+class RecentFiles;
 
 namespace Ui {
 class Velkorn;
@@ -32,7 +38,10 @@ class Velkorn;
 
 // The program's one window: the top bar with the menu, the page buttons, the
 // connection button, the clock and the indicator, and the page stack below.
-// It owns the current project and the device link.
+// It owns the current project and the device link. Its document roads, the
+// device roads without a wait dialog of their own, the recent files, the page
+// set, the device clock and the printed report live in classes of their own;
+// the window's slots and members forward to them.
 class Velkorn : public QWidget
 {
     Q_OBJECT
@@ -63,8 +72,11 @@ public:
     QPushButton *addTabButton(const QString &text);
     QPushButton *addPage(StackWidget *page);
     // Adds a page to the stack with a button of the given caption that shows
-    // it through the page switch (the kinds whose pages carry no title).
-    QPushButton *addPageWithCaption(StackWidget *page, const QString &caption);
+    // it through the page switch (the kinds whose pages carry no title). A
+    // page with a name (KindPages) is the one its selection slot shows.
+    QPushButton *addPageWithCaption(StackWidget *page, const QString &caption, const QString &name = QString());
+    // The page of the current set registered under the name; null when there is none.
+    StackWidget *pageNamed(const QString &name) const;
     // Makes a page current without the page protocol (the beeper's first page).
     void setCurrentPage(QWidget *page);
     StackWidget *currentPage() const;
@@ -157,28 +169,22 @@ public:
     QAction *recentFileActs[5] = {};
 
 private:
+    friend class DeviceRoads;
+    friend class DocumentRoads;
+
     void createActions();
     QAction *makeAction(const QString &text, void (Velkorn::*slot)(), bool enabled = true);
     // Builds the "Новый" entries from the registered kinds.
     void updateNewMenu();
-    // The save road with its outcome: false when nothing was written.
-    bool storeProject();
-    // The kind's preparation of a save (the visible page stores its edits into
-    // the project); false when the project went or was replaced meanwhile.
-    bool storeVisibleEdits();
-    bool saveAsRoad();
-    bool writeDocument(const QString &path);
     void readConfiguration();
     // Refuses a device operation when the project is not of the connected device's kind.
     bool projectMatchesDevice();
-    // Closes the link to a device whose kind the program cannot serve; true when it did.
-    bool refuseUnservedDevice(int deviceKind);
+    // A warning box on the window; a wait cursor is lifted while it shows.
     void warn(const QString &title, const QString &text);
     void inform(const QString &text);
-    static QString decodeDocument(const QByteArray &bytes);
-    // The page at the index of the current set, when the kind's typed pointer
-    // to it is set.
-    StackWidget *pageOfSet(int index, const void *kept) const;
-    // The pages of the current set in button order.
-    QList<StackWidget *> pageSet;
+
+    std::unique_ptr<PageSet> pages;
+    std::unique_ptr<RecentFiles> recentFiles;
+    std::unique_ptr<DocumentRoads> roads;
+    std::unique_ptr<DeviceRoads> deviceRoads;
 };

@@ -2,6 +2,7 @@
 
 #include "beeperconfig.h"
 #include "beeperschedule.h"
+#include "devicekinds.h"
 #include "globals.h"
 #include "project.h"
 #include "projectbeeper.h"
@@ -13,7 +14,7 @@
 void registerBeeperKind()
 {
     ProjectKind kind;
-    kind.kind = 2;
+    kind.kind = KindBeeper;
     kind.documentTypes = QStringList { QStringLiteral("beeper") };
     kind.newEntry = beeperTitle;
     kind.newEntryOrder = 6;
@@ -23,8 +24,9 @@ void registerBeeperKind()
     kind.buildPages = [](Velkorn *window) {
         window->beeperConfig = new BeeperConfig(window);
         window->beeperSchedule = new BeeperSchedule(window);
-        QPushButton *configButton = window->addPageWithCaption(window->beeperConfig, QStringLiteral("Конфигурация"));
-        window->addPageWithCaption(window->beeperSchedule, QStringLiteral("Расписание"));
+        QPushButton *configButton
+            = window->addPageWithCaption(window->beeperConfig, QStringLiteral("Конфигурация"), KindPages::beeperConfig);
+        window->addPageWithCaption(window->beeperSchedule, QStringLiteral("Расписание"), KindPages::beeperSchedule);
         // The first page is made current without loadPage: its widgets are the data.
         window->setCurrentPage(window->beeperConfig);
         if (configButton)

@@ -1,6 +1,7 @@
 #include "lightskind.h"
 
 #include "debuger.h"
+#include "devicekinds.h"
 #include "direction.h"
 #include "loopguard.h"
 #include "programm.h"
@@ -15,7 +16,7 @@
 void registerLightsKind()
 {
     ProjectKind kind;
-    kind.kind = 1;
+    kind.kind = KindLights;
     // Documents of the first versions carry no type at all.
     kind.documentTypes = QStringList { QStringLiteral("lights"), QString() };
     // A lights project arises only by connecting to its controller or opening its document.
@@ -30,11 +31,12 @@ void registerLightsKind()
         window->debugerPage = new Debuger(window);
         window->lightsSchedulePage = new WeekPlane(window);
         window->synchronizationPage = new Synchronization(window);
-        QPushButton *first = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"));
-        window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"));
-        window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"));
-        window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"));
-        window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"));
+        QPushButton *first
+            = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"), KindPages::directions);
+        window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"), KindPages::programs);
+        window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"), KindPages::debug);
+        window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"), KindPages::week);
+        window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"), KindPages::sync);
         // Showing the directions page may ask a connected controller for its
         // voltages and warn about a failure: events run meanwhile.
         const LoopGuard guard({ window->project, window->lightsProgramPage, first });

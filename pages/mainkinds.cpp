@@ -1,6 +1,7 @@
 #include "mainkinds.h"
 
 #include "debugpage.h"
+#include "devicekinds.h"
 #include "equipment.h"
 #include "general.h"
 #include "globals.h"
@@ -48,13 +49,13 @@ ProjectKind mainKind(int kind)
 
 void registerMainKinds()
 {
-    ProjectKind ostrel = mainKind(4);
+    ProjectKind ostrel = mainKind(KindOstrel);
     ostrel.documentTypes = QStringList { QStringLiteral("ostrel") };
     ostrel.newEntry = ostrelTitle;
     ostrel.create = [](Velkorn *window) -> Project * { return new ProjectOstrel(window); };
     ProjectKinds::add(ostrel);
 
-    ProjectKind ostrel2 = mainKind(5);
+    ProjectKind ostrel2 = mainKind(KindOstrel2);
     ostrel2.documentTypes = QStringList { ostrel2TypeName };
     ostrel2.newEntry = ostrel2Title;
     ostrel2.create = [](Velkorn *window) -> Project * { return new ProjectOstrel2(window); };

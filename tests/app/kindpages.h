@@ -3,8 +3,10 @@
 #include "recordingpage.h"
 
 // Stand-ins under the class names of the lights and beeper pages, so that the
-// window's page pointers and its page selection by class name work on them.
-// Like the real pages they carry no title; the object name names them in the log.
+// window's typed page pointers take them; the test kinds register them under
+// the page names of the real kinds, by which the window's selection slots find
+// them. Like the real pages they carry no title; the object name names them in
+// the log.
 
 class Direction : public RecordingPage
 {

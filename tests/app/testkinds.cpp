@@ -34,11 +34,12 @@ void buildLightsPages(Velkorn *window)
     window->debugerPage = new Debuger(window);
     window->lightsSchedulePage = new WeekPlane(window);
     window->synchronizationPage = new Synchronization(window);
-    QPushButton *first = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"));
-    window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"));
-    window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"));
-    window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"));
-    window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"));
+    QPushButton *first
+        = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"), KindPages::directions);
+    window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"), KindPages::programs);
+    window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"), KindPages::debug);
+    window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"), KindPages::week);
+    window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"), KindPages::sync);
     window->switchToPage(window->directionPage);
     first->setChecked(true);
     testLog() << QStringLiteral("1:selectProgram(1)");
@@ -50,8 +51,9 @@ void buildBeeperPages(Velkorn *window)
 {
     window->beeperConfig = new BeeperConfig(window);
     window->beeperSchedule = new BeeperSchedule(window);
-    QPushButton *first = window->addPageWithCaption(window->beeperConfig, QStringLiteral("Конфигурация"));
-    window->addPageWithCaption(window->beeperSchedule, QStringLiteral("Расписание"));
+    QPushButton *first
+        = window->addPageWithCaption(window->beeperConfig, QStringLiteral("Конфигурация"), KindPages::beeperConfig);
+    window->addPageWithCaption(window->beeperSchedule, QStringLiteral("Расписание"), KindPages::beeperSchedule);
     window->setCurrentPage(window->beeperConfig);
     first->setChecked(true);
     window->project->setDefaults();

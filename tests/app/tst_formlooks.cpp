@@ -102,6 +102,14 @@ void showPage(QWidget *page, const QSize &size)
     QCoreApplication::processEvents();
 }
 
+// The output page of main controller kind 4 or 5.
+std::unique_ptr<QWidget> outputPage(int kind)
+{
+    if (kind == 4)
+        return std::make_unique<DebugOutPage>(nullptr);
+    return std::make_unique<DebugOutPage2>(nullptr);
+}
+
 } // namespace
 
 // The application's style sheet on the real forms: what a person sees of a
@@ -152,11 +160,7 @@ void TestFormLooks::outputPage_checkedModeButtonStandsOut()
 {
     QFETCH(int, kind);
 
-    std::unique_ptr<QWidget> page;
-    if (kind == 4)
-        page.reset(new DebugOutPage(nullptr));
-    else
-        page.reset(new DebugOutPage2(nullptr));
+    const std::unique_ptr<QWidget> page = outputPage(kind);
     showPage(page.get(), QSize(1100, 900));
 
     auto *manual = page->findChild<QPushButton *>(QStringLiteral("pushButton_manual"));
@@ -190,20 +194,14 @@ void TestFormLooks::outputPage_checkedModeButtonStandsOut()
 
 void TestFormLooks::outputPage_headerKeepsItsHeightForEveryWarning_data()
 {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("kind 4") << 4;
-    QTest::newRow("kind 5") << 5;
+    outputPage_checkedModeButtonStandsOut_data();
 }
 
 void TestFormLooks::outputPage_headerKeepsItsHeightForEveryWarning()
 {
     QFETCH(int, kind);
 
-    std::unique_ptr<QWidget> page;
-    if (kind == 4)
-        page.reset(new DebugOutPage(nullptr));
-    else
-        page.reset(new DebugOutPage2(nullptr));
+    const std::unique_ptr<QWidget> page = outputPage(kind);
     // The narrowest the window lays the page out, and a wide one.
     for (int width : { 900, 1500 }) {
         showPage(page.get(), QSize(width, 900));

@@ -2,6 +2,7 @@
 // registrations, the document types come from them, and every road runs the
 // hooks of the project's kind at its place.
 
+#include "devicekinds.h"
 #include "globals.h"
 #include "projectkinds.h"
 #include "recordingproject.h"
@@ -80,6 +81,8 @@ private slots:
     void newMenu_followsRegistrationsMadeLater();
     void documentTypes_comeFromTheRegistrations_data();
     void documentTypes_comeFromTheRegistrations();
+    void deviceKinds_nameAndRefuseWhatIsNotBuilt_data();
+    void deviceKinds_nameAndRefuseWhatIsNotBuilt();
     void versionWarning_isTheKindsChoice_data();
     void versionWarning_isTheKindsChoice();
     void roads_runTheKindsHooksInPlace_data();
@@ -210,6 +213,37 @@ void TestProjectKinds::documentTypes_comeFromTheRegistrations()
         QCOMPARE(sink.texts().size(), 1);
         QVERIFY2(sink.texts().first().contains(refusal), qPrintable(sink.texts().first()));
     }
+}
+
+void TestProjectKinds::deviceKinds_nameAndRefuseWhatIsNotBuilt_data()
+{
+    QTest::addColumn<QList<int>>("registered");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("refusal"); // of a connected device of the kind; empty: served
+    const QString retired = QStringLiteral("Обнаружен неподдерживаемый тип контроллера. Для работы с ним "
+                                           "необходимо использовать старую версию программы.");
+    const QString unknown = QStringLiteral("Обнаружен контроллер неизвестного типа.");
+    QTest::newRow("served") << QList<int> { 4 } << 4 << QStringLiteral("Острель ЛОРВ") << QString();
+    QTest::newRow("known, not built") << QList<int> { 4 } << 5 << QStringLiteral("ЖАРВ ЛОРВ") << unknown;
+    QTest::newRow("lights, not built") << QList<int> { 2 } << 1 << QStringLiteral("ЖАРВ") << unknown;
+    QTest::newRow("retired, even when registered") << QList<int> { 4, 6 } << 6 << QString() << retired;
+    QTest::newRow("unknown type byte") << QList<int> { 4 } << 0 << QString() << unknown;
+    QTest::newRow("a kind of its own") << QList<int> { 3 } << 3 << QString() << QString();
+}
+
+void TestProjectKinds::deviceKinds_nameAndRefuseWhatIsNotBuilt()
+{
+    QFETCH(QList<int>, registered);
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, refusal);
+    for (int k : registered) {
+        ProjectKinds::add(testKind(k));
+        m_registered << k;
+    }
+    QCOMPARE(DeviceKinds::title(kind), title);
+    QCOMPARE(DeviceKinds::refusal(kind), refusal);
 }
 
 void TestProjectKinds::versionWarning_isTheKindsChoice_data()

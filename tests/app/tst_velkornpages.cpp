@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
@@ -110,6 +111,8 @@ private slots:
     void pageButtons_switchPagesWithLeaveAndLoad();
     void selectionSlots_showTheirPage_data();
     void selectionSlots_showTheirPage();
+    void selectionSlots_findTheirPageByName_data();
+    void selectionSlots_findTheirPageByName();
     void windowTitleAndPrintAction_followTheProject();
     void actions_followTheLink_data();
     void actions_followTheLink();
@@ -357,6 +360,51 @@ void TestVelkornPages::selectionSlots_showTheirPage()
     QVERIFY(QMetaObject::invokeMethod(&window, qPrintable(slot)));
     QCOMPARE(currentPageName(window), page);
     QCOMPARE(testLog(), log);
+}
+
+void TestVelkornPages::selectionSlots_findTheirPageByName_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("directions") << "selectDirectionsTab" << KindPages::directions;
+    QTest::newRow("programs") << "selectProgramsTab" << KindPages::programs;
+    QTest::newRow("debug") << "selectDebugTab" << KindPages::debug;
+    QTest::newRow("week") << "selectWeekTab" << KindPages::week;
+    QTest::newRow("sync") << "selectSyncTab" << KindPages::sync;
+    QTest::newRow("beeper config") << "selectBeeperConfigTab" << KindPages::beeperConfig;
+    QTest::newRow("beeper schedule") << "selectBeeperScheduleTab" << KindPages::beeperSchedule;
+}
+
+void TestVelkornPages::selectionSlots_findTheirPageByName()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, page);
+    // A kind whose pages stand in another order than the lights and beeper
+    // sets, behind a page without a name, and without the typed pointers.
+    ProjectKind kind = testKind(3);
+    kind.buildPages = [](Velkorn *window) {
+        auto *overview = new RecordingPage(QStringLiteral("overview"), window);
+        window->addPage(overview);
+        for (const QString &name : { KindPages::beeperSchedule, KindPages::sync, KindPages::week, KindPages::debug,
+                 KindPages::beeperConfig, KindPages::programs, KindPages::directions })
+            window->addPageWithCaption(new RecordingPage(name, window), name, name);
+        window->switchToPage(overview);
+    };
+    ProjectKinds::add(kind);
+    const auto unregister = qScopeGuard([] { ProjectKinds::remove(3); });
+    Velkorn window;
+    QVERIFY(window.newProject(3));
+    testLog().clear();
+    QVERIFY(QMetaObject::invokeMethod(&window, qPrintable(slot)));
+    QCOMPARE(currentPageName(window), page);
+    QCOMPARE(testLog(), QStringList({ QStringLiteral("leave:overview"), QStringLiteral("load:") + page }));
+
+    // The names go with their set: the next set names none of these pages.
+    QVERIFY(window.newProject(4));
+    testLog().clear();
+    QVERIFY(QMetaObject::invokeMethod(&window, qPrintable(slot)));
+    QCOMPARE(currentPageName(window), QStringLiteral("Общие настройки"));
+    QVERIFY(testLog().isEmpty());
 }
 
 void TestVelkornPages::windowTitleAndPrintAction_followTheProject()

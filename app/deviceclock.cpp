@@ -1,0 +1,81 @@
+#include "deviceclock.h"
+
+#include "bcd.h"
+#include "connection.h"
+#include "deviceaccess.h"
+
+#include <QDebug>
+
+QDateTime DeviceClock::decode(const QVector<quint8> &bytes)
+{
+    if (bytes.size() < 6)
+        return QDateTime();
+    const int second = fromBcd(bytes.at(0));
+    const int minute = fromBcd(bytes.at(1));
+    // Bits 6 and 7 of the hours byte carry no digit.
+    const int hour = (bytes.at(2) & 0x0F) + ((bytes.at(2) >> 4) & 0x03) * 10;
+    // Journal entries carry no weekday: their date starts at byte 3.
+    const int at = bytes.size() > 6 ? 4 : 3;
+    const int day = fromBcd(bytes.at(at));
+    const int month = fromBcd(bytes.at(at + 1) & 0x7F);
+    const int year = fromBcd(bytes.at(at + 2)) + 2000;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    // QDateTime would turn an invalid time into midnight.
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+QVector<quint8> DeviceClock::encode(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm)
+{
+    // Two BCD digits hold the years 2000 to 2099 only.
+    if (!date.isValid() || !time.isValid() || date.year() < 2000 || date.year() > 2099)
+        return {};
+    QVector<quint8> bytes { toBcd(time.second()), toBcd(time.minute()), toBcd(time.hour()),
+        static_cast<quint8>(date.dayOfWeek()), toBcd(date.day()), toBcd(date.month()), toBcd(date.year() - 2000), 0 };
+    if (!shortForm) {
+        const auto zone = static_cast<quint16>(timeZone);
+        bytes << static_cast<quint8>(zone >> 8) << static_cast<quint8>(zone & 0xFF);
+    }
+    return bytes;
+}
+
+bool DeviceClock::read(Connection &link, QDate &date, QTime &time, qint16 &timeZone, bool shortForm)
+{
+    if (!link.isConnected(true))
+        return false;
+    QVector<quint8> bytes;
+    const QString error = DeviceAccess(link).readHoldingBytes(shortForm ? 182 : 256, shortForm ? 4 : 5, &bytes);
+    if (!error.isEmpty()) {
+        qDebug().noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(error);
+        return false;
+    }
+    const QDateTime dateTime = decode(bytes);
+    date = dateTime.date();
+    time = dateTime.time();
+    if (bytes.size() > 8)
+        timeZone = static_cast<qint16>(static_cast<quint16>(bytes.at(8) << 8 | bytes.at(9)));
+    return true;
+}
+
+bool DeviceClock::write(
+    Connection &link, const QDate &date, const QTime &time, qint16 timeZone, bool shortForm, QString *error)
+{
+    if (!link.isConnected(true))
+        return false;
+    const QVector<quint8> bytes = encode(date, time, timeZone, shortForm);
+    if (bytes.isEmpty()) {
+        *error = tr("Ошибка записи даты/времени. %1").arg(tr("Часы контроллера принимают даты с 2000 по 2099 год."));
+        return false;
+    }
+    QByteArray data;
+    for (quint8 b : bytes)
+        data.append(static_cast<char>(b));
+    const QString failure = DeviceAccess(link).writeHoldingBytes(shortForm ? 182 : 256, data);
+    if (!failure.isEmpty()) {
+        *error = tr("Ошибка записи даты/времени. %1").arg(failure);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QVector>
+
+class Connection;
+
+// The device clock in its holding registers: seconds, minutes, hours, weekday,
+// day, month and year as BCD bytes, then a zero byte; the long form (from
+// register 256) adds the time zone in minutes as a signed 16-bit word, the
+// short form (from register 182) has none.
+class DeviceClock
+{
+    Q_DECLARE_TR_FUNCTIONS(DeviceClock)
+
+public:
+    // The date and time of the bytes; six bytes (a journal entry's stamp) carry
+    // no weekday. Invalid when the bytes hold no valid date or time.
+    static QDateTime decode(const QVector<quint8> &bytes);
+    // Empty for a date outside 2000 to 2099 or an invalid date or time.
+    static QVector<quint8> encode(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm);
+
+    // False when there is no link (the link warns) or the read failed (logged).
+    static bool read(Connection &link, QDate &date, QTime &time, qint16 &timeZone, bool shortForm);
+    // False when there is no link (the link warns) or with the text of the
+    // failure in error.
+    static bool write(
+        Connection &link, const QDate &date, const QTime &time, qint16 timeZone, bool shortForm, QString *error);
+};

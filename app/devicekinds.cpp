@@ -1,0 +1,62 @@
+#include "devicekinds.h"
+
+#include "projectkinds.h"
+
+#include <QStringList>
+
+namespace {
+
+struct KnownKind
+{
+    DeviceKind kind;
+    QString title;
+    // The document types that read as this kind (the first is the one its
+    // project writes).
+    QStringList documentTypes;
+};
+
+const QList<KnownKind> &knownKinds()
+{
+    static const QList<KnownKind> kinds {
+        // Documents of the first versions carry no type at all.
+        { KindLights, lightsTitle, { QStringLiteral("lights"), QString() } },
+        { KindBeeper, beeperTitle, { QStringLiteral("beeper") } },
+        { KindOstrel, ostrelTitle, { QStringLiteral("ostrel") } },
+        { KindOstrel2, ostrel2Title, { QStringLiteral("ostrel_zharv") } },
+    };
+    return kinds;
+}
+
+} // namespace
+
+QString DeviceKinds::title(int kind)
+{
+    for (const KnownKind &known : knownKinds()) {
+        if (known.kind == kind)
+            return known.title;
+    }
+    return QString();
+}
+
+int DeviceKinds::kindOfDocumentType(const QString &type)
+{
+    if (const int kind = ProjectKinds::kindOfDocumentType(type))
+        return kind;
+    for (const KnownKind &known : knownKinds()) {
+        // A missing attribute reads as the empty type, which equals the null one.
+        if (known.documentTypes.contains(type))
+            return known.kind;
+    }
+    return KindUnknown;
+}
+
+QString DeviceKinds::refusal(int deviceKind)
+{
+    if (deviceKind == KindRetired) {
+        return tr("Обнаружен неподдерживаемый тип контроллера. Для работы с ним необходимо использовать старую "
+                  "версию программы.");
+    }
+    if (!ProjectKinds::has(deviceKind))
+        return tr("Обнаружен контроллер неизвестного типа.");
+    return QString();
+}

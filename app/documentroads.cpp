@@ -1,0 +1,400 @@
+#include "documentroads.h"
+
+#include "devicekinds.h"
+#include "globals.h"
+#include "messagesink.h"
+#include "project.h"
+#include "projectkinds.h"
+#include "projectwatch.h"
+#include "recentfiles.h"
+#include "velkorn.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+const QString lastPathKey = QStringLiteral("lastPath");
+
+// The kinds write documents a few levels deep; far deeper nesting is no project
+// and would exhaust the stack of the recursive DOM parse that loads a document.
+constexpr int maxDocumentDepth = 64;
+// A project document takes a few hundred kilobytes; far larger files are
+// refused before they are read.
+constexpr qint64 maxDocumentSize = 16 * 1024 * 1024;
+
+// What the open road learns of a document in one streaming pass, before any
+// DOM is built: whether it is well-formed and shallow enough, and its root's type.
+struct DocumentOutline
+{
+    bool valid = false;
+    QString error;
+    qint64 line = 0;
+    qint64 column = 0;
+    // The root element's "type" attribute; empty when the document is not valid.
+    QString type;
+};
+
+DocumentOutline outlineDocument(const QString &text)
+{
+    DocumentOutline outline;
+    QXmlStreamReader reader(text);
+    // As the DOM parse of the kinds: prefixes are names, not namespaces.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    bool root = true;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (root) {
+                outline.type = reader.attributes().value(QStringLiteral("type")).toString();
+                root = false;
+            }
+            if (++depth > maxDocumentDepth) {
+                reader.raiseError(DocumentRoads::tr("вложенность элементов глубже %1 уровней").arg(maxDocumentDepth));
+                break;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reader.hasError()) {
+        outline.error = reader.errorString();
+        outline.line = reader.lineNumber();
+        outline.column = reader.columnNumber();
+        outline.type.clear();
+        return outline;
+    }
+    outline.valid = true;
+    return outline;
+}
+
+// The kind of the document type; a kind this build does not serve is still
+// named in the refusal.
+int kindOfType(const QString &type)
+{
+    qDebug().noquote() << "Document type:" << type;
+    return DeviceKinds::kindOfDocumentType(type);
+}
+
+} // namespace
+
+DocumentRoads::DocumentRoads(Velkorn &window, RecentFiles &recentFiles)
+    : m_window(window)
+    , m_recentFiles(recentFiles)
+{
+}
+
+int DocumentRoads::kindOfDocument(const QString &text)
+{
+    return kindOfType(outlineDocument(text).type);
+}
+
+bool DocumentRoads::saveQuestion()
+{
+    Project *const project = m_window.project;
+    if (!project)
+        return true;
+    // The visible page may hold edits it has not yet stored into the project:
+    // it stores them as before a save, so that the question sees them.
+    if (!storeVisibleEdits())
+        return false;
+    if (!project->isModified())
+        return true;
+    const ProjectWatch asked(project);
+    const QMessageBox::StandardButton answer = MessageSink::question(&m_window, tr("Velkorns"),
+        tr("Сохранить изменения в проекте перед закрытием?"), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // The answer was about that project; a replacement that came meanwhile was
+    // never asked about and must not be saved or dropped on its strength.
+    if (!asked.same(m_window.project))
+        return false;
+    if (answer == QMessageBox::Yes) {
+        qDebug() << "Yes was clicked";
+        // A save that was cancelled or failed must not let the changes go.
+        return store();
+    }
+    if (answer == QMessageBox::No) {
+        qDebug() << "No was clicked";
+        return true;
+    }
+    qDebug() << "Cancel was clicked";
+    return false;
+}
+
+bool DocumentRoads::closeProject()
+{
+    if (m_window.project) {
+        if (!saveQuestion())
+            return false;
+        delete m_window.project;
+        m_window.project = nullptr;
+    }
+    m_window.fileName.clear();
+    return true;
+}
+
+bool DocumentRoads::newProject(int kind)
+{
+    const ProjectKind *registered = ProjectKinds::find(kind);
+    if (!registered || !registered->create)
+        return false;
+    const auto create = registered->create;
+    if (!closeProject())
+        return false;
+    m_window.project = create(&m_window);
+    m_window.showWorkspace();
+    m_window.enableEEPROM(m_window.connection.isConnected(false));
+    emit m_window.appearanceChanged();
+    return true;
+}
+
+void DocumentRoads::open()
+{
+    if (m_window.project && !saveQuestion())
+        return;
+    const ProjectWatch asked(m_window.project);
+    const QString path = QFileDialog::getOpenFileName(&m_window, tr("Выберите имя файла"),
+        appSettings().value(lastPathKey).toString(), QStringLiteral("*.") + projectExtension);
+    if (path.isEmpty())
+        return;
+    // A project that came while the dialog was open was not asked about.
+    if (!asked.same(m_window.project))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    openFile(path);
+    QApplication::restoreOverrideCursor();
+}
+
+void DocumentRoads::openRecent(const QString &path)
+{
+    // The entry replaces the project like "Открыть..." does: only after the question.
+    if (m_window.project && !saveQuestion())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    openFile(path);
+    QApplication::restoreOverrideCursor();
+}
+
+QString DocumentRoads::decode(const QByteArray &bytes)
+{
+    QString text;
+    if (QTextCodec *unicode = QTextCodec::codecForUtfText(bytes, nullptr)) {
+        text = unicode->toUnicode(bytes);
+    } else {
+        // Documents written by older versions are in the Windows Cyrillic code
+        // page; anything that is not valid UTF-8 is read as such.
+        QTextCodec::ConverterState state;
+        text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars > 0 || state.remainingChars > 0)
+            text = QTextCodec::codecForName("CP1251")->toUnicode(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+bool DocumentRoads::readDocument(const QString &path, QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_recentFiles.update(path, true);
+        m_window.warn(tr("Ошибка"), tr("Ошибка открытия файла %1.\n %2").arg(path, file.errorString()));
+        return false;
+    }
+    appSettings().setValue(lastPathKey, QFileInfo(path).absolutePath());
+    // The size is checked before anything is read; a file that reports no
+    // size of its own (a pipe, a device) is still read no further than the limit.
+    QByteArray bytes;
+    qint64 size = file.size();
+    if (size <= maxDocumentSize) {
+        bytes = file.read(maxDocumentSize + 1);
+        size = qMax(size, qint64(bytes.size()));
+    }
+    file.close();
+    if (size > maxDocumentSize) {
+        m_recentFiles.update(path, true);
+        const QLocale locale(QLocale::Russian, QLocale::Russia);
+        const double mebibyte = 1024.0 * 1024.0;
+        // Rounded up, so that a size just over the limit does not read as the limit.
+        const double shown = std::ceil(size * 10.0 / mebibyte) / 10.0;
+        m_window.warn(tr("Ошибка"),
+            tr("Файл %1 не является документом проекта: его размер %2 МБ больше допустимых %3 МБ.")
+                .arg(path, locale.toString(shown, 'f', 1), locale.toString(maxDocumentSize / mebibyte)));
+        return false;
+    }
+    text = decode(bytes);
+    return true;
+}
+
+void DocumentRoads::openFile(const QString &path)
+{
+    QString text;
+    if (!readDocument(path, text))
+        return;
+
+    // Refuse what no project class can take before anything is replaced; only
+    // the kind's own load builds a DOM of the document.
+    const DocumentOutline outline = outlineDocument(text);
+    if (!outline.valid) {
+        m_recentFiles.update(path, true);
+        m_window.warn(tr("Ошибка"),
+            tr("Файл %1 не является документом проекта: %2 (строка %3, столбец %4).")
+                .arg(path, outline.error)
+                .arg(outline.line)
+                .arg(outline.column));
+        return;
+    }
+    const int kind = kindOfType(outline.type);
+    const ProjectKind *registered = ProjectKinds::find(kind);
+    if (!registered || !registered->create) {
+        m_recentFiles.update(path, true);
+        const QString title = DeviceKinds::title(kind);
+        m_window.warn(tr("Ошибка"),
+            title.isEmpty()
+                ? tr("Файл %1 содержит проект неизвестного типа.").arg(path)
+                : tr("Файл %1 содержит проект %2, который эта версия программы не поддерживает.").arg(path, title));
+        return;
+    }
+    Connection &connection = m_window.connection;
+    if (connection.isConnected(false) && connection.controllerKind() != kind) {
+        m_window.warn(tr("Ошибка"),
+            tr("Программа подключена к контроллеру %1, а в открываевом файле содержится контроллер %2.")
+                .arg(DeviceKinds::title(connection.controllerKind()), DeviceKinds::title(kind)));
+        return;
+    }
+    const ProjectKind entry = *registered;
+
+    m_recentFiles.update(path, false);
+    delete m_window.project;
+    m_window.project = nullptr;
+    m_window.fileName = path;
+
+    m_window.project = entry.create(&m_window);
+    // The hooks and the version warning let events run, in which the project
+    // may be replaced: the steps below belong to the one opened here.
+    Project *const project = m_window.project;
+    const ProjectWatch opened(project);
+    m_window.showWorkspace();
+    if (!opened.same(m_window.project))
+        return;
+    project->loadXml(text);
+    text.clear();
+    ProjectKinds::runHook(kind, &ProjectKind::afterLoad, &m_window);
+    if (!opened.same(m_window.project))
+        return;
+    if (entry.warnsOldDocuments && project->fileVersion() < programVersion) {
+        m_window.warn(tr("Внимание!!!"),
+            tr("Файл был создан в версии программы %1.%2. Текущая версия %3.%4. В проекте могут "
+               "быть некорректные данные.")
+                .arg(project->fileVersion())
+                .arg(project->fileBuild())
+                .arg(programVersion)
+                .arg(programBuild));
+        if (!opened.same(m_window.project))
+            return;
+    }
+    ProjectKinds::runHook(kind, &ProjectKind::afterOpen, &m_window);
+    if (!opened.same(m_window.project))
+        return;
+    project->markSaved();
+    m_window.enableEEPROM(connection.isConnected(false));
+    emit m_window.appearanceChanged();
+}
+
+void DocumentRoads::save()
+{
+    if (!m_window.project)
+        return;
+    store();
+    emit m_window.appearanceChanged();
+}
+
+void DocumentRoads::saveAs()
+{
+    if (!m_window.project)
+        return;
+    saveAsRoad();
+}
+
+bool DocumentRoads::storeVisibleEdits()
+{
+    const ProjectWatch stored(m_window.project);
+    ProjectKinds::runHook(m_window.project->kind(), &ProjectKind::beforeSave, &m_window);
+    return m_window.project && stored.same(m_window.project);
+}
+
+bool DocumentRoads::store()
+{
+    if (!m_window.project)
+        return false;
+    if (!storeVisibleEdits())
+        return false;
+    if (m_window.fileName.isEmpty())
+        return saveAsRoad();
+    return writeDocument(m_window.fileName);
+}
+
+bool DocumentRoads::saveAsRoad()
+{
+    if (!m_window.project)
+        return false;
+    QFileDialog dialog(&m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(),
+        tr("Velkorn document (*.%1)").arg(projectExtension));
+    dialog.setDefaultSuffix(projectExtension);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const ProjectWatch named(m_window.project);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The name was chosen for that project, not for one that replaced it meanwhile.
+    if (!named.same(m_window.project))
+        return false;
+    QString &fileName = m_window.fileName;
+    bool saved = false;
+    if (accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString previous = fileName;
+        fileName = dialog.selectedFiles().constFirst();
+        saved = store();
+        // A name the project could not be written under is not its name.
+        if (!saved)
+            fileName = previous;
+    }
+    if (!fileName.isEmpty())
+        appSettings().setValue(lastPathKey, QFileInfo(fileName).absolutePath());
+    emit m_window.appearanceChanged();
+    return saved;
+}
+
+bool DocumentRoads::writeDocument(const QString &path)
+{
+    // The saved state is taken only once the file is complete on disk.
+    const QByteArray data = m_window.project->toXml().toUtf8();
+    QSaveFile file(path);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        error = file.errorString();
+    else if (file.write(data) != data.size())
+        error = file.errorString();
+    else if (!file.commit())
+        error = file.errorString();
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        m_window.warn(
+            tr("Ошибка"), tr("Не удалось сохранить проект в файл %1. %2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    m_window.project->markSaved();
+    m_recentFiles.update(path, false);
+    return true;
+}
