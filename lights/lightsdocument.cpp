@@ -1,5 +1,6 @@
 #include "lightsdocument.h"
 
+#include "documentnumbers.h"
 #include "globals.h"
 #include "project.h"
 #include "xmlparsingexception.h"
@@ -29,37 +30,17 @@ int plainInt(const QString &text)
     return text.toInt();
 }
 
-// A sign and ASCII digits, however many, with blanks around as a number
-// conversion takes them.
-bool isWholeNumber(const QString &text)
-{
-    const QString t = text.trimmed();
-    const int start = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
-    if (t.size() == start)
-        return false;
-    for (int i = start; i < t.size(); ++i) {
-        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
+using DocumentNumbers::isWholeNumber;
+using DocumentNumbers::rangeProblem;
 
 // The value of a whole number within [min, max]; false for anything else.
 bool valueInRange(const QString &text, int min, int max, int *value)
 {
-    if (!isWholeNumber(text))
-        return false;
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < min || v > max)
+    qint64 v = 0;
+    if (!DocumentNumbers::valueInRange(text, min, max, &v))
         return false;
     *value = static_cast<int>(v);
     return true;
-}
-
-QString rangeProblem(const QString &what, const QString &text, int min, int max)
-{
-    return tr("неверное значение %1 «%2» (допустимо от %3 до %4)").arg(what, text).arg(min).arg(max);
 }
 
 // The stages the controller holds in its phase blocks.

@@ -1,5 +1,7 @@
 #include "ostrelrecords.h"
 
+#include "documentnumbers.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QXmlStreamWriter>
@@ -16,35 +18,13 @@ quint32 uintAttribute(const QDomElement &element, const QString &name, const QSt
     return element.attribute(name, defaultText).toUInt(nullptr, 10);
 }
 
-// A sign and ASCII digits, with blanks around as a number conversion takes them.
-static bool isWholeNumber(const QString &text)
-{
-    const int start = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
-    if (text.size() == start)
-        return false;
-    for (int i = start; i < text.size(); ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 bool valueInRange(
     const QString &text, qint64 min, qint64 max, const QString &name, QStringList *problems, qint64 *value)
 {
-    const QString t = text.trimmed();
-    bool ok = isWholeNumber(t);
-    const qint64 v = ok ? t.toLongLong(&ok, 10) : 0;
-    if (ok && v >= min && v <= max) {
-        *value = v;
+    if (DocumentNumbers::valueInRange(text, min, max, value))
         return true;
-    }
-    if (problems) {
-        problems->append(QCoreApplication::translate("Project", "неверное значение %1 «%2» (допустимо от %3 до %4)")
-                             .arg(name, text)
-                             .arg(min)
-                             .arg(max));
-    }
+    if (problems)
+        problems->append(DocumentNumbers::rangeProblem(name, text, min, max));
     return false;
 }
 

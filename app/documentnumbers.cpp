@@ -1,0 +1,40 @@
+#include "documentnumbers.h"
+
+#include <QCoreApplication>
+
+namespace DocumentNumbers {
+
+bool isWholeNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    const int start = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (t.size() == start)
+        return false;
+    for (int i = start; i < t.size(); ++i) {
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value)
+{
+    if (!isWholeNumber(text))
+        return false;
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || v < min || v > max)
+        return false;
+    *value = v;
+    return true;
+}
+
+QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max)
+{
+    return QCoreApplication::translate("Project", "неверное значение %1 «%2» (допустимо от %3 до %4)")
+        .arg(what, text)
+        .arg(min)
+        .arg(max);
+}
+
+} // namespace DocumentNumbers
