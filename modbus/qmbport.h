@@ -72,11 +72,6 @@ public:
 
     static void availablePorts(QStringList *ports);
 
-    // Frame checks; they read no port state.
-    int checkRequest(
-        quint8 slaveAddr, const QVector<quint8> &request, int *expectedLength, int prefixLength, bool rtu) const;
-    int checkResponse(const QVector<quint8> &answer, const QVector<quint8> &request, bool rtu) const;
-
     static QString toHex(const QVector<quint8> &data);
     static QString hexNumber(int value);
     // The hex dump of a request for logs and traffic signals: the data of a

@@ -1,5 +1,6 @@
 #include "qmbportmaster.h"
 
+#include "framecheck.h"
 #include "modbusdata.h"
 #include "qtcpslaveconnection.h"
 
@@ -76,7 +77,7 @@ void QMBPortMaster::workRtu()
         m_frame = m_request;
         appendCrc(&m_frame);
         m_expectedLength = 0;
-        m_packetStatus = checkRequest(m_frame.at(0), m_frame, &m_expectedLength, 0, true);
+        m_packetStatus = FrameCheck::checkRequest(m_frame.at(0), m_frame, &m_expectedLength, 0, true);
         if (m_packetStatus != mpOk) {
             log(2) << "mbsMasterBadRequest" << requestLogHex(m_frame) << "packet state" << m_packetStatus;
             emit error(tr("Отправка ошибочного запроса"), mbsMasterBadRequest);
@@ -187,7 +188,7 @@ void QMBPortMaster::receive()
         return;
     const QString answerHex = receivedHex();
     emit onRTUResponse(answerHex);
-    m_packetStatus = checkResponse(m_data_read, m_frame, true);
+    m_packetStatus = FrameCheck::checkResponse(m_data_read, m_frame, true);
     auto dropCrc = [this]() { m_data_read.resize(qMax(0, m_data_read.size() - 2)); };
     switch (m_packetStatus) {
     case mpOk:

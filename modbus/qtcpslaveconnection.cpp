@@ -1,5 +1,6 @@
 #include "qtcpslaveconnection.h"
 
+#include "framecheck.h"
 #include "modbusdata.h"
 #include "qmbportmaster.h"
 
@@ -185,7 +186,7 @@ bool QTCPSlaveConnection::workConnected()
     case tsIdle: {
         if (m_request.isEmpty())
             return true;
-        if (m_master->checkRequest(m_request.at(0), m_request, nullptr, 0, false) != mpOk) {
+        if (FrameCheck::checkRequest(m_request.at(0), m_request, nullptr, 0, false) != mpOk) {
             m_master->log(2) << "mbsMasterBadRequest" << QMBPort::requestLogHex(m_request);
             emit m_master->error(QMBPortMaster::tr("Отправка ошибочного запроса"), mbsMasterBadRequest);
         }
@@ -269,7 +270,7 @@ bool QTCPSlaveConnection::workSent()
     m_answer.remove(0, 6);
     m_answer[0] = m_request.at(0);
     m_connState = tsAnswerReady;
-    const int packetStatus = m_master->checkResponse(m_answer, m_request, false);
+    const int packetStatus = FrameCheck::checkResponse(m_answer, m_request, false);
     // What was wrong with the answer, for the caller's failure text.
     if (packetStatus != mpOk)
         m_errorText = QMBPort::packetStatusText(packetStatus);

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
+#include "ostrelconfigtransfer.h"
 #include "ostreldocument.h"
 #include "ostrelregistermap.h"
 #include "porttimeoutguard.h"
@@ -31,6 +32,13 @@ constexpr int ApplyTimeoutMs = 1500;
 QString mainParametersFailure()
 {
     return ProjectOstrel::tr("Ошибка чтения основных параметров контроллера. %1");
+}
+
+// The configuration's transfers read the program description beside the
+// transfer, as the project reads any text.
+OstrelConfigTransfer::TextReader textReader(Project *project)
+{
+    return [project](int start, int count) { return project->readTextRegisters(start, count); };
 }
 
 } // namespace
@@ -318,33 +326,10 @@ void ProjectOstrel::readSerialNumber(bool showError)
 bool ProjectOstrel::readMainParameters()
 {
     BlockTransfer t = transfer();
-    if (readMainParameters(t, *this))
+    if (OstrelConfigTransfer(t).readMainParameters(*this, textReader(this)))
         return true;
     t.warn(mainParametersFailure());
     return false;
-}
-
-bool ProjectOstrel::readMainParameters(BlockTransfer &t, OstrelConfig &c)
-{
-    // Registers 10000-10001 (the target serial number) come along unused.
-    const std::optional<QVector<quint16>> main = t.read(TargetSerialRegister, 6);
-    if (!main)
-        return false;
-    const MainParameters p = decodeMainParameters(main->mid(2));
-    c.mbAddress = p.mbAddress;
-    c.timezone = p.timezone;
-    c.timeRU = p.timeRU;
-    c.maxStageTime = p.maxStageTime;
-    c.programDescription = readTextRegisters(DescriptionRegister, DescriptionReadCount);
-    const std::optional<QVector<quint16>> display = t.read(DisplayRegister, 4);
-    if (!display)
-        return false;
-    const DisplaySettings d = decodeDisplay(*display);
-    c.toovType = d.toovType;
-    c.toovSource = d.toovSource;
-    c.toovLight = d.toovLight;
-    c.timeoutKZ = d.timeoutKZ;
-    return true;
 }
 
 bool ProjectOstrel::onConnected()
@@ -370,11 +355,12 @@ bool ProjectOstrel::readWholeConfiguration()
     OstrelConfig read = *this;
     defaultsInto(read);
     BlockTransfer t = transfer();
-    if (!readMainParameters(t, read)) {
+    OstrelConfigTransfer blocks(t);
+    if (!blocks.readMainParameters(read, textReader(this))) {
         t.fail(mainParametersFailure());
         return false;
     }
-    if (!readConfigurationBlocks(t, read)) {
+    if (!blocks.readBlocks(read)) {
         t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
         return false;
     }
@@ -397,126 +383,6 @@ void ProjectOstrel::takeConfiguration(const OstrelConfig &read)
     std::copy(std::begin(list), std::end(list), std::begin(boards));
 }
 
-bool ProjectOstrel::readConfigurationBlocks(BlockTransfer &t, OstrelConfig &c)
-{
-    return readOutputBlocks(t, c) && readPlanBlocks(t, c) && readCalendarBlocks(t, c);
-}
-
-bool ProjectOstrel::readOutputBlocks(BlockTransfer &t, OstrelConfig &c)
-{
-    QVector<PowerOutEntry> &outs = c.powerOuts;
-    for (int b = 0; b < OutputBlockCount; ++b) {
-        const auto regs = t.read(OutputsRegister + b * OutputBlockRegisters, OutputBlockRegisters);
-        if (!regs)
-            return false;
-        const QVector<PowerOutEntry> block = decodeOutputs(*regs);
-        // Kind 5 has fewer outputs than the controller has slots.
-        for (int i = 0; i < block.size(); ++i) {
-            const int index = b * OutputsPerBlock + i;
-            if (index < outs.size())
-                outs[index] = block.at(i);
-        }
-        if (!t.pause())
-            return false;
-    }
-
-    int coloured = 0;
-    while (coloured < outs.size() && outs.at(coloured).colorID != 0)
-        ++coloured;
-    c.boardCount = qMax(1, (coloured + 7) / 8);
-
-    const auto conflicts = t.read(ConflictsRegister, 2 * ConflictCount);
-    if (!conflicts)
-        return false;
-    const QVector<quint32> masks = decodeConflicts(*conflicts);
-    for (int k = 0; k < c.conflicts.size(); ++k)
-        c.conflicts[k] = masks.value(k);
-    if (!t.pause())
-        return false;
-
-    QVector<DirectionEntry> &dirs = c.directions;
-    for (int k = 0; k < dirs.size(); ++k) {
-        const auto regs = t.read(DirectionsRegister + k * DirectionRegisters, DirectionRegisters);
-        if (!regs)
-            return false;
-        dirs[k] = decodeDirection(*regs);
-        const quint64 mask = dirs.at(k).outputMask;
-        for (int i = 0; i < outs.size() && i < 64; ++i) {
-            if (mask & (quint64(1) << i))
-                outs[i].direction = k + 1;
-        }
-        if (!t.pause())
-            return false;
-    }
-    return true;
-}
-
-bool ProjectOstrel::readPlanBlocks(BlockTransfer &t, OstrelConfig &c)
-{
-    for (int j = 0; j < c.coordinationPlans.size(); ++j) {
-        c.coordinationPlans[j] = CoordinationPlan();
-        const auto regs = t.read(CoordinationPlansRegister + j * PlanRegisters, PlanRegisters);
-        if (!regs)
-            return false;
-        c.coordinationPlans[j] = decodePlan(*regs);
-        if (!t.pause())
-            return false;
-    }
-
-    const auto local = t.read(LocalPlanRegister, PlanRegisters);
-    if (!local)
-        return false;
-    c.localPlan = decodePlan(*local);
-    if (!t.pause())
-        return false;
-
-    QVector<PhaseEntry> &phaseList = c.phases;
-    phaseList.fill(PhaseEntry());
-    const auto phases = t.read(PhasesRegister, PhaseRegisters * PhaseCount);
-    if (!phases)
-        return false;
-    const QVector<PhaseEntry> read = decodePhases(*phases);
-    int last = -1;
-    for (int j = 0; j < phaseList.size(); ++j) {
-        phaseList[j] = read.value(j);
-        if (phaseList.at(j).directionMask != 0)
-            last = j;
-    }
-    c.phaseCount = last < 0 ? 1 : last + 1;
-    return t.pause();
-}
-
-bool ProjectOstrel::readCalendarBlocks(BlockTransfer &t, OstrelConfig &c)
-{
-    for (int m = 0; m < PlanCount; ++m) {
-        const auto regs = t.read(YearPlanRegister + m * MonthDays, MonthDays);
-        if (!regs)
-            return false;
-        decodePlanNumbers(*regs, c.yearPlan[m], MonthDays);
-        if (!t.pause())
-            return false;
-    }
-    for (int w = 0; w < PlanCount; ++w) {
-        const auto regs = t.read(WeekPlansRegister + w * WeekDays, WeekDays);
-        if (!regs)
-            return false;
-        decodePlanNumbers(*regs, c.weekPlans[w], WeekDays);
-        if (!t.pause())
-            return false;
-    }
-    for (int d = 0; d < PlanCount; ++d) {
-        const auto regs = t.read(DayPlansRegister + d * DayPlanRegisters, DayPlanRegisters);
-        if (!regs)
-            return false;
-        const QVector<DayPlanEntry> rows = decodeDayPlan(*regs);
-        for (int r = 0; r < DayPlanRows; ++r)
-            c.dayPlans[d][r] = rows.value(r);
-        if (!t.pause())
-            return false;
-    }
-    return true;
-}
-
 void ProjectOstrel::writeToDevice()
 {
     // The visible page saves its edits after checkBeforeWrite: the masks must
@@ -525,7 +391,7 @@ void ProjectOstrel::writeToDevice()
     if (!setConfigurationMode(SessionBegin) || !requestPrivileges())
         return;
     BlockTransfer t = transfer();
-    if (!writeConfigurationBlocks(t)) {
+    if (!OstrelConfigTransfer(t).write(*this)) {
         if (t.stopped())
             return;
         // With the link already gone there is nothing to end the session on.
@@ -535,57 +401,6 @@ void ProjectOstrel::writeToDevice()
         return;
     }
     setConfigurationMode(SessionApply);
-}
-
-bool ProjectOstrel::writeConfigurationBlocks(BlockTransfer &t)
-{
-    if (!t.write(MainParametersRegister, encodeMainParameters({ mbAddress, timezone, timeRU, maxStageTime })))
-        return false;
-
-    QVector<quint16> text;
-    const QString refused = encodeDescription(programDescription, &text);
-    if (!refused.isEmpty())
-        return t.refuse(refused);
-    if (!t.write(DescriptionRegister, text))
-        return false;
-
-    if (!t.write(DisplayRegister, encodeDisplay({ toovType, toovSource, toovLight, timeoutKZ })))
-        return false;
-
-    for (int b = 0; b < OutputBlockCount; ++b) {
-        if (!t.write(OutputsRegister + b * OutputBlockRegisters, encodeOutputs(powerOuts, b * OutputsPerBlock))
-            || !t.pause())
-            return false;
-    }
-
-    if (!t.write(ConflictsRegister, encodeConflicts(conflicts)) || !t.pause())
-        return false;
-
-    for (int k = 0; k < directions.size(); ++k) {
-        if (!t.write(DirectionsRegister + k * DirectionRegisters, encodeDirection(directions.at(k))) || !t.pause())
-            return false;
-    }
-
-    if (!t.write(PhasesRegister, encodePhases(phases)) || !t.pause())
-        return false;
-
-    for (int m = 0; m < PlanCount; ++m) {
-        if (!t.write(YearPlanRegister + m * MonthDays, encodePlanNumbers(yearPlan[m], MonthDays)) || !t.pause())
-            return false;
-    }
-    for (int w = 0; w < PlanCount; ++w) {
-        if (!t.write(WeekPlansRegister + w * WeekDays, encodePlanNumbers(weekPlans[w], WeekDays)) || !t.pause())
-            return false;
-    }
-    for (int d = 0; d < PlanCount; ++d) {
-        if (!t.write(DayPlansRegister + d * DayPlanRegisters, encodeDayPlan(dayPlans[d])) || !t.pause())
-            return false;
-    }
-    for (int j = 0; j < coordinationPlans.size(); ++j) {
-        if (!t.write(CoordinationPlansRegister + j * PlanRegisters, encodePlan(coordinationPlans.at(j))) || !t.pause())
-            return false;
-    }
-    return t.write(LocalPlanRegister, encodePlan(localPlan)) && t.pause();
 }
 
 // --- single requests for the pages ---------------------------------------------------

@@ -109,14 +109,6 @@ private:
     // The session command (with the target serial number or the check's
     // result); a refused check fails with the controller's sentence.
     bool sendSessionCommand(BlockTransfer &t, int command);
-    bool readMainParameters(BlockTransfer &t, OstrelConfig &config);
-    // The configuration's blocks in the controller's order, the events running
-    // after each; false once the transfer cannot go on.
-    bool readConfigurationBlocks(BlockTransfer &t, OstrelConfig &config);
-    bool readOutputBlocks(BlockTransfer &t, OstrelConfig &config);
-    bool readPlanBlocks(BlockTransfer &t, OstrelConfig &config);
-    bool readCalendarBlocks(BlockTransfer &t, OstrelConfig &config);
-    bool writeConfigurationBlocks(BlockTransfer &t);
     // Replaces the configuration by a whole read one.
     void takeConfiguration(const OstrelConfig &read);
 
