@@ -3,6 +3,7 @@
 #include "bcd.h"
 #include "connection.h"
 #include "deviceaccess.h"
+#include "tracecategories.h"
 
 #include <QDebug>
 
@@ -48,7 +49,7 @@ bool DeviceClock::read(Connection &link, QDate &date, QTime &time, qint16 &timeZ
     QVector<quint8> bytes;
     const QString error = DeviceAccess(link).readHoldingBytes(shortForm ? 182 : 256, shortForm ? 4 : 5, &bytes);
     if (!error.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(error);
+        qCDebug(lcApp).noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(error);
         return false;
     }
     const QDateTime dateTime = decode(bytes);

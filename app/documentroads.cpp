@@ -7,6 +7,7 @@
 #include "projectkinds.h"
 #include "projectwatch.h"
 #include "recentfiles.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ DocumentOutline outlineDocument(const QString &text)
 // named in the refusal.
 int kindOfType(const QString &type)
 {
-    qDebug().noquote() << "Document type:" << type;
+    qCDebug(lcApp).noquote() << "Document type:" << type;
     return DeviceKinds::kindOfDocumentType(type);
 }
 
@@ -120,15 +121,15 @@ bool DocumentRoads::saveQuestion()
     if (!asked.same(m_window.project))
         return false;
     if (answer == QMessageBox::Yes) {
-        qDebug() << "Yes was clicked";
+        qCDebug(lcApp) << "Yes was clicked";
         // A save that was cancelled or failed must not let the changes go.
         return store();
     }
     if (answer == QMessageBox::No) {
-        qDebug() << "No was clicked";
+        qCDebug(lcApp) << "No was clicked";
         return true;
     }
-    qDebug() << "Cancel was clicked";
+    qCDebug(lcApp) << "Cancel was clicked";
     return false;
 }
 

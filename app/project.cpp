@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "deviceaccess.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 #include "xmlparsingexception.h"
 
@@ -27,7 +28,7 @@ int Project::readIntAttribute(const QDomElement &element, const QString &name, i
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok) {
-        qDebug().noquote() << "Error while reading attribute " + name;
+        qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
         throw XMLParsingException(tr("Ошибка чтения атрибута ") + name);
     }
     return value;

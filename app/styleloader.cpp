@@ -1,5 +1,7 @@
 #include "styleloader.h"
 
+#include "tracecategories.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
@@ -30,15 +32,15 @@ void StyleLoader::applyStyleSheet()
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("Ошибка открытия файла стиля приложения %1. %2. "
-                                             "Будет использован стиль по-умолчанию.")
-                                  .arg(fileName, file.errorString());
+        qCDebug(lcApp).noquote() << QStringLiteral("Ошибка открытия файла стиля приложения %1. %2. "
+                                                   "Будет использован стиль по-умолчанию.")
+                                        .arg(fileName, file.errorString());
         // From now on the sheet comes from the working directory, so an edited
         // copy there can be tried out with the reload key.
         fileName = QStringLiteral("style.qss");
         file.setFileName(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            qDebug().noquote() << QStringLiteral(
+            qCDebug(lcApp).noquote() << QStringLiteral(
                 "Невозможно загрузить стиль приложения. Отсутствует файл style.qss в ресурсах.");
             return;
         }
@@ -48,7 +50,7 @@ void StyleLoader::applyStyleSheet()
     const int end = text.indexOf('\0');
     if (end >= 0)
         text.truncate(end);
-    qDebug().noquote() << fileName;
+    qCDebug(lcApp).noquote() << fileName;
     app->setStyleSheet(QString::fromUtf8(text));
 }
 

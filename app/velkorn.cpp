@@ -18,6 +18,7 @@
 #include "reportprinter.h"
 #include "loopguard.h"
 #include "stackwidget.h"
+#include "tracecategories.h"
 #include "waitscope.h"
 
 #include <QAction>
@@ -316,7 +317,7 @@ void Velkorn::enableEEPROM(bool en)
 
 void Velkorn::updateAppearance()
 {
-    qDebug() << "Appearance changed";
+    qCDebug(lcApp) << "Appearance changed";
     QString title;
     if (!fileName.isEmpty())
         title = QFileInfo(fileName).fileName() + QStringLiteral(" - ");

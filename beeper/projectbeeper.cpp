@@ -8,6 +8,7 @@
 #include "documentwriter.h"
 #include "globals.h"
 #include "loopguard.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ void ProjectBeeper::setDefaults()
 
 QString ProjectBeeper::toXml()
 {
-    qDebug() << "Сохранение...";
+    qCDebug(lcDocument) << "Сохранение...";
     DocumentWriter document({
         { QStringLiteral("name"), QStringLiteral("beeper") },
         { QStringLiteral("version"), QString::number(programVersion) },
@@ -95,9 +96,9 @@ bool ProjectBeeper::loadXml(const QString &text)
     if (!doc.setContent(text))
         doc = QDomDocument();
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        qDebug() << "Считан" << e.tagName();
+        qCDebug(lcDocument) << "Считан" << e.tagName();
         if (e.tagName() == QLatin1String("config")) {
-            qDebug() << "Считываем config";
+            qCDebug(lcDocument) << "Считываем config";
             BeeperConfig *page = configPage();
             if (!page)
                 continue;
@@ -109,11 +110,11 @@ bool ProjectBeeper::loadXml(const QString &text)
             page->setRingtone(value("ringtone", "0"));
             page->setMainVolume(value("mainVolume", "80"));
         } else if (e.tagName() == QLatin1String("schedule")) {
-            qDebug() << "Считываем расписание";
+            qCDebug(lcDocument) << "Считываем расписание";
             readSchedule(e);
         }
     }
-    qDebug() << "Finished";
+    qCDebug(lcDocument) << "Finished";
     return true;
 }
 
@@ -125,7 +126,7 @@ void ProjectBeeper::readSchedule(const QDomElement &schedule)
     for (int i = 0; i < nodes.count(); ++i)
         records.append(BeeperCodec::recordFromElement(nodes.at(i).toElement()));
     if (records.size() != BeeperCodec::scheduleRows) {
-        qDebug() << "Not enough schedule elements!";
+        qCDebug(lcDocument) << "Not enough schedule elements!";
         return;
     }
     if (BeeperSchedule *page = schedulePage())

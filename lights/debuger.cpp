@@ -11,6 +11,7 @@
 #include "messagesink.h"
 #include "pollflag.h"
 #include "projectlights.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 #include "waitscope.h"
 
@@ -185,7 +186,7 @@ void Debuger::poll()
     QStringList bytes;
     for (quint16 r : qAsConst(regs))
         bytes << QStringLiteral("%1").arg(r, 4, 16, QLatin1Char('0'));
-    qDebug() << "Debuger poll:" << bytes.join(QLatin1Char(' '));
+    qCDebug(lcPages) << "Debuger poll:" << bytes.join(QLatin1Char(' '));
 
     const quint32 outputs = DebugDecode::outputMask(regs);
     const quint16 inputs = DebugDecode::inputs(regs);
@@ -279,7 +280,7 @@ void Debuger::writeOutput()
             outputs |= quint32(1) << b;
     }
     const bool power = m_tiles.at(DebugDecode::PowerTile)->isChecked();
-    qDebug() << "writeOutput" << outputs;
+    qCDebug(lcPages) << "writeOutput" << outputs;
 
     Velkorn *window = m_mainWindow;
     if (!window || !window->connection.isConnected(true))

@@ -8,6 +8,7 @@
 #include "messagesink.h"
 #include "powerout.h"
 #include "projectlights.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 
 #include <QDebug>
@@ -158,7 +159,7 @@ QString Direction::writeVoltageParameters()
     const quint16 u1 = LightsCodec::voltsToTenths(ui->spinBox_U1->value());
     const quint16 u2 = LightsCodec::voltsToTenths(ui->spinBox_U2->value());
     const quint16 u3 = LightsCodec::voltsToTenths(ui->spinBox_U3->value());
-    qDebug() << "writeVoltageParameters " << u1 << u2 << u3;
+    qCDebug(lcPages) << "writeVoltageParameters " << u1 << u2 << u3;
     return DeviceAccess(window->connection).writeHoldingRegisters(voltageSetPointsRegister, { u2, u1, u3 });
 }
 

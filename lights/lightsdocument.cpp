@@ -3,6 +3,7 @@
 #include "documentnumbers.h"
 #include "globals.h"
 #include "project.h"
+#include "tracecategories.h"
 #include "xmlparsingexception.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ constexpr int maxSetPoints = 12;
 // its tile keeps the value it had.
 void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
-    qDebug() << "loadPowerOuts";
+    qCDebug(lcDocument) << "loadPowerOuts";
     try {
         int counter = 0;
         for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsConfig::outputCount;
@@ -69,7 +70,7 @@ void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *prob
             ++counter;
         }
     } catch (const XMLParsingException &) {
-        qDebug() << "loadPowerOuts catch!";
+        qCDebug(lcDocument) << "loadPowerOuts catch!";
         throw;
     }
 }
@@ -88,7 +89,7 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config)
 
 void readSchedule(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
-    qDebug() << "loadSchedule";
+    qCDebug(lcDocument) << "loadSchedule";
     try {
         int counter = 0;
         QSet<int> positions;
@@ -106,7 +107,7 @@ void readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
             ++counter;
         }
     } catch (const XMLParsingException &) {
-        qDebug() << "schedule catch !";
+        qCDebug(lcDocument) << "schedule catch !";
         throw;
     }
 }
@@ -140,7 +141,7 @@ void readSync(const QDomElement &e, LightsConfig::Sync *sync)
 QVector<LightsConfig::Stage> readStages(
     const QDomElement &e, LightsConfig *config, QVector<int> *blinkTimes, QStringList *problems)
 {
-    qDebug() << "Считываем фазы";
+    qCDebug(lcDocument) << "Считываем фазы";
     *blinkTimes = blinkTimesFromText(e.attribute(QStringLiteral("blinkTime")));
     config->minStageTime = e.attribute(QStringLiteral("minStageTime"), QStringLiteral("3")).toInt();
     config->timeRU = e.attribute(QStringLiteral("timeRU"), QStringLiteral("99")).toInt();
@@ -162,7 +163,7 @@ QVector<LightsConfig::Stage> readStages(
     }
     if (stageNodes > maxStages)
         problems->append(tr("Фазы после %1-й пропущены: контроллер хранит не более %1 фаз").arg(maxStages));
-    qDebug() << "Получили PhaseAndPrograms";
+    qCDebug(lcDocument) << "Получили PhaseAndPrograms";
     return stages;
 }
 
@@ -176,7 +177,7 @@ void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
             continue;
         const QDomElement e = node.toElement();
         const QString tag = e.tagName();
-        qDebug() << "Считан" << tag;
+        qCDebug(lcDocument) << "Считан" << tag;
         // A section given twice would overwrite (or, for the stages, extend)
         // the first one: the first one is kept.
         static const QStringList sections { QStringLiteral("powerOuts"), QStringLiteral("currentOuts"),
@@ -200,7 +201,7 @@ void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
             readSync(e, &config->sync);
     }
     if (stages.isEmpty()) {
-        qDebug() << "Не удалось найти фазы";
+        qCDebug(lcDocument) << "Не удалось найти фазы";
         throw XMLParsingException(tr("Не удалось найти фазы"));
     }
     config->stages = stages;
@@ -277,22 +278,22 @@ QString parseTextNode(const QDomNode &node, const QString &name)
             throw XMLParsingException(tr("Ожидался элемент %1").arg(name));
         return node.toElement().text();
     } catch (const XMLParsingException &) {
-        qDebug() << "parseTextNode catch!";
+        qCDebug(lcDocument) << "parseTextNode catch!";
         throw;
     }
 }
 
 QByteArray loadToggles(const QDomElement &e)
 {
-    qDebug() << "loadToggles"
-             << "Внутри" << e.tagName();
+    qCDebug(lcDocument) << "loadToggles"
+                        << "Внутри" << e.tagName();
     QByteArray list;
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString text = parseTextNode(child, QStringLiteral("toggle"));
         const QChar c = text.isEmpty() ? QChar() : text.at(0);
         if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2'))
             throw XMLParsingException(tr("Неверное состояние направления в %1").arg(e.tagName()));
-        qDebug() << "Toggle " << c;
+        qCDebug(lcDocument) << "Toggle " << c;
         list.append(c.toLatin1());
     }
     return list;
@@ -300,14 +301,14 @@ QByteArray loadToggles(const QDomElement &e)
 
 QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
 {
-    qDebug() << "loadTimePrograms"
-             << "Внутри" << e.tagName();
+    qCDebug(lcDocument) << "loadTimePrograms"
+                        << "Внутри" << e.tagName();
     try {
         QVector<int> times;
         for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
             const QString text = parseTextNode(child, QStringLiteral("program"));
             if (!isWholeNumber(text)) {
-                qDebug() << "Error while reading times!";
+                qCDebug(lcDocument) << "Error while reading times!";
                 throw XMLParsingException(tr("Неверное время программы"));
             }
             int value = 0;
@@ -316,16 +317,16 @@ QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
                     rangeProblem(tr("времени программы %1").arg(times.size() + 1), text, 0, maxProgramTime));
                 value = defaultProgramTime;
             }
-            qDebug() << "TimeProgram:" << value;
+            qCDebug(lcDocument) << "TimeProgram:" << value;
             times.append(value);
         }
         if (times.size() != programTimeCount) {
-            qDebug() << "Неправильное количество программ!";
+            qCDebug(lcDocument) << "Неправильное количество программ!";
             throw XMLParsingException(tr("Неправильное количество программ"));
         }
         return times;
     } catch (const XMLParsingException &) {
-        qDebug() << "loadTimePrograms catch!";
+        qCDebug(lcDocument) << "loadTimePrograms catch!";
         throw;
     }
 }
@@ -336,8 +337,8 @@ LoadedStage loadStage(const QDomNode &node)
     if (!node.isElement() || node.toElement().tagName() != QLatin1String("stage"))
         return result;
     const QDomElement e = node.toElement();
-    qDebug() << "loadStage"
-             << "Внутри" << e.tagName();
+    qCDebug(lcDocument) << "loadStage"
+                        << "Внутри" << e.tagName();
     try {
         auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
         // A transition time that does not fit its spin box keeps the empty stage's 0.
@@ -354,8 +355,9 @@ LoadedStage loadStage(const QDomNode &node)
         result.stage.kvpp1 = attribute(QStringLiteral("kvpp1")) != 0;
         result.stage.kvpp2 = attribute(QStringLiteral("kvpp2")) != 0;
         result.stage.kvpp = attribute(QStringLiteral("kvpp")) != 0;
-        qDebug() << "  md:" << e.attribute(QStringLiteral("mode")) << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
-                 << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
+        qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
+                            << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
+                            << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
         const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
             QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
         QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
@@ -374,12 +376,12 @@ LoadedStage loadStage(const QDomNode &node)
             if (list < 4) {
                 *toggles[list] = loadToggles(child);
             } else {
-                qDebug() << "Считываем времена программ";
+                qCDebug(lcDocument) << "Считываем времена программ";
                 result.programTimes = loadTimePrograms(child, &result.problems);
             }
         }
     } catch (const XMLParsingException &) {
-        qDebug() << "loadStage catch!";
+        qCDebug(lcDocument) << "loadStage catch!";
         throw;
     }
     return result;
@@ -387,8 +389,10 @@ LoadedStage loadStage(const QDomNode &node)
 
 PowerOutInfo loadPowerOut(const QDomElement &e)
 {
-    qDebug() << "  ty:" << e.attribute(QStringLiteral("type")) << "  cn:" << e.attribute(QStringLiteral("control"))
-             << "  nu:" << e.attribute(QStringLiteral("number")) << "  cr:" << e.attribute(QStringLiteral("color"));
+    qCDebug(lcDocument) << "  ty:" << e.attribute(QStringLiteral("type"))
+                        << "  cn:" << e.attribute(QStringLiteral("control"))
+                        << "  nu:" << e.attribute(QStringLiteral("number"))
+                        << "  cr:" << e.attribute(QStringLiteral("color"));
     PowerOutInfo info;
     info.color = e.attribute(QStringLiteral("color"), QString()).toInt();
     info.direction = e.attribute(QStringLiteral("number"), QString()).toInt();
@@ -396,7 +400,7 @@ PowerOutInfo loadPowerOut(const QDomElement &e)
     bool ok = false;
     const int control = e.attribute(QStringLiteral("control"), QString()).toInt(&ok);
     if (!ok) {
-        qDebug() << "Error while reading parameters!";
+        qCDebug(lcDocument) << "Error while reading parameters!";
         throw XMLParsingException(tr("Неверный признак контроля выхода"));
     }
     info.control = control != 0;
@@ -424,9 +428,11 @@ QString powerOutProblem(const QDomElement &e)
 
 ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)
 {
-    qDebug() << "  ts:" << e.attribute(QStringLiteral("start")) << "  te:" << e.attribute(QStringLiteral("end"))
-             << "  days:" << e.attribute(QStringLiteral("days")) << "  pos:" << e.attribute(QStringLiteral("pos"))
-             << "  name:" << e.attribute(QStringLiteral("name"));
+    qCDebug(lcDocument) << "  ts:" << e.attribute(QStringLiteral("start"))
+                        << "  te:" << e.attribute(QStringLiteral("end"))
+                        << "  days:" << e.attribute(QStringLiteral("days"))
+                        << "  pos:" << e.attribute(QStringLiteral("pos"))
+                        << "  name:" << e.attribute(QStringLiteral("name"));
     ScheduleItem item;
     // The numbers share one success flag: only the last conversion counts.
     bool ok = false;
@@ -438,7 +444,7 @@ ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)
     if (e.hasAttribute(QStringLiteral("type")))
         item.program = static_cast<uchar>(e.attribute(QStringLiteral("type")).toInt(&ok));
     if (!ok) {
-        qDebug() << "Error while reading parameters!";
+        qCDebug(lcDocument) << "Error while reading parameters!";
         throw XMLParsingException(tr("Неверная строка расписания"));
     }
     return item;
@@ -455,7 +461,7 @@ QVector<int> blinkTimesFromText(const QString &text)
 
 QString toXml(const LightsConfig &config)
 {
-    qDebug() << "Сохранение...";
+    qCDebug(lcDocument) << "Сохранение...";
     // A stream writer keeps the attributes in one order on every run, so the
     // saved text compares equal for an unchanged project.
     QString text;
@@ -470,13 +476,13 @@ QString toXml(const LightsConfig &config)
     xml.writeAttribute(QStringLiteral("use32"), config.additionalKeys ? QStringLiteral("1") : QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("type"), QStringLiteral("lights"));
 
-    qDebug() << "Сохранение powerOuts...";
+    qCDebug(lcDocument) << "Сохранение powerOuts...";
     xml.writeStartElement(QStringLiteral("powerOuts"));
     for (int i = 0; i < LightsConfig::outputCount; ++i)
         powerOutToXml(xml, config.outputs.value(i));
     xml.writeEndElement();
 
-    qDebug() << "Сохранение currentOuts...";
+    qCDebug(lcDocument) << "Сохранение currentOuts...";
     xml.writeStartElement(QStringLiteral("currentOuts"));
     for (int i = 0; i < maxSetPoints && i < config.setPoints.size(); ++i) {
         xml.writeEmptyElement(QStringLiteral("currentOut"));
@@ -484,9 +490,9 @@ QString toXml(const LightsConfig &config)
     }
     xml.writeEndElement();
 
-    qDebug() << "Сохранение stages...";
+    qCDebug(lcDocument) << "Сохранение stages...";
     xml.writeStartElement(QStringLiteral("stages"));
-    qDebug() << "Сохранение blinkTime...";
+    qCDebug(lcDocument) << "Сохранение blinkTime...";
     QStringList blink;
     for (int t : config.blinkTimes)
         blink << QString::number(t);
@@ -499,7 +505,7 @@ QString toXml(const LightsConfig &config)
         stageToXml(xml, stage.data, stage.programTimes);
     xml.writeEndElement();
 
-    qDebug() << "Сохранение schedule...";
+    qCDebug(lcDocument) << "Сохранение schedule...";
     xml.writeStartElement(QStringLiteral("schedule"));
     for (int type = 1; type <= LightsConfig::scheduleRows; ++type)
         scheduleRowToXml(xml, type, config.schedule.value(type - 1));
@@ -521,13 +527,13 @@ QString toXml(const LightsConfig &config)
     // The writer puts a line break ahead of the document type.
     if (text.startsWith(QLatin1Char('\n')))
         text.remove(0, 1);
-    qDebug() << "XML-документ получен";
+    qCDebug(lcDocument) << "XML-документ получен";
     return text;
 }
 
 ReadResult read(const QString &text, LightsConfig *config)
 {
-    qDebug() << "Открытие документа...";
+    qCDebug(lcDocument) << "Открытие документа...";
     ReadResult result;
     QDomDocument doc;
     // A text that does not parse is read as an empty document.
@@ -543,7 +549,7 @@ ReadResult read(const QString &text, LightsConfig *config)
     try {
         readSections(doc, config, &problems);
     } catch (const XMLParsingException &e) {
-        qDebug() << "ОШИБКА ЧТЕНИЯ ФАЙЛА!" << e.message;
+        qCDebug(lcDocument) << "ОШИБКА ЧТЕНИЯ ФАЙЛА!" << e.message;
         if (!e.message.isEmpty())
             problems.append(e.message);
     }

@@ -1,6 +1,8 @@
 #include "powerout.h"
 #include "ui_powerout.h"
 
+#include "tracecategories.h"
+
 #include <QDebug>
 #include <QIcon>
 
@@ -53,7 +55,7 @@ PowerOut::PowerOut(int number, bool controlDisabled, QWidget *parent)
     ui->control->setEnabled(!controlDisabled);
     m_type = 3;
     ui->outType->setIcon(QIcon(typePicture(m_type, m_number)));
-    qDebug() << "PowerOut " << m_number << "out type set to" << m_type;
+    qCDebug(lcPages) << "PowerOut " << m_number << "out type set to" << m_type;
 }
 
 PowerOut::~PowerOut()
@@ -69,7 +71,7 @@ void PowerOut::setColorCode(int code)
         return;
     m_colorCode = code;
     ui->colorCode->setIcon(QIcon(colorPicture(code)));
-    qDebug() << "PowerOut " << m_number << "color code set to" << code;
+    qCDebug(lcPages) << "PowerOut " << m_number << "color code set to" << code;
 }
 
 void PowerOut::setOutType(int type)
@@ -78,7 +80,7 @@ void PowerOut::setOutType(int type)
         return;
     m_type = type;
     ui->outType->setIcon(QIcon(typePicture(type, m_number)));
-    qDebug() << "PowerOut " << m_number << "out type set to" << type;
+    qCDebug(lcPages) << "PowerOut " << m_number << "out type set to" << type;
 }
 
 void PowerOut::setControl(bool on)

@@ -8,6 +8,7 @@
 #include "project.h"
 #include "stagewidget.h"
 #include "stagewidgetheader.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 #include "viewwidgets.h"
 
@@ -128,7 +129,7 @@ void Programm::selectProgram(int program)
 void Programm::selected_Programm(int num)
 {
     selectProgram(num);
-    qDebug() << num;
+    qCDebug(lcPages) << num;
 }
 
 void Programm::updateGreenTime()

@@ -2,6 +2,7 @@
 
 #include "connectionparameters.h"
 #include "deviceaccess.h"
+#include "linktrace.h"
 #include "qmbsyncport.h"
 #include "qreportslaveidfunc.h"
 
@@ -82,10 +83,10 @@ QMBSyncPort *Connection::createPort(QString *error)
         cfg.m_addr_to = 247;
         port->addTcpAddrCfg(&cfg);
         connect(port, &QMBPortMaster::onTCPRequest, port, [](uint peerIP, const QString &frame) {
-            qDebug().noquote() << tr("Запрос: %1 %2").arg(QHostAddress(peerIP).toString(), frame);
+            qCDebug(lcLink).noquote() << tr("Запрос: %1 %2").arg(QHostAddress(peerIP).toString(), frame);
         });
         connect(port, &QMBPortMaster::onTCPResponse, port,
-            [](uint, const QString &answer) { qDebug().noquote() << tr("Ответ: %1").arg(answer); });
+            [](uint, const QString &answer) { qCDebug(lcLink).noquote() << tr("Ответ: %1").arg(answer); });
         port->setTcpMode();
         return port;
     }

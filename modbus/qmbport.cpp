@@ -1,6 +1,7 @@
 #include "qmbport.h"
 
 #include "filelogger.h"
+#include "linktrace.h"
 #include "modbusdata.h"
 #include "posixserialline.h"
 
@@ -61,7 +62,9 @@ QDebug QMBPort::log(int level)
 {
     if (m_logger)
         return m_logger->stream(level);
-    return qDebug();
+    // The stream of qCDebug, which cannot be returned: it writes nothing while
+    // the link's category is off.
+    return QMessageLogger(QT_MESSAGELOG_FILE, QT_MESSAGELOG_LINE, QT_MESSAGELOG_FUNC).debug(lcLink());
 }
 
 void QMBPort::log(const QString &text, int level)

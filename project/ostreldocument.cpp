@@ -1,6 +1,7 @@
 #include "ostreldocument.h"
 
 #include "documentwriter.h"
+#include "tracecategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -79,7 +80,7 @@ void takeCount(const QDomElement &element, const char *name, int min, int max, c
 QString OstrelDocument::write(
     const OstrelConfig &c, const QString &typeName, int version, int build, const ExtraAttributes &extra)
 {
-    qDebug().noquote() << QStringLiteral("Сохранение...");
+    qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение...");
     DocumentWriter document({
         { QStringLiteral("name"), c.programDescription },
         { QStringLiteral("serialnumber"), QString::number(c.serialNumber) },
@@ -99,27 +100,27 @@ QString OstrelDocument::write(
     if (extra)
         extra(xml);
 
-    qDebug().noquote() << QStringLiteral("Сохранение powerOuts...");
+    qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение powerOuts...");
     xml.writeStartElement(QStringLiteral("powerOuts"));
     xml.writeAttribute(QStringLiteral("count"), QString::number(c.boardCount));
     for (const PowerOutEntry &out : c.powerOuts)
         out.toXml(xml);
     xml.writeEndElement();
 
-    qDebug().noquote() << QStringLiteral("Сохранение направлений...");
+    qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение направлений...");
     xml.writeStartElement(QStringLiteral("directions"));
     for (const DirectionEntry &d : c.directions)
         d.toXml(xml);
     xml.writeEndElement();
 
-    qDebug().noquote() << QStringLiteral("Сохранение stages...");
+    qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение stages...");
     xml.writeStartElement(QStringLiteral("phases"));
     xml.writeAttribute(QStringLiteral("size"), QString::number(c.phaseCount));
     for (const PhaseEntry &p : c.phases)
         p.toXml(xml);
     xml.writeEndElement();
 
-    qDebug().noquote() << QStringLiteral("Сохранение conflict...");
+    qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение conflict...");
     QStringList masks;
     for (quint32 mask : c.conflicts)
         masks << QString::number(mask);
@@ -148,13 +149,13 @@ QString OstrelDocument::write(
     xml.writeEndElement();
 
     const QString text = document.finish();
-    qDebug().noquote() << QStringLiteral("XML-документ получен");
+    qCDebug(lcDocument).noquote() << QStringLiteral("XML-документ получен");
     return text;
 }
 
 QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringList *problems)
 {
-    qDebug().noquote() << QStringLiteral("Открытие документа...");
+    qCDebug(lcDocument).noquote() << QStringLiteral("Открытие документа...");
     QDomDocument doc;
     // The parser keeps what it built before an error: a text that does not
     // parse must count as having no root at all.
@@ -180,7 +181,7 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
         const QString tag = e.tagName();
         if (tag == QLatin1String("powerOuts")) {
             takeCount(e, "count", 0, MaxBoards, tr("плат"), problems, c.boardCount);
-            qDebug().noquote() << QStringLiteral("Считываем выходы");
+            qCDebug(lcDocument).noquote() << QStringLiteral("Считываем выходы");
             int i = 0;
             for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.powerOuts.size();
                  child = child.nextSiblingElement()) {

@@ -3,6 +3,7 @@
 
 #include "messagesink.h"
 #include "projectostrel.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 #include "viewwidgets.h"
 
@@ -109,7 +110,7 @@ void PhasePage::loadPage()
     table->setHorizontalHeaderLabels(headers);
     applyColumnWidths();
 
-    qDebug() << "Phase rows:" << table->rowCount();
+    qCDebug(lcPages) << "Phase rows:" << table->rowCount();
 
     // A document may carry any count; the page never goes beyond the records.
     const int count = p->boundedPhaseCount();

@@ -3,6 +3,7 @@
 
 #include "projectostrel.h"
 #include "stackwidget.h"
+#include "tracecategories.h"
 
 #include <QDebug>
 #include <QIcon>
@@ -46,7 +47,7 @@ void PowerOutPlate::setColorCode(int code)
     m_colorCode = qMax(1, code);
     ui->colorCode->setIcon(QIcon(QString::fromLatin1(images[m_colorCode - 1])));
     ui->colorCode->setIconSize(QSize(22, 22));
-    qDebug() << "PowerOut " << m_outputIndex << "color code set to" << m_colorCode;
+    qCDebug(lcPages) << "PowerOut " << m_outputIndex << "color code set to" << m_colorCode;
     // The special codes drive no direction.
     const bool special = m_colorCode > 3;
     if (special)

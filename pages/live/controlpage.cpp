@@ -8,6 +8,7 @@
 #include "mvvoutput.h"
 #include "pollflag.h"
 #include "projectostrel.h"
+#include "tracecategories.h"
 #include "velkorn.h"
 
 #include <QDebug>
@@ -195,7 +196,7 @@ void ControlPage::on_pushButton_pk_clicked()
 
 void ControlPage::outputClicked(MVVOutput *button)
 {
-    qDebug().noquote() << tr("Нажали на кнопку ") << button->board << button->output;
+    qCDebug(lcPages).noquote() << tr("Нажали на кнопку ") << button->board << button->output;
     ProjectOstrel *p = project();
     if (!p)
         return;

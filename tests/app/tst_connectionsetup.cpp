@@ -168,14 +168,13 @@ const QByteArray mainControllerId = QByteArray::fromHex("58ff0004000b");
 const QList<int> servedKinds { 1, 2, 4, 5 };
 
 // The offscreen platform complains about every size hint of the shown wait
-// dialog, and the link logs every TCP frame of a search: neither helps a failure.
+// dialog, and the link traces every TCP frame of a search: neither helps a failure.
 QtMessageHandler g_previousHandler = nullptr;
 void dropNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.contains(QLatin1String("propagateSizeHints")))
         return;
-    if (type == QtDebugMsg
-        && (message.startsWith(QStringLiteral("Запрос: ")) || message.startsWith(QStringLiteral("Ответ: "))))
+    if (type == QtDebugMsg && qstrcmp(context.category, "velkorn.link") == 0)
         return;
     g_previousHandler(type, context, message);
 }

@@ -53,7 +53,7 @@ class TestLightsConfig : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false")); }
     void document_roundTripKeepsEveryPart();
     void document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTheBase();
     void document_withoutStages_keepsTheBaseStages();

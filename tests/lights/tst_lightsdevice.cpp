@@ -131,7 +131,8 @@ private slots:
 void TestLightsDevice::initTestCase()
 {
     // Every output tile traces its changes; the tests do not need the flood.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("velkorn.document.debug=false\nvelkorn.pages.debug=false\nvelkorn.link.debug=false"));
 }
 
 void TestLightsDevice::forcedProgram_writesItsRegisters_data()

@@ -175,7 +175,9 @@ private slots:
 
 void TestLightsDocument::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.app.debug=false\n"
+                                                    "velkorn.document.debug=false\n"
+                                                    "velkorn.pages.debug=false"));
 }
 
 void TestLightsDocument::newProject_documentHoldsTheDefaults()

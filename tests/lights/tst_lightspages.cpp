@@ -131,7 +131,7 @@ private slots:
 void TestLightsPages::initTestCase()
 {
     // Every output tile traces its changes; the tests do not need the flood.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false\nvelkorn.pages.debug=false"));
 }
 
 void TestLightsPages::pageSet_isBuiltInOrderWithItsPointers()

@@ -40,7 +40,9 @@ private slots:
 
 void TestLightsPrint::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.app.debug=false\n"
+                                                    "velkorn.document.debug=false\n"
+                                                    "velkorn.pages.debug=false"));
 }
 
 void TestLightsPrint::report_fromThePages()

@@ -103,7 +103,8 @@ private slots:
 
 void TestLightsRegisterMap::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.app.debug=false\nvelkorn.document.debug=false\n"
+                                                    "velkorn.link.debug=false\nvelkorn.pages.debug=false"));
 }
 
 void TestLightsRegisterMap::blockStarts_restartAtPageBoundaries()

@@ -27,7 +27,8 @@ private slots:
 
 void TestLightsWindow::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("velkorn.document.debug=false\nvelkorn.pages.debug=false\nvelkorn.link.debug=false"));
 }
 
 void TestLightsWindow::connectWriteSaveOpen()

@@ -28,9 +28,12 @@ void recordWarning(QObject *, const QString &title, const QString &text)
 }
 
 QStringList g_debug;
-void captureDebug(QtMsgType, const QMessageLogContext &, const QString &msg)
+// The category of each line in g_debug.
+QStringList g_debugCategories;
+void captureDebug(QtMsgType, const QMessageLogContext &context, const QString &msg)
 {
     g_debug << msg;
+    g_debugCategories << QString::fromLatin1(context.category);
 }
 
 } // namespace
@@ -67,6 +70,7 @@ private slots:
     void portTimeoutGuard();
     void tcpTraffic_masksThePrivilegeCode_data();
     void tcpTraffic_masksThePrivilegeCode();
+    void tcpTraffic_isMutedWithTheLinkCategoryAlone();
     void serialLink_echoesKeepThePrivilegeCodeHidden_data();
     void serialLink_echoesKeepThePrivilegeCodeHidden();
 
@@ -422,6 +426,7 @@ void TestConnection::tcpTraffic_masksThePrivilegeCode()
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(), QString());
     g_debug.clear();
+    g_debugCategories.clear();
     QtMessageHandler previous = qInstallMessageHandler(captureDebug);
     std::unique_ptr<QFuncWriteHoldingReg> write(QFuncWriteHoldingReg::create(
         link.m_address, QMBPort::PrivilegeRegister, regsToByteArray({ 0x2E69 }), single, link.m_port));
@@ -434,9 +439,31 @@ void TestConnection::tcpTraffic_masksThePrivilegeCode()
     QVERIFY(traffic.contains(QStringLiteral("****")));
     QVERIFY(!traffic.contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
     QVERIFY2(traffic.contains(QStringLiteral("Ответ: ")), qPrintable(traffic));
+    for (int i = 0; i < g_debug.size(); ++i)
+        QCOMPARE(g_debugCategories.at(i), QStringLiteral("velkorn.link"));
     QFile log(link.m_port->logger()->currentFilePath());
     QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
     QVERIFY(!QString::fromUtf8(log.readAll()).contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
+}
+
+// The traffic lines can be muted by their category while the rest of the
+// program's debug output stays.
+void TestConnection::tcpTraffic_isMutedWithTheLinkCategoryAlone()
+{
+    Connection link;
+    link.setParameters(&m_params);
+    QCOMPARE(link.connectToController(), QString());
+    g_debug.clear();
+    g_debugCategories.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.link.debug=false"));
+    QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    std::unique_ptr<QFuncReadHoldingReg> read(QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port));
+    const int status = read->exec();
+    qDebug() << "still shown";
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(status, 0);
+    QCOMPARE(g_debug, QStringList { QStringLiteral("still shown") });
 }
 
 // A two-wire line without echo suppression hands the request back ahead of

@@ -17,6 +17,18 @@ QVector<quint8> rtu(const QByteArray &hex)
     return withCrc(bytes(hex));
 }
 
+struct Trace
+{
+    QString category;
+    QString text;
+};
+QVector<Trace> g_traces;
+
+void captureTrace(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    g_traces.append({ QString::fromLatin1(context.category), text });
+}
+
 } // namespace
 
 class TestQMBPort : public QObject
@@ -40,6 +52,8 @@ private slots:
     void requestLogHex_masksThePrivilegeCode();
     void receivedLogHex_masksEchoesOfThePrivilegeCode_data();
     void receivedLogHex_masksEchoesOfThePrivilegeCode();
+    void traceWithoutLogger_goesToTheLinkCategory_data();
+    void traceWithoutLogger_goesToTheLinkCategory();
 
 private:
     std::unique_ptr<FakeLink> m_link;
@@ -284,6 +298,35 @@ void TestQMBPort::receivedLogHex_masksEchoesOfThePrivilegeCode()
     QFETCH(int, offset);
     QFETCH(QString, hex);
     QCOMPARE(QMBPort::receivedLogHex(received, request, offset), hex);
+}
+
+void TestQMBPort::traceWithoutLogger_goesToTheLinkCategory_data()
+{
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("default rules") << QString() << true;
+    QTest::newRow("link muted") << QStringLiteral("velkorn.link.debug=false") << false;
+    QTest::newRow("default category muted") << QStringLiteral("default.debug=false") << true;
+}
+
+// A port that was never opened has no log file: its trace goes to the debug
+// output under the link's category.
+void TestQMBPort::traceWithoutLogger_goesToTheLinkCategory()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, shown);
+    QVERIFY(!m_port->logger());
+    g_traces.clear();
+    QLoggingCategory::setFilterRules(rules);
+    QtMessageHandler previous = qInstallMessageHandler(captureTrace);
+    m_port->setTimeBetweenPacketsMs(40);
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(g_traces.size(), shown ? 1 : 0);
+    if (shown) {
+        QCOMPARE(g_traces.at(0).category, QStringLiteral("velkorn.link"));
+        QCOMPARE(g_traces.at(0).text, QStringLiteral("setTimeBetweenPacketsMs 40 40"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQMBPort)

@@ -1,0 +1,3 @@
+#include "linktrace.h"
+
+Q_LOGGING_CATEGORY(lcLink, "velkorn.link")
