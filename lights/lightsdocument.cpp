@@ -1,6 +1,7 @@
 #include "lightsdocument.h"
 
 #include "documentnumbers.h"
+#include "documentwriter.h"
 #include "globals.h"
 #include "project.h"
 #include "tracecategories.h"
@@ -462,19 +463,14 @@ QVector<int> blinkTimesFromText(const QString &text)
 QString toXml(const LightsConfig &config)
 {
     qCDebug(lcDocument) << "Сохранение...";
-    // A stream writer keeps the attributes in one order on every run, so the
-    // saved text compares equal for an unchanged project.
-    QString text;
-    QXmlStreamWriter xml(&text);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeDTD(QStringLiteral("<!DOCTYPE xml>"));
-    xml.writeStartElement(QStringLiteral("project"));
-    xml.writeAttribute(QStringLiteral("name"), config.description);
-    xml.writeAttribute(QStringLiteral("version"), QString::number(programVersion));
-    xml.writeAttribute(QStringLiteral("build"), QString::number(programBuild));
-    xml.writeAttribute(QStringLiteral("use32"), config.additionalKeys ? QStringLiteral("1") : QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("lights"));
+    DocumentWriter document({
+        { QStringLiteral("name"), config.description },
+        { QStringLiteral("version"), QString::number(programVersion) },
+        { QStringLiteral("build"), QString::number(programBuild) },
+        { QStringLiteral("use32"), config.additionalKeys ? QStringLiteral("1") : QStringLiteral("0") },
+        { QStringLiteral("type"), QStringLiteral("lights") },
+    });
+    QXmlStreamWriter &xml = document.xml();
 
     qCDebug(lcDocument) << "Сохранение powerOuts...";
     xml.writeStartElement(QStringLiteral("powerOuts"));
@@ -522,11 +518,7 @@ QString toXml(const LightsConfig &config)
     for (const auto &attribute : sync)
         xml.writeAttribute(QLatin1String(attribute.first), QString::number(attribute.second));
 
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    // The writer puts a line break ahead of the document type.
-    if (text.startsWith(QLatin1Char('\n')))
-        text.remove(0, 1);
+    const QString text = document.finish();
     qCDebug(lcDocument) << "XML-документ получен";
     return text;
 }

@@ -1,3 +1,4 @@
+#include "globals.h"
 #include "lightsconfig.h"
 #include "lightsdocument.h"
 #include "lightsregistermap.h"
@@ -55,6 +56,7 @@ class TestLightsConfig : public QObject
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false")); }
     void document_roundTripKeepsEveryPart();
+    void document_frameIsByteForByte();
     void document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTheBase();
     void document_withoutStages_keepsTheBaseStages();
     void encodeConfig_firmwareGatesTheBlocks_data();
@@ -76,6 +78,21 @@ void TestLightsConfig::document_roundTripKeepsEveryPart()
     QCOMPARE(read.sync.counter, 70000u);
     QCOMPARE(read.sync.timeZone, -2);
     QCOMPARE(read.setPoints.at(0), 1.5);
+}
+
+void TestLightsConfig::document_frameIsByteForByte()
+{
+    // Root attributes in this order, one-space indent, no line break ahead of
+    // the declaration and one after the root; the round trip would not notice.
+    const QString text = LightsDocument::toXml(sample());
+    const QString head = QStringLiteral("<!DOCTYPE xml>\n<project name=\"Узел «Север»\" version=\"%1\" build=\"%2\" "
+                                        "use32=\"1\" type=\"lights\">\n <powerOuts>\n  <powerOut number=\"1\" ")
+                             .arg(programVersion)
+                             .arg(programBuild);
+    QVERIFY2(text.startsWith(head), qPrintable(text.left(head.size())));
+    const QString tail = QStringLiteral(" time_sync_4=\"0\"/>\n</project>\n");
+    QVERIFY2(text.endsWith(tail), qPrintable(text.right(tail.size())));
+    QVERIFY(text.contains(QStringLiteral("\n <stages blinkTime=\"4;4;")));
 }
 
 void TestLightsConfig::document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTheBase()
