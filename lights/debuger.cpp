@@ -5,17 +5,18 @@
 #include "debugdecode.h"
 #include "debugwidget.h"
 #include "deviceaccess.h"
+#include "devicekinds.h"
 #include "lightsoutputs.h"
+#include "lightspages.h"
 #include "lightsregistermap.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "pollflag.h"
-#include "projectlights.h"
+#include "project.h"
 #include "tracecategories.h"
 #include "velkorn.h"
 #include "waitscope.h"
 
-#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -99,12 +100,12 @@ Debuger::~Debuger()
 
 void Debuger::loadPage()
 {
-    auto *project = m_mainWindow ? qobject_cast<ProjectLights *>(m_mainWindow->project) : nullptr;
-    if (project && !project->powerOuts.isEmpty() && project->powerOuts.size() <= 32) {
-        for (int i = 0; i < project->powerOuts.size(); ++i) {
-            const PowerOutInfo info = project->powerOutInfo(i);
-            m_tiles.at(i)->setOutput(info.color, info.direction, info.type);
-        }
+    // The tiles show the outputs as the directions page of the lights project has them.
+    Velkorn *window = m_mainWindow;
+    if (window && window->project && window->project->kind() == KindLights && window->directionPage) {
+        const QVector<PowerOutInfo> outputs = LightsPages(window).outputs();
+        for (int i = 0; i < outputs.size() && i < LightsOutputs::outputCount; ++i)
+            m_tiles.at(i)->setOutput(outputs.at(i).color, outputs.at(i).direction, outputs.at(i).type);
     }
     restartPolling();
 }
@@ -160,7 +161,7 @@ void Debuger::poll()
     const DeviceAccess device(link);
 
     quint16 currentFaults = 0;
-    if (link.m_versionMajor >= 5) {
+    if (LightsRegisterMap::hasCurrentReadings(LightsRegisterMap::firmwareOf(link))) {
         QVector<quint16> regs;
         const QString error
             = device.readHoldingRegisters(DebugDecode::CurrentStart, DebugDecode::CurrentRegisters, &regs);

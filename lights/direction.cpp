@@ -4,6 +4,7 @@
 #include "currentwidget.h"
 #include "deviceaccess.h"
 #include "lightscodec.h"
+#include "lightsfirmware.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "powerout.h"
@@ -11,7 +12,6 @@
 #include "tracecategories.h"
 #include "velkorn.h"
 
-#include <QDebug>
 #include <QLabel>
 
 namespace {
@@ -83,7 +83,7 @@ void Direction::loadPage()
     if (!window)
         return;
     ui->programDescription->setText(window->projectName);
-    if (window->connection.m_versionMajor == 5) {
+    if (LightsRegisterMap::hasVoltageRegisters(LightsRegisterMap::firmwareOf(window->connection))) {
         ui->widget_empty->hide();
         ui->groupBox_voltage->show();
         if (window->connection.isConnected(false))

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTextCodec>
 
+#include <iterator>
+
 namespace LightsRegisterMap {
 
 namespace {
@@ -38,11 +40,6 @@ int programBlockStart(int program)
 int scheduleRowStart(int row)
 {
     return row < 4 ? 512 + scheduleRowSize * row : 756 + scheduleRowSize * row;
-}
-
-bool hasCallRegisters(int major, int minor)
-{
-    return (major == 5 && minor >= 7 && minor != 31) || (major == 7 && minor >= 9);
 }
 
 QVector<quint16> encodePowerOut(const PowerOutInfo &info)
@@ -202,121 +199,368 @@ QVector<quint16> encodeSyncParameters(quint16 factor, quint16 divider, quint16 f
     return { factor, divider, filter, static_cast<quint16>(counter >> 16), static_cast<quint16>(counter & 0xFFFF) };
 }
 
-bool hasSetPoints(const Firmware &firmware)
-{
-    return firmware.major >= 5;
-}
-
-bool hasScheduleRow(const Firmware &firmware, int row)
-{
-    return (row != 2 && row != 3) || firmware.above4_10;
-}
-
-bool hasTimeModes(const Firmware &firmware)
-{
-    return firmware.above3_3;
-}
-
-bool hasSyncParameters(const Firmware &firmware)
-{
-    return firmware.above7_10;
-}
-
 namespace {
 
-QVector<BlockWrite> encodeOutputs(const LightsConfig &config)
+// The outputs in mask-bit order: entry b is the output whose state bit b carries.
+QVector<PowerOutInfo> outputsByBit(const LightsConfig &config)
 {
-    QVector<BlockWrite> blocks;
+    QVector<PowerOutInfo> byBit;
     for (int bit = 0; bit < LightsOutputs::outputCount; ++bit)
-        blocks.append(
-            { outputsRegister + 2 * bit, encodePowerOut(config.outputs.value(LightsOutputs::tileOfBit(bit))) });
-    return blocks;
+        byBit.append(config.outputs.value(LightsOutputs::tileOfBit(bit)));
+    return byBit;
 }
 
-QVector<BlockWrite> encodePhases(const LightsConfig &config, const SignalCycle &cycle)
+// ---- outputs ----
+
+int outputStart(int bit)
 {
-    QVector<BlockWrite> blocks;
-    const StageData first = config.stages.value(0).data;
-    const QVector<quint32> masks = cycle.computePhaseMasks();
-    uint yellowMask = 0;
-    LightsOutputs::addDirectionKeys(yellowMask, config.outputs, 2, 0, 0, true);
-    for (int block = 0; block < phaseBlockCount; ++block) {
-        PhaseBlock data;
-        data.mask = masks.value(block);
-        if (block == 0)
-            data.yellowMask = yellowMask;
-        if (block > 0 && block - 1 < config.stages.size()) {
-            const StageData &stage = config.stages.at(block - 1).data;
-            data.tpr = static_cast<quint8>(first.tpr);
-            data.tpy = static_cast<quint8>(first.tpy);
-            data.tya = static_cast<quint8>(first.tya);
-            data.kvpp1 = stage.kvpp1;
-            data.kvpp2 = stage.kvpp2;
-            data.kvpp = stage.kvpp;
-        }
-        blocks.append({ phaseBlockStart(block), encodePhaseBlock(data) });
-    }
-    return blocks;
+    return outputsRegister + 2 * bit;
 }
 
-QVector<BlockWrite> encodePrograms(const LightsConfig &config)
+QVector<quint16> encodeOutput(const WriteSource &source, int bit)
 {
-    QVector<BlockWrite> blocks;
-    for (int p = 0; p < programCount; ++p) {
-        quint16 head = 0;
-        if (p == 0)
-            head = 3;
-        else if (p == 1)
-            head = static_cast<quint16>(config.timeRU);
-        else if (p == 2)
-            head = static_cast<quint16>(config.minStageTime);
-        else if (p == 4)
-            head = config.additionalKeys ? 1 : 0;
-        QVector<int> greens;
-        for (int s = 0; s < phaseBlockCount - 1; ++s)
-            greens.append(config.stages.value(s).programTimes.value(p));
-        blocks.append({ programBlockStart(p), encodeProgramBlock(head, greens) });
-    }
-    return blocks;
+    return encodePowerOut(source.config.outputs.value(LightsOutputs::tileOfBit(bit)));
 }
+
+void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config)
+{
+    if (config->outputs.size() < LightsOutputs::outputCount)
+        config->outputs.resize(LightsOutputs::outputCount);
+    config->outputs[LightsOutputs::tileOfBit(bit)] = decodePowerOut(regs);
+}
+
+// ---- blinking-green times ----
+
+QVector<quint16> encodeBlinkTimes(const WriteSource &source, int)
+{
+    return source.outputBlinkTimes;
+}
+
+void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    config->blinkTimes = directionBlinkTimes(regs, outputsByBit(*config), LightsOutputs::directions(config->outputs));
+}
+
+// ---- phases ----
+
+QVector<quint16> encodePhase(const WriteSource &source, int block)
+{
+    const LightsConfig &config = source.config;
+    PhaseBlock data;
+    data.mask = source.phaseMasks.value(block);
+    if (block == 0) {
+        uint yellowMask = 0;
+        LightsOutputs::addDirectionKeys(yellowMask, config.outputs, 2, 0, 0, true);
+        data.yellowMask = yellowMask;
+    }
+    if (block > 0 && block - 1 < config.stages.size()) {
+        // Every stage block carries the first stage's transition times.
+        const StageData first = config.stages.value(0).data;
+        const StageData &stage = config.stages.at(block - 1).data;
+        data.tpr = static_cast<quint8>(first.tpr);
+        data.tpy = static_cast<quint8>(first.tpy);
+        data.tya = static_cast<quint8>(first.tya);
+        data.kvpp1 = stage.kvpp1;
+        data.kvpp2 = stage.kvpp2;
+        data.kvpp = stage.kvpp;
+    }
+    return encodePhaseBlock(data);
+}
+
+// Block i is stage i - 1: the stages read so far give way to it and those before it.
+void decodePhase(const QVector<quint16> &regs, int block, LightsConfig *config)
+{
+    if (block < 1)
+        return;
+    const StageData stage = stageFromPhaseBlock(
+        decodePhaseBlock(regs), outputsByBit(*config), LightsOutputs::directions(config->outputs));
+    config->stages.resize(block - 1);
+    config->stages.append({ stage, QVector<int>() });
+}
+
+int firstStageStart(int)
+{
+    return phaseBlockStart(1);
+}
+
+void decodeFirstStageTimes(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    if (config->stages.isEmpty())
+        return;
+    StageData &stage = config->stages[0].data;
+    stage.tpr = regs.value(0) & 0xFF;
+    stage.tpy = regs.value(1) & 0xFF;
+    stage.tya = regs.value(2) & 0xFF;
+}
+
+// ---- call registers ----
+
+bool callHeld(const Firmware &firmware, int)
+{
+    return hasCallRegisters(firmware);
+}
+
+QVector<quint16> encodeCall(const WriteSource &source, int)
+{
+    return { static_cast<quint16>(source.config.delayPP), static_cast<quint16>(source.config.callMode) };
+}
+
+void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    config->delayPP = regs.value(0);
+    config->callMode = regs.value(1);
+}
+
+// A controller without the call registers has no call delay nor call mode.
+void noCall(int, LightsConfig *config)
+{
+    config->delayPP = 0;
+    config->callMode = 0;
+}
+
+// ---- programs ----
+
+QVector<quint16> encodeProgram(const WriteSource &source, int p)
+{
+    const LightsConfig &config = source.config;
+    quint16 head = 0;
+    if (p == 0)
+        head = 3;
+    else if (p == 1)
+        head = static_cast<quint16>(config.timeRU);
+    else if (p == 2)
+        head = static_cast<quint16>(config.minStageTime);
+    else if (p == 4)
+        head = config.additionalKeys ? 1 : 0;
+    QVector<int> greens;
+    for (int s = 0; s < phaseBlockCount - 1; ++s)
+        greens.append(config.stages.value(s).programTimes.value(p));
+    return encodeProgramBlock(head, greens);
+}
+
+void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config)
+{
+    if (p == 1)
+        config->timeRU = regs.value(0);
+    else if (p == 2)
+        config->minStageTime = regs.value(0);
+    else if (p == 4)
+        config->additionalKeys = regs.value(0) == 1;
+    for (int s = 0; s < config->stages.size() && s < programBlockSize - 1; ++s) {
+        QVector<int> &times = config->stages[s].programTimes;
+        times.resize(programCount);
+        times[p] = regs.value(1 + s);
+    }
+}
+
+// ---- schedule ----
+
+QVector<quint16> encodeSchedule(const WriteSource &source, int row)
+{
+    return encodeScheduleRow(source.config.schedule.value(row), row);
+}
+
+// The controller keeps no names of its schedule rows.
+void setScheduleRow(ScheduleItem item, int row, LightsConfig *config)
+{
+    if (row >= config->schedule.size())
+        return;
+    item.name = config->schedule.at(row).name;
+    config->schedule[row] = item;
+}
+
+void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config)
+{
+    setScheduleRow(decodeScheduleRow(regs), row, config);
+}
+
+void noScheduleRow(int row, LightsConfig *config)
+{
+    setScheduleRow(ScheduleItem(), row, config);
+}
+
+// ---- set-points ----
+
+bool setPointsHeld(const Firmware &firmware, int)
+{
+    return hasSetPoints(firmware);
+}
+
+QVector<quint16> encodeSetPoints(const WriteSource &source, int)
+{
+    QVector<quint16> regs;
+    for (int k = 0; k < setPointCount; ++k)
+        regs.append(LightsCodec::ampsToHundredths(source.config.setPoints.value(k)));
+    return regs;
+}
+
+void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k)
+        config->setPoints[k] = regs.at(k) / 100.0;
+}
+
+// ---- synchronisation ----
+
+QVector<quint16> encodeMode(const WriteSource &source, int)
+{
+    const LightsConfig::Sync &s = source.config.sync;
+    return encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
+}
+
+void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    LightsConfig::Sync &s = config->sync;
+    s.mode = regs.value(0);
+    s.delay1 = regs.value(1);
+    s.delay2 = regs.value(2);
+    s.delay3 = regs.value(3);
+    s.delay4 = regs.value(4);
+    s.subNet = regs.value(5);
+    s.ustNumber = regs.value(6);
+}
+
+bool timeModesHeld(const Firmware &firmware, int)
+{
+    return hasTimeModes(firmware);
+}
+
+QVector<quint16> encodeTimes(const WriteSource &source, int)
+{
+    const LightsConfig::Sync &s = source.config.sync;
+    return encodeTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
+}
+
+void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    LightsConfig::Sync &s = config->sync;
+    s.time1 = regs.value(0);
+    s.time2 = regs.value(1);
+    s.time3 = regs.value(2);
+    s.time4 = regs.value(3);
+    s.timeModeMask = regs.value(4);
+}
+
+bool syncParametersHeld(const Firmware &firmware, int)
+{
+    return hasSyncParameters(firmware);
+}
+
+QVector<quint16> encodeParameters(const WriteSource &source, int)
+{
+    const LightsConfig::Sync &s = source.config.sync;
+    return encodeSyncParameters(s.factor, s.divider, s.filter, s.counter);
+}
+
+void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    LightsConfig::Sync &s = config->sync;
+    s.factor = regs.value(0);
+    s.divider = regs.value(1);
+    s.filter = regs.value(2);
+    s.counter = uint(regs.value(3)) << 16 | regs.value(4);
+}
+
+QVector<quint16> encodeTimeSync(const WriteSource &source, int)
+{
+    return { source.config.sync.timeSync };
+}
+
+void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config)
+{
+    config->sync.timeSync = regs.value(0);
+}
+
+// The table itself, in the order of BlockKind.
+constexpr RegisterBlock blocks[] = {
+    { BlockKind::Outputs, LightsOutputs::outputCount, outputStart, 2, nullptr, encodeOutput, decodeOutput, nullptr },
+    { BlockKind::BlinkTimes, 1, [](int) { return blinkTimesRegister; }, LightsOutputs::outputCount, nullptr,
+        encodeBlinkTimes, decodeBlinkTimes, nullptr },
+    { BlockKind::Phases, phaseBlockCount, phaseBlockStart, phaseBlockSize, nullptr, encodePhase, decodePhase, nullptr },
+    { BlockKind::FirstStageTimes, 1, firstStageStart, 3, nullptr, nullptr, decodeFirstStageTimes, nullptr },
+    { BlockKind::CallRegisters, 1, [](int) { return callRegisters; }, 2, callHeld, encodeCall, decodeCall, noCall },
+    { BlockKind::Programs, programCount, programBlockStart, programBlockSize, nullptr, encodeProgram, decodeProgram,
+        nullptr },
+    { BlockKind::ScheduleRows, scheduleRowCount, scheduleRowStart, scheduleRowSize, hasScheduleRow, encodeSchedule,
+        decodeSchedule, noScheduleRow },
+    { BlockKind::SetPoints, 1, [](int) { return setPointsRegister; }, setPointCount, setPointsHeld, encodeSetPoints,
+        decodeSetPoints, nullptr },
+    { BlockKind::SyncMode, 1, [](int) { return syncModeRegister; }, 7, nullptr, encodeMode, decodeMode, nullptr },
+    { BlockKind::TimeModes, 1, [](int) { return timeModesRegister; }, 5, timeModesHeld, encodeTimes, decodeTimes,
+        nullptr },
+    { BlockKind::SyncParameters, 1, [](int) { return syncParametersRegister; }, 5, syncParametersHeld, encodeParameters,
+        decodeParameters, nullptr },
+    { BlockKind::TimeSync, 1, [](int) { return timeSyncRegister; }, 1, nullptr, encodeTimeSync, decodeTimeSync,
+        nullptr },
+};
+
+constexpr bool inKindOrder()
+{
+    for (std::size_t i = 0; i < std::size(blocks); ++i) {
+        if (static_cast<std::size_t>(blocks[i].kind) != i)
+            return false;
+    }
+    return std::size(blocks) == static_cast<std::size_t>(BlockKind::TimeSync) + 1;
+}
+// registerBlock looks a kind up by its position.
+static_assert(inKindOrder(), "one entry per kind, in the order of BlockKind");
+
+// How the write sends one kind of block.
+struct WriteStep
+{
+    BlockKind kind;
+    bool mayFail;
+    bool pauseAfter;
+};
+
+// The order of the write, which differs from the read's.
+const WriteStep writeOrder[] = {
+    { BlockKind::Outputs, false, true },
+    { BlockKind::BlinkTimes, false, true },
+    { BlockKind::Phases, false, true },
+    { BlockKind::Programs, false, true },
+    { BlockKind::CallRegisters, true, true },
+    { BlockKind::ScheduleRows, false, true },
+    // The synchronisation blocks follow one another without a pause.
+    { BlockKind::SetPoints, false, false },
+    { BlockKind::SyncMode, false, false },
+    { BlockKind::TimeModes, false, false },
+    { BlockKind::SyncParameters, false, false },
+    { BlockKind::TimeSync, false, false },
+};
 
 } // namespace
 
-QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware)
+WriteSource::WriteSource(const LightsConfig &config)
+    : config(config)
 {
     const SignalCycle cycle = config.signalCycle();
-    QVector<BlockWrite> blocks = encodeOutputs(config);
-    blocks.append({ blinkTimesRegister, cycle.outputBlinkTimes() });
-    blocks += encodePhases(config, cycle);
-    blocks += encodePrograms(config);
-    if (hasCallRegisters(firmware.major, firmware.minor)) {
-        blocks.append(
-            { callRegisters, { static_cast<quint16>(config.delayPP), static_cast<quint16>(config.callMode) }, true });
+    outputBlinkTimes = cycle.outputBlinkTimes();
+    phaseMasks = cycle.computePhaseMasks();
+}
+
+const RegisterBlock &registerBlock(BlockKind kind)
+{
+    return blocks[static_cast<int>(kind)];
+}
+
+bool holds(const RegisterBlock &block, const Firmware &firmware, int index)
+{
+    return !block.held || block.held(firmware, index);
+}
+
+QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware)
+{
+    const WriteSource source(config);
+    QVector<BlockWrite> writes;
+    for (const WriteStep &step : writeOrder) {
+        const RegisterBlock &block = registerBlock(step.kind);
+        for (int index = 0; index < block.instances; ++index) {
+            if (holds(block, firmware, index))
+                writes.append({ block.start(index), block.encode(source, index), step.mayFail, step.pauseAfter });
+        }
     }
-    for (int row = 0; row < scheduleRowCount; ++row) {
-        if (hasScheduleRow(firmware, row))
-            blocks.append({ scheduleRowStart(row), encodeScheduleRow(config.schedule.value(row), row) });
-    }
-    // The synchronisation blocks follow one another without a pause.
-    if (hasSetPoints(firmware)) {
-        QVector<quint16> setPoints;
-        for (int k = 0; k < setPointCount; ++k)
-            setPoints.append(LightsCodec::ampsToHundredths(config.setPoints.value(k)));
-        blocks.append({ setPointsRegister, setPoints, false, false });
-    }
-    const LightsConfig::Sync &s = config.sync;
-    blocks.append({ syncModeRegister,
-        encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet), false, false });
-    if (hasTimeModes(firmware)) {
-        blocks.append(
-            { timeModesRegister, encodeTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4), false, false });
-    }
-    if (hasSyncParameters(firmware)) {
-        blocks.append(
-            { syncParametersRegister, encodeSyncParameters(s.factor, s.divider, s.filter, s.counter), false, false });
-    }
-    blocks.append({ timeSyncRegister, { s.timeSync }, false, false });
-    return blocks;
+    return writes;
 }
 
 } // namespace LightsRegisterMap

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lightsconfig.h"
+#include "lightsfirmware.h"
 #include "lightsrecords.h"
 
 #include <QByteArray>
@@ -39,28 +40,66 @@ int phaseBlockStart(int block);
 int programBlockStart(int program);
 int scheduleRowStart(int row);
 
-// Registers 27-28 (call delay and call mode) exist only in these firmwares.
-bool hasCallRegisters(int major, int minor);
-
-// What the connected controller's firmware holds of the configuration
-// blocks; the link answers the version comparisons.
-struct Firmware
-{
-    int major = 0;
-    int minor = 0;
-    // Above 3.3, 4.10 and 7.10.
-    bool above3_3 = false;
-    bool above4_10 = false;
-    bool above7_10 = false;
+// One kind of configuration block, described once in the block table
+// (registerBlock); the write (encodeConfig) and the device read walk the
+// kinds in their own orders. The two texts (description and GPS), which
+// travel as bytes, and the forced program, which only its page shows, are
+// read and written by the device roads themselves.
+enum class BlockKind {
+    // One block per output bit (32).
+    Outputs,
+    // The blinking-green time of each output.
+    BlinkTimes,
+    // Block 0, the all-red state, then one block per stage (33).
+    Phases,
+    // The first three registers of phase block 1, read again when fewer than
+    // two stages came.
+    FirstStageTimes,
+    CallRegisters,
+    // One block per program (12).
+    Programs,
+    // One row per schedule type (16).
+    ScheduleRows,
+    SetPoints,
+    SyncMode,
+    TimeModes,
+    SyncParameters,
+    TimeSync,
 };
-// The lamp-current set-points (1088-1095): firmware 5 and later.
-bool hasSetPoints(const Firmware &firmware);
-// Schedule rows 2 and 3 (the third and fourth special modes).
-bool hasScheduleRow(const Firmware &firmware, int row);
-// The set-point change by time of day (2055-2059).
-bool hasTimeModes(const Firmware &firmware);
-// The synchronisation parameters (29-33).
-bool hasSyncParameters(const Firmware &firmware);
+
+// What a write encodes: the configuration, with what its signal cycle gives
+// worked out once for all the blocks.
+struct WriteSource
+{
+    explicit WriteSource(const LightsConfig &config);
+
+    const LightsConfig &config;
+    QVector<quint32> phaseMasks;
+    QVector<quint16> outputBlinkTimes;
+};
+
+// One kind of block: `instances` blocks of `count` registers each.
+struct RegisterBlock
+{
+    BlockKind kind;
+    int instances;
+    int (*start)(int index);
+    int count;
+    // Whether the firmware holds block `index`; every firmware does when null.
+    bool (*held)(const Firmware &firmware, int index);
+    // The registers a write sends; null for a block that is only read.
+    QVector<quint16> (*encode)(const WriteSource &source, int index);
+    // Takes the registers of block `index` into the configuration, which
+    // already holds the blocks read before it. Outputs come before the phase
+    // and blinking blocks, the phases before the programs.
+    void (*decode)(const QVector<quint16> &regs, int index, LightsConfig *config);
+    // What a read leaves for a block the firmware lacks; when null, what the
+    // configuration held.
+    void (*absent)(int index, LightsConfig *config);
+};
+const RegisterBlock &registerBlock(BlockKind kind);
+// Whether the firmware holds block `index` of the kind.
+bool holds(const RegisterBlock &block, const Firmware &firmware, int index);
 
 // One request of a configuration write.
 struct BlockWrite

@@ -1,8 +1,8 @@
 #include "projectlights.h"
 
+#include "blocktransfer.h"
 #include "connection.h"
 #include "debuger.h"
-#include "deviceaccess.h"
 #include "direction.h"
 #include "globals.h"
 #include "lightscodec.h"
@@ -18,41 +18,75 @@
 #include "velkorn.h"
 #include "weekplane.h"
 
-#include <QDebug>
-
-#include <utility>
+#include <optional>
 
 QVector<CycleRow> lightsCycleRows;
 
-// What a read gathered so far; it reaches the pages only once every block has arrived.
-struct ProjectLights::ReadRun
-{
-    explicit ReadRun(LoopGuard watch)
-        : guard(std::move(watch))
-    {
-    }
+namespace {
 
-    LoopGuard guard;
-    LightsRegisterMap::Firmware firmware;
-    int shownProgram = 0;
-    QVector<quint16> regs;
-    QVector<PowerOutInfo> outputsByBit;
-    QVector<PowerOutInfo> byTile;
-    QVector<DirectionEntry> columns;
-    QVector<StageData> stages;
-    QVector<quint16> blinkRegs;
-    int delayPP = 0;
-    int callMode = 0;
-    int timeRU = 0;
-    int minStageTime = 0;
-    bool additionalKeys = false;
-    QVector<QVector<int>> times;
-    QVector<ScheduleItem> rows;
-    QString description;
-    QString gps;
-    int forcedProgram = 0;
-    QVector<double> setPoints;
-};
+namespace Map = LightsRegisterMap;
+using Kind = Map::BlockKind;
+
+// How the read takes a kind of block: with a pause after each block, and
+// whether a failed read counts as all registers 0 rather than ending the read.
+enum ReadFlag { NoPause = 0, Pause = 1, ZerosOnFailure = 2 };
+
+// The controller may answer fewer registers than asked: the rest read as 0.
+std::optional<QVector<quint16>> readPadded(BlockTransfer &transfer, int start, int count)
+{
+    std::optional<QVector<quint16>> regs = transfer.read(start, count);
+    if (regs && regs->size() < count)
+        regs->resize(count);
+    return regs;
+}
+
+// Every block of the kind that the firmware holds, in turn.
+bool readBlocks(BlockTransfer &transfer, const Map::Firmware &firmware, Kind kind, int flags, LightsConfig *config)
+{
+    const Map::RegisterBlock &block = Map::registerBlock(kind);
+    for (int index = 0; index < block.instances; ++index) {
+        if (!Map::holds(block, firmware, index)) {
+            if (block.absent)
+                block.absent(index, config);
+            continue;
+        }
+        const std::optional<QVector<quint16>> regs = readPadded(transfer, block.start(index), block.count);
+        if (!regs && !(flags & ZerosOnFailure))
+            return false;
+        block.decode(regs ? *regs : QVector<quint16>(block.count, 0), index, config);
+        if ((flags & Pause) && !transfer.pause())
+            return false;
+    }
+    return true;
+}
+
+// Phase block i is stage i - 1, up to the first empty block; with fewer than
+// two stages the first stage's times are read once more.
+bool readStages(BlockTransfer &transfer, LightsConfig *config)
+{
+    const Map::RegisterBlock &phases = Map::registerBlock(Kind::Phases);
+    int stages = 0;
+    for (int index = 1; index < phases.instances; ++index) {
+        const std::optional<QVector<quint16>> regs = readPadded(transfer, phases.start(index), phases.count);
+        if (!regs || !transfer.pause())
+            return false;
+        if (Map::isEmptyPhaseBlock(*regs))
+            break;
+        phases.decode(*regs, index, config);
+        ++stages;
+    }
+    if (stages >= 2)
+        return true;
+    const Map::RegisterBlock &first = Map::registerBlock(Kind::FirstStageTimes);
+    const std::optional<QVector<quint16>> regs = readPadded(transfer, first.start(0), first.count);
+    if (!regs)
+        return false;
+    if (stages == 1)
+        first.decode(*regs, 0, config);
+    return transfer.pause();
+}
+
+} // namespace
 
 ProjectLights::ProjectLights(QObject *parent)
     : Project(parent)
@@ -130,81 +164,45 @@ bool ProjectLights::isModified()
 
 // ---- device ----
 
-QString ProjectLights::readRegisters(int start, int count, QVector<quint16> *out)
+BlockTransfer ProjectLights::transfer()
 {
-    out->clear();
-    const QString error = DeviceAccess(mainWindow->connection).readHoldingRegisters(start, count, out);
-    if (error.isEmpty() && out->size() < count)
-        out->resize(count);
-    return error;
-}
-
-QString ProjectLights::writeRegisters(int start, const QVector<quint16> &values)
-{
-    return DeviceAccess(mainWindow->connection).writeHoldingRegisters(start, values);
-}
-
-void ProjectLights::failTransfer(const QString &text)
-{
-    // The box runs an event loop of its own, which may replace this project.
+    // The event loop runs between the requests: the user may close the link
+    // or replace the project and its pages meanwhile.
     Velkorn *window = mainWindow;
-    const LoopGuard guard(window);
-    MessageSink::warning(window, tr("Ошибка"), text);
-    if (guard.alive())
-        window->connection.close();
-}
-
-LoopGuard ProjectLights::transferGuard()
-{
-    Velkorn *window = mainWindow;
-    return LoopGuard({ this, window, window->lightsProgramPage, window->directionPage, window->synchronizationPage,
-                         window->lightsSchedulePage },
-        &window->connection);
+    return BlockTransfer(window, &window->connection,
+        LoopGuard({ this, window, window->lightsProgramPage, window->directionPage, window->synchronizationPage,
+                      window->lightsSchedulePage },
+            &window->connection));
 }
 
 void ProjectLights::writeToDevice()
 {
-    namespace Map = LightsRegisterMap;
     const LightsPages lightsPages = pages();
     if (!lightsPages.hasTransferPages())
         return;
     // What goes out is the configuration as the write begins.
     const LightsConfig config = lightsPages.gather();
-    Connection &link = mainWindow->connection;
-    // The event loop runs between the requests: the user may close the link
-    // or replace the project and its pages meanwhile.
-    LoopGuard guard = transferGuard();
-    // A request lets the event loop run as well: stop quietly when the link,
-    // the project or its pages went meanwhile.
-    auto failed = [&](const QString &error) {
-        if (!guard.intact())
-            return true;
-        if (error.isEmpty())
-            return false;
-        failTransfer(tr("Ошибка записи параметров в контроллера. %1").arg(error));
-        return true;
-    };
+    BlockTransfer t = transfer();
+    if (!writeConfig(t, config))
+        t.fail(tr("Ошибка записи параметров в контроллера. %1"));
+}
 
+bool ProjectLights::writeConfig(BlockTransfer &t, const LightsConfig &config)
+{
     QString error;
     const QByteArray description = Map::encodeDescription(config.description, &error);
-    if (failed(error) || failed(DeviceAccess(link).writeHoldingBytes(Map::descriptionRegister, description)))
-        return;
-    if (!guard.processEvents())
-        return;
-
-    Map::Firmware firmware;
-    firmware.major = link.m_versionMajor;
-    firmware.minor = link.m_versionMinor;
-    firmware.above3_3 = link.isVersionAbove(3, 3);
-    firmware.above4_10 = link.isVersionAbove4_10();
-    firmware.above7_10 = link.isVersionAbove(7, 10);
+    if (!error.isEmpty())
+        return t.refuse(error);
+    if (!t.writeBytes(Map::descriptionRegister, description) || !t.pause())
+        return false;
+    const Map::Firmware firmware = Map::firmwareOf(mainWindow->connection);
     for (const Map::BlockWrite &block : Map::encodeConfig(config, firmware)) {
-        const QString blockError = writeRegisters(block.start, block.values);
-        if (!block.mayFail && failed(blockError))
-            return;
-        if (block.pauseAfter && !guard.processEvents())
-            return;
+        if (!t.write(block.start, block.values) && !block.mayFail)
+            return false;
+        if (block.pauseAfter && !t.pause())
+            return false;
     }
+    return true;
 }
 
 void ProjectLights::refreshProgramPage(int shownProgram)
@@ -219,233 +217,87 @@ void ProjectLights::refreshProgramPage(int shownProgram)
     program->selectProgram(shownProgram > 0 ? shownProgram : program->shownProgram());
 }
 
-bool ProjectLights::readFailed(ReadRun &run, const QString &error)
-{
-    // Ends the read with the warning; the programs page is refreshed in every case.
-    // A request lets the event loop run as well: stop quietly when the link,
-    // the project or its pages went meanwhile.
-    if (!run.guard.intact()) {
-        if (run.guard.alive())
-            refreshProgramPage();
-        return true;
-    }
-    if (error.isEmpty())
-        return false;
-    failTransfer(tr("Ошибка чтения параметров из контроллера. %1").arg(error));
-    if (run.guard.alive())
-        refreshProgramPage();
-    return true;
-}
-
-bool ProjectLights::readResume(ReadRun &run)
-{
-    // After a point that let the event loop run: go on only while the link,
-    // the project and its pages are all still there.
-    if (run.guard.processEvents())
-        return true;
-    if (run.guard.alive())
-        refreshProgramPage();
-    return false;
-}
-
 void ProjectLights::readFromDevice()
 {
-    if (!pages().hasTransferPages())
-        return;
-    Connection &link = mainWindow->connection;
-    ReadRun run(transferGuard());
-    run.shownProgram = mainWindow->lightsProgramPage->shownProgram();
-    run.firmware.major = link.m_versionMajor;
-    run.firmware.minor = link.m_versionMinor;
-    run.firmware.above3_3 = link.isVersionAbove(3, 3);
-    run.firmware.above4_10 = link.isVersionAbove4_10();
-    run.firmware.above7_10 = link.isVersionAbove(7, 10);
-    if (readOutputs(run) && readStages(run) && readPrograms(run) && readSchedule(run) && readSync(run) && readRest(run))
-        applyRead(run);
-}
-
-bool ProjectLights::readOutputs(ReadRun &run)
-{
-    namespace Map = LightsRegisterMap;
-    for (int bit = 0; bit < LightsOutputs::outputCount; ++bit) {
-        if (readFailed(run, readRegisters(Map::outputsRegister + 2 * bit, 2, &run.regs)))
-            return false;
-        run.outputsByBit.append(Map::decodePowerOut(run.regs));
-        if (!readResume(run))
-            return false;
-    }
-    run.byTile.resize(LightsOutputs::outputCount);
-    for (int tile = 0; tile < LightsOutputs::outputCount; ++tile)
-        run.byTile[tile] = run.outputsByBit.at(LightsOutputs::bitOfTile(tile));
-    run.columns = LightsOutputs::directions(run.byTile);
-    return true;
-}
-
-bool ProjectLights::readStages(ReadRun &run)
-{
-    namespace Map = LightsRegisterMap;
-    QVector<quint16> &regs = run.regs;
-    for (int block = 1; block < Map::phaseBlockCount; ++block) {
-        if (readFailed(run, readRegisters(Map::phaseBlockStart(block), Map::phaseBlockSize, &regs)))
-            return false;
-        if (!readResume(run))
-            return false;
-        if (Map::isEmptyPhaseBlock(regs))
-            break;
-        run.stages.append(Map::stageFromPhaseBlock(Map::decodePhaseBlock(regs), run.outputsByBit, run.columns));
-    }
-    if (run.stages.size() < 2) {
-        if (readFailed(run, readRegisters(Map::phaseBlockStart(1), 3, &regs)))
-            return false;
-        if (run.stages.size() == 1) {
-            run.stages[0].tpr = regs.at(0) & 0xFF;
-            run.stages[0].tpy = regs.at(1) & 0xFF;
-            run.stages[0].tya = regs.at(2) & 0xFF;
-        }
-        if (!readResume(run))
-            return false;
-    }
-
-    if (!readRegisters(Map::blinkTimesRegister, LightsOutputs::outputCount, &run.blinkRegs).isEmpty())
-        run.blinkRegs = QVector<quint16>(LightsOutputs::outputCount, 0);
-    if (!readResume(run))
-        return false;
-
-    if (Map::hasCallRegisters(run.firmware.major, run.firmware.minor)) {
-        if (readRegisters(Map::callRegisters, 2, &regs).isEmpty()) {
-            run.delayPP = regs.at(0);
-            run.callMode = regs.at(1);
-        }
-        if (!readResume(run))
-            return false;
-    }
-    return true;
-}
-
-bool ProjectLights::readPrograms(ReadRun &run)
-{
-    namespace Map = LightsRegisterMap;
-    QVector<quint16> &regs = run.regs;
-    run.times.resize(Programm::maxStages);
-    for (int p = 0; p < Map::programCount; ++p) {
-        if (readFailed(run, readRegisters(Map::programBlockStart(p), Map::programBlockSize, &regs)))
-            return false;
-        if (p == 1)
-            run.timeRU = regs.at(0);
-        else if (p == 2)
-            run.minStageTime = regs.at(0);
-        else if (p == 4)
-            run.additionalKeys = regs.at(0) == 1;
-        for (int s = 0; s < Programm::maxStages; ++s)
-            run.times[s].append(regs.at(1 + s));
-        if (!readResume(run))
-            return false;
-    }
-    return true;
-}
-
-bool ProjectLights::readSchedule(ReadRun &run)
-{
-    namespace Map = LightsRegisterMap;
-    for (int row = 0; row < Map::scheduleRowCount; ++row) {
-        if (!Map::hasScheduleRow(run.firmware, row)) {
-            run.rows.append(ScheduleItem());
-            continue;
-        }
-        if (readFailed(run, readRegisters(Map::scheduleRowStart(row), Map::scheduleRowSize, &run.regs)))
-            return false;
-        run.rows.append(Map::decodeScheduleRow(run.regs));
-        if (!readResume(run))
-            return false;
-    }
-    return true;
-}
-
-bool ProjectLights::readSync(ReadRun &run)
-{
-    namespace Map = LightsRegisterMap;
-    QVector<quint16> &regs = run.regs;
-    // The synchronisation settings go to their page as soon as each is read.
-    if (Map::hasSyncParameters(run.firmware)) {
-        if (readFailed(run, readRegisters(Map::syncParametersRegister, 5, &regs)))
-            return false;
-        setSyncParameters(regs.at(0), regs.at(1), regs.at(2), uint(regs.at(3)) << 16 | regs.at(4));
-    }
-    if (readFailed(run, readRegisters(Map::syncModeRegister, 7, &regs)))
-        return false;
-    setSyncMode(regs.at(0), regs.at(6), regs.at(1), regs.at(2), regs.at(3), regs.at(4), regs.at(5));
-    if (Map::hasTimeModes(run.firmware)) {
-        if (readFailed(run, readRegisters(Map::timeModesRegister, 5, &regs)))
-            return false;
-        setTimeModes(regs.at(4), regs.at(0), regs.at(1), regs.at(2), regs.at(3));
-    }
-    if (readFailed(run, readRegisters(Map::timeSyncRegister, 1, &regs)))
-        return false;
-    mainWindow->synchronizationPage->setTimeSyncValue(regs.at(0));
-    return true;
-}
-
-bool ProjectLights::readRest(ReadRun &run)
-{
-    namespace Map = LightsRegisterMap;
-    // A failed text read gives an empty text and is no failure.
-    run.description = readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
-    if (readFailed(run, QString()))
-        return false;
-    run.gps = readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
-    if (readFailed(run, QString()))
-        return false;
-
-    if (readFailed(run, readRegisters(Map::forcedProgramRegister, 1, &run.regs)))
-        return false;
-    run.forcedProgram = run.regs.at(0);
-
-    if (Map::hasSetPoints(run.firmware)) {
-        if (readFailed(run, readRegisters(Map::setPointsRegister, Map::setPointCount, &run.regs)))
-            return false;
-        for (quint16 r : qAsConst(run.regs))
-            run.setPoints.append(r / 100.0);
-    }
-    return true;
-}
-
-void ProjectLights::applyRead(const ReadRun &run)
-{
-    // What the controller does not hold keeps what the pages show.
     const LightsPages lightsPages = pages();
+    if (!lightsPages.hasTransferPages())
+        return;
+    const int shownProgram = mainWindow->lightsProgramPage->shownProgram();
+    // What the controller does not hold keeps what the pages show.
     LightsConfig config = lightsPages.gather();
-    config.outputs = run.byTile;
-    for (int k = 0; k < run.setPoints.size() && k < config.setPoints.size(); ++k)
-        config.setPoints[k] = run.setPoints.at(k);
-    if (!run.stages.isEmpty()) {
-        config.stages.clear();
-        for (const StageData &stage : run.stages)
-            config.stages.append({ stage, QVector<int>() });
+    QString gps;
+    int forcedProgram = 0;
+    BlockTransfer t = transfer();
+    if (readConfig(t, &config, &gps, &forcedProgram)) {
+        applyRead(config, gps, forcedProgram, shownProgram);
+        return;
     }
-    for (int s = 0; s < config.stages.size() && s < Programm::maxStages; ++s)
-        config.stages[s].programTimes = run.times.at(s);
-    config.blinkTimes = LightsRegisterMap::directionBlinkTimes(run.blinkRegs, run.outputsByBit, run.columns);
-    config.timeRU = run.timeRU;
-    config.minStageTime = run.minStageTime;
-    config.additionalKeys = run.additionalKeys;
-    config.delayPP = run.delayPP;
-    config.callMode = run.callMode;
-    // The controller keeps no names of its schedule rows.
-    for (int row = 0; row < LightsRegisterMap::scheduleRowCount && row < config.schedule.size(); ++row) {
-        ScheduleItem item = run.rows.at(row);
-        item.name = config.schedule.at(row).name;
-        config.schedule[row] = item;
-    }
-    config.description = run.description;
+    // Quiet when the link, the project or its pages went meanwhile.
+    t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
+    if (t.guard().alive())
+        refreshProgramPage();
+}
 
+bool ProjectLights::readConfig(BlockTransfer &t, LightsConfig *config, QString *gps, int *forcedProgram)
+{
+    const Map::Firmware firmware = Map::firmwareOf(mainWindow->connection);
+    if (!readBlocks(t, firmware, Kind::Outputs, Pause, config) || !readStages(t, config)
+        || !readBlocks(t, firmware, Kind::BlinkTimes, Pause | ZerosOnFailure, config)
+        || !readBlocks(t, firmware, Kind::CallRegisters, Pause | ZerosOnFailure, config)
+        || !readBlocks(t, firmware, Kind::Programs, Pause, config)
+        || !readBlocks(t, firmware, Kind::ScheduleRows, Pause, config) || !readSync(t, firmware, config))
+        return false;
+
+    // A failed text read gives an empty text and is no failure.
+    config->description = readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
+    if (t.stopped())
+        return false;
+    *gps = readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
+    if (t.stopped())
+        return false;
+
+    const std::optional<QVector<quint16>> forced = readPadded(t, Map::forcedProgramRegister, 1);
+    if (!forced)
+        return false;
+    *forcedProgram = forced->at(0);
+    return readBlocks(t, firmware, Kind::SetPoints, NoPause, config);
+}
+
+bool ProjectLights::readSync(BlockTransfer &t, const Map::Firmware &firmware, LightsConfig *config)
+{
+    const LightsConfig::Sync &s = config->sync;
+    for (Kind kind : { Kind::SyncParameters, Kind::SyncMode, Kind::TimeModes, Kind::TimeSync }) {
+        if (!Map::holds(Map::registerBlock(kind), firmware, 0))
+            continue;
+        if (!readBlocks(t, firmware, kind, NoPause, config))
+            return false;
+        // Each setting goes to its page as soon as it is read, even when a later read fails.
+        if (kind == Kind::SyncParameters)
+            setSyncParameters(s.factor, s.divider, s.filter, s.counter);
+        else if (kind == Kind::SyncMode)
+            setSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
+        else if (kind == Kind::TimeModes)
+            setTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
+        else
+            mainWindow->synchronizationPage->setTimeSyncValue(s.timeSync);
+    }
+    return true;
+}
+
+void ProjectLights::applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram)
+{
+    const LightsPages lightsPages = pages();
+    // The synchronisation settings reached their page as they came: they
+    // stay as the page took them.
+    config.sync = lightsPages.sync();
     // A stage's green field stores into the program it shows, so the times
     // are filled while every stage shows program 1 (filled last).
     mainWindow->lightsProgramPage->selectProgram(1);
     lightsPages.apply(config);
     if (mainWindow->debugerPage)
-        mainWindow->debugerPage->setGpsCoordinates(run.gps);
-    mainWindow->synchronizationPage->setForcedProgram(run.forcedProgram);
-    refreshProgramPage(run.shownProgram);
+        mainWindow->debugerPage->setGpsCoordinates(gps);
+    mainWindow->synchronizationPage->setForcedProgram(forcedProgram);
+    refreshProgramPage(shownProgram);
 }
 
 bool ProjectLights::eepromCommand(const QString &key, quint16 *command)
@@ -468,10 +320,9 @@ void ProjectLights::sendEepromCommand(const QString &key, const QString &failure
     quint16 command = 0;
     if (!eepromCommand(key, &command))
         return;
-    const LoopGuard guard({ this, mainWindow }, &mainWindow->connection);
-    const QString error = writeRegisters(LightsRegisterMap::eepromCommandRegister, { command });
-    if (guard.intact() && !error.isEmpty())
-        failTransfer(failureText.arg(error));
+    BlockTransfer t(mainWindow, &mainWindow->connection, LoopGuard({ this, mainWindow }, &mainWindow->connection));
+    if (!t.write(Map::eepromCommandRegister, { command }))
+        t.fail(failureText);
 }
 
 bool ProjectLights::canWriteToEEPROM()

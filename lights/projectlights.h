@@ -2,6 +2,7 @@
 
 #include "cyclerow.h"
 #include "lightsconfig.h"
+#include "lightsfirmware.h"
 #include "lightspages.h"
 #include "lightsrecords.h"
 #include "project.h"
@@ -10,8 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+class BlockTransfer;
 class CurrentWidget;
-class LoopGuard;
 class PowerOut;
 class StageWidget;
 
@@ -103,15 +104,11 @@ public:
     static const QString eepromRestoreKey;
 
 private:
-    struct ReadRun;
-
-    // The device roads: one request each, an empty text on success.
-    QString readRegisters(int start, int count, QVector<quint16> *out);
-    QString writeRegisters(int start, const QVector<quint16> &values);
-    // Watches the project, the window, the four transfer pages and the link during a transfer.
-    LoopGuard transferGuard();
-    // Warns under "Ошибка" and closes the link.
-    void failTransfer(const QString &text);
+    // A transfer of the configuration; it watches the project, the window,
+    // the four transfer pages and the link.
+    BlockTransfer transfer();
+    // The write's requests; false when the write ends there.
+    bool writeConfig(BlockTransfer &transfer, const LightsConfig &config);
     // The command word of the setting `key`; warns under "Ошибка" and answers
     // false when the setting holds no word.
     bool eepromCommand(const QString &key, quint16 *command);
@@ -120,17 +117,14 @@ private:
     // shows the given program again (0: the one it shows).
     void refreshProgramPage(int shownProgram = 0);
 
-    // The steps of a read; each answers false when the read ends there.
-    bool readFailed(ReadRun &run, const QString &error);
-    bool readResume(ReadRun &run);
-    bool readOutputs(ReadRun &run);
-    bool readStages(ReadRun &run);
-    bool readPrograms(ReadRun &run);
-    bool readSchedule(ReadRun &run);
-    bool readSync(ReadRun &run);
-    bool readRest(ReadRun &run);
-    // Gives what the read brought to the pages.
-    void applyRead(const ReadRun &run);
+    // The read's requests in their order, into the configuration gathered
+    // from the pages, and the GPS text and the forced program, which only
+    // their pages show; false when the read ends there.
+    bool readConfig(BlockTransfer &transfer, LightsConfig *config, QString *gps, int *forcedProgram);
+    // The synchronisation blocks, each shown on its page as soon as it is read.
+    bool readSync(BlockTransfer &transfer, const LightsRegisterMap::Firmware &firmware, LightsConfig *config);
+    // Gives what a whole read brought to the pages.
+    void applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram);
 
     // A document that did not load whole stays modified until it is saved:
     // the open road marks the project saved right after loading it.

@@ -1,6 +1,7 @@
 #include "schedulewidget.h"
 #include "ui_schedulewidget.h"
 
+#include "lightsfirmware.h"
 #include "velkorn.h"
 
 #include <QCheckBox>
@@ -67,10 +68,13 @@ void ScheduleWidget::setValue(const ScheduleItem &item, bool withName)
 
     // Firmware up to 4.10 knows only two special rows and no mode choice;
     // the look once applied stays until the page set is rebuilt.
-    if (m_mainWindow && !m_mainWindow->connection.isVersionAbove4_10() && m_number >= 1 && m_number <= 4) {
+    if (!m_mainWindow)
+        return;
+    const LightsRegisterMap::Firmware firmware = LightsRegisterMap::firmwareOf(m_mainWindow->connection);
+    if (!LightsRegisterMap::hasSpecialModeChoice(firmware) && m_number >= 1 && m_number <= 4) {
         ui->lineEdit->show();
         ui->comboBox->hide();
-        if (m_number == 3 || m_number == 4)
+        if (!LightsRegisterMap::hasScheduleRow(firmware, m_number - 1))
             hide();
     }
 }

@@ -271,15 +271,6 @@ void Synchronization::on_pushButton_WriteToDevice_clicked()
 
 // ---- forced program and phase ----
 
-bool Synchronization::hasFlashingRegister(int major, int minor)
-{
-    if (major == 3)
-        return minor >= 15;
-    if (major == 4)
-        return minor >= 10;
-    return major >= 5;
-}
-
 void Synchronization::clearSelection(QComboBox *combo)
 {
     const QSignalBlocker blocker(combo);
@@ -300,7 +291,7 @@ void Synchronization::on_forcedProgramSelection_currentIndexChanged(int index)
     const quint16 flashing = v == -2 ? 1 : 0;
     const quint16 program = v == -2 ? 0 : static_cast<quint16>(v & 0xFF);
     const bool flashingKnown
-        = hasFlashingRegister(window->connection.m_versionMajor, window->connection.m_versionMinor);
+        = LightsRegisterMap::hasFlashingRegister(LightsRegisterMap::firmwareOf(window->connection));
 
     // Every request goes out even after a failure; the warning names the
     // first one that failed. The page or the window may go while a request

@@ -37,9 +37,6 @@ public:
 
     void loadPage() override;
 
-    // Whether the controller's firmware knows the yellow-flashing register 13.
-    static bool hasFlashingRegister(int major, int minor);
-
     Ui::Synchronization *ui;
 
 public slots:

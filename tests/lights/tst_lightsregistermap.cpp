@@ -81,6 +81,10 @@ private slots:
     void callRegisters_data();
     void callRegisters();
     void recordCodecs();
+    void firmwarePredicates_data();
+    void firmwarePredicates();
+    void blockTable_readDecodesWhatTheWriteEncoded();
+    void blockTable_blocksTheFirmwareLacks();
     void description_data();
     void description();
 
@@ -103,6 +107,7 @@ private slots:
 
 void TestLightsRegisterMap::initTestCase()
 {
+    // The window, the pages, the document and the link all trace what this test drives.
     QLoggingCategory::setFilterRules(QStringLiteral("velkorn.app.debug=false\nvelkorn.document.debug=false\n"
                                                     "velkorn.link.debug=false\nvelkorn.pages.debug=false"));
 }
@@ -184,6 +189,211 @@ void TestLightsRegisterMap::recordCodecs()
     const Map::PhaseBlock decoded = Map::decodePhaseBlock(regs);
     QVERIFY(decoded.mask == 0x12345678 && !decoded.kvpp1 && decoded.kvpp2 && decoded.kvpp && decoded.tya == 9);
     QVERIFY(Map::isEmptyPhaseBlock(QVector<quint16>(14, 0)));
+}
+
+void TestLightsRegisterMap::firmwarePredicates_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    // What the firmware holds: call registers, set-points, schedule rows 2 and 3,
+    // time modes, sync parameters, flashing register, voltages, current
+    // readings, special-mode choice.
+    QTest::addColumn<QString>("holds");
+    QTest::newRow("0.0 (not identified)") << 0 << 0 << "";
+    QTest::newRow("3.3") << 3 << 3 << "";
+    QTest::newRow("3.4") << 3 << 4 << "timeModes";
+    QTest::newRow("3.14") << 3 << 14 << "timeModes";
+    QTest::newRow("3.15") << 3 << 15 << "timeModes flashing";
+    QTest::newRow("4.9") << 4 << 9 << "timeModes";
+    QTest::newRow("4.10") << 4 << 10 << "timeModes flashing";
+    QTest::newRow("4.11") << 4 << 11 << "rows23 timeModes flashing modeChoice";
+    QTest::newRow("5.0") << 5 << 0 << "setPoints rows23 timeModes flashing voltages currents modeChoice";
+    QTest::newRow("5.7") << 5 << 7 << "call setPoints rows23 timeModes flashing voltages currents modeChoice";
+    QTest::newRow("5.31") << 5 << 31 << "setPoints rows23 timeModes flashing voltages currents modeChoice";
+    QTest::newRow("6.0") << 6 << 0 << "setPoints rows23 timeModes flashing currents modeChoice";
+    QTest::newRow("7.9") << 7 << 9 << "call setPoints rows23 timeModes flashing currents modeChoice";
+    QTest::newRow("7.10") << 7 << 10 << "call setPoints rows23 timeModes flashing currents modeChoice";
+    QTest::newRow("7.11") << 7 << 11 << "call setPoints rows23 timeModes syncParameters flashing currents modeChoice";
+}
+
+void TestLightsRegisterMap::firmwarePredicates()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, holds);
+    Connection link;
+    link.m_versionMajor = major;
+    link.m_versionMinor = minor;
+    const Map::Firmware f = Map::firmwareOf(link);
+    QCOMPARE(f.major, major);
+    QCOMPARE(f.minor, minor);
+    const QPair<const char *, bool> gates[] = { { "call", Map::hasCallRegisters(f) },
+        { "setPoints", Map::hasSetPoints(f) }, { "rows23", Map::hasScheduleRow(f, 2) },
+        { "timeModes", Map::hasTimeModes(f) }, { "syncParameters", Map::hasSyncParameters(f) },
+        { "flashing", Map::hasFlashingRegister(f) }, { "voltages", Map::hasVoltageRegisters(f) },
+        { "currents", Map::hasCurrentReadings(f) }, { "modeChoice", Map::hasSpecialModeChoice(f) } };
+    QStringList held;
+    for (const auto &gate : gates) {
+        if (gate.second)
+            held << QLatin1String(gate.first);
+    }
+    QCOMPARE(held.join(' '), holds);
+    // Rows 2 and 3 go together; the others are in every firmware.
+    QCOMPARE(Map::hasScheduleRow(f, 3), Map::hasScheduleRow(f, 2));
+    for (int row : { 0, 1, 4, 15 })
+        QVERIFY(Map::hasScheduleRow(f, row));
+}
+
+void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
+{
+    // Vehicle directions 1 and 2 and pedestrian direction 1 (columns 0, 1 and
+    // 2), three stages, every other value unlike the defaults.
+    LightsConfig config = LightsConfig::defaults();
+    config.outputs[1] = { 2, 0, 1, false };
+    config.outputs[2] = { 1, 1, 1, true };
+    config.outputs[17] = { 2, 0, 3, true };
+    config.outputs[18] = { 1, 1, 3, false };
+    config.stages.clear();
+    const char *greens[] = { "101", "010", "001" };
+    for (int s = 0; s < 3; ++s) {
+        StageData stage = LightsConfig::defaultStage();
+        // Every stage block carries the first stage's times.
+        stage.tpr = 4;
+        stage.tpy = 2;
+        stage.tya = 3;
+        stage.greenToggle = lightstest::toggles(greens[s]);
+        stage.kvpp1 = s == 0;
+        stage.kvpp2 = s == 1;
+        stage.kvpp = s != 1;
+        QVector<int> times;
+        for (int p = 0; p < LightsConfig::programCount; ++p)
+            times << 10 * (s + 1) + p;
+        config.stages.append({ stage, times });
+    }
+    config.blinkTimes[0] = 3;
+    config.blinkTimes[1] = 5;
+    config.blinkTimes[2] = 2;
+    config.timeRU = 45;
+    config.minStageTime = 7;
+    config.additionalKeys = true;
+    config.delayPP = 6;
+    config.callMode = 1;
+    config.setPoints = { 0.25, 1.5, 2, 0.02, 0.3, 0.45, 1.99, 1 };
+    config.schedule[0] = { QTime(6, 30), QTime(22, 0), 0x1F, QString(), 2 };
+    config.schedule[3] = { QTime(1, 0), QTime(2, 15), 0x60, QString(), 8 };
+    config.schedule[9] = { QTime(7, 45), QTime(9, 5), 0x7F, QString(), 0 };
+    config.sync = { 2, 3, 11, 12, 13, 14, 5, 6, 0x0630, 0x1345, 0x2000, 0x2359, 9, 8, 7, 70000, -2, 0x8123 };
+
+    // What the pages held before the read: five stages, defaults elsewhere.
+    LightsConfig back = LightsConfig::defaults();
+    back.stages = QVector<LightsConfig::Stage>(5, back.stages.first());
+
+    // The read's order: the outputs before the stages and blinking times, the
+    // stages before the programs.
+    const Map::WriteSource source(config);
+    const Map::Firmware all { 7, 11, true, true, true };
+    for (Map::BlockKind kind :
+        { Map::BlockKind::Outputs, Map::BlockKind::Phases, Map::BlockKind::BlinkTimes, Map::BlockKind::CallRegisters,
+            Map::BlockKind::Programs, Map::BlockKind::ScheduleRows, Map::BlockKind::SetPoints, Map::BlockKind::SyncMode,
+            Map::BlockKind::TimeModes, Map::BlockKind::SyncParameters, Map::BlockKind::TimeSync }) {
+        const Map::RegisterBlock &block = Map::registerBlock(kind);
+        QCOMPARE(block.kind, kind);
+        // The read takes the stage blocks up to the first empty one.
+        for (int index = kind == Map::BlockKind::Phases ? 1 : 0; index < block.instances; ++index) {
+            QVERIFY(Map::holds(block, all, index));
+            const QVector<quint16> regs = block.encode(source, index);
+            QCOMPARE(regs.size(), block.count);
+            if (kind == Map::BlockKind::Phases && Map::isEmptyPhaseBlock(regs))
+                break;
+            block.decode(regs, index, &back);
+        }
+    }
+
+    for (int tile = 0; tile < LightsConfig::outputCount; ++tile) {
+        const PowerOutInfo &a = config.outputs.at(tile);
+        const PowerOutInfo &b = back.outputs.at(tile);
+        QVERIFY2(a.direction == b.direction && a.type == b.type && a.color == b.color && a.control == b.control,
+            qPrintable(QString::number(tile)));
+    }
+    QCOMPARE(back.stages.size(), 3);
+    for (int s = 0; s < 3; ++s) {
+        const StageData &a = config.stages.at(s).data;
+        const StageData &b = back.stages.at(s).data;
+        QCOMPARE(b.greenToggle, a.greenToggle);
+        QCOMPARE(b.yellowToggle, a.yellowToggle);
+        QVERIFY(b.tpr == a.tpr && b.tpy == a.tpy && b.tya == a.tya);
+        QVERIFY(b.kvpp1 == a.kvpp1 && b.kvpp2 == a.kvpp2 && b.kvpp == a.kvpp);
+        QCOMPARE(back.stages.at(s).programTimes, config.stages.at(s).programTimes);
+    }
+    // One time per direction column; the columns past the directions read 0.
+    QCOMPARE(back.blinkTimes, (config.blinkTimes.mid(0, 3) + QVector<int>(29, 0)));
+    QVERIFY(back.timeRU == 45 && back.minStageTime == 7 && back.additionalKeys);
+    QVERIFY(back.delayPP == 6 && back.callMode == 1);
+    QCOMPARE(back.setPoints, config.setPoints);
+    for (int row = 0; row < LightsConfig::scheduleRows; ++row) {
+        const ScheduleItem &a = config.schedule.at(row);
+        const ScheduleItem &b = back.schedule.at(row);
+        QVERIFY2(a.start == b.start && a.end == b.end && a.days == b.days && a.program == b.program,
+            qPrintable(QString::number(row)));
+        // The controller keeps no names: the pages keep theirs.
+        QCOMPARE(b.name, LightsConfig::defaultScheduleItem(row + 1).name);
+    }
+    LightsConfig::Sync expected = config.sync;
+    // The time zone travels with the clock.
+    expected.timeZone = LightsConfig::defaults().sync.timeZone;
+    const LightsConfig::Sync &s = back.sync;
+    QVERIFY(s.mode == expected.mode && s.ustNumber == expected.ustNumber && s.subNet == expected.subNet);
+    QVERIFY(s.delay1 == expected.delay1 && s.delay2 == expected.delay2 && s.delay3 == expected.delay3
+        && s.delay4 == expected.delay4);
+    QVERIFY(s.timeModeMask == expected.timeModeMask && s.time1 == expected.time1 && s.time2 == expected.time2
+        && s.time3 == expected.time3 && s.time4 == expected.time4);
+    QVERIFY(s.factor == expected.factor && s.divider == expected.divider && s.filter == expected.filter
+        && s.counter == expected.counter);
+    QVERIFY(s.timeZone == expected.timeZone && s.timeSync == expected.timeSync);
+
+    // Read again with a single stage, the first stage's times come from their own block.
+    const Map::RegisterBlock &first = Map::registerBlock(Map::BlockKind::FirstStageTimes);
+    QVERIFY(!first.encode);
+    QCOMPARE(first.start(0), Map::phaseBlockStart(1));
+    back.stages.resize(1);
+    first.decode({ 0x0109, 0x0208, 0x0307 }, 0, &back);
+    QVERIFY(back.stages.at(0).data.tpr == 9 && back.stages.at(0).data.tpy == 8 && back.stages.at(0).data.tya == 7);
+}
+
+void TestLightsRegisterMap::blockTable_blocksTheFirmwareLacks()
+{
+    LightsConfig config = LightsConfig::defaults();
+    config.delayPP = 5;
+    config.callMode = 1;
+    config.setPoints[0] = 1.25;
+    config.schedule[2] = { QTime(1, 0), QTime(2, 0), 0x7F, QStringLiteral("ЖМ3"), 4 };
+    config.schedule[5].days = 0x03;
+    config.sync.factor = 9;
+    config.sync.time1 = 0x0700;
+    const LightsConfig before = config;
+
+    // Firmware 3.3 holds neither the calls, rows 2 and 3, the set-points, the
+    // time modes nor the sync parameters.
+    const Map::Firmware old { 3, 3, false, false, false };
+    for (Map::BlockKind kind : { Map::BlockKind::CallRegisters, Map::BlockKind::ScheduleRows, Map::BlockKind::SetPoints,
+             Map::BlockKind::TimeModes, Map::BlockKind::SyncParameters }) {
+        const Map::RegisterBlock &block = Map::registerBlock(kind);
+        for (int index = 0; index < block.instances; ++index) {
+            if (!Map::holds(block, old, index) && block.absent)
+                block.absent(index, &config);
+        }
+    }
+    QVERIFY(Map::holds(Map::registerBlock(Map::BlockKind::ScheduleRows), old, 1));
+    QVERIFY(!Map::holds(Map::registerBlock(Map::BlockKind::ScheduleRows), old, 3));
+    // Without the call registers there is no call; a missing row is an empty row with its name.
+    QVERIFY(config.delayPP == 0 && config.callMode == 0);
+    QVERIFY(!config.schedule.at(2).start.isValid() && config.schedule.at(2).days == 0);
+    QCOMPARE(config.schedule.at(2).program, uchar(0));
+    QCOMPARE(config.schedule.at(2).name, QStringLiteral("ЖМ3"));
+    // The rest keeps what it held.
+    QCOMPARE(config.schedule.at(5).days, before.schedule.at(5).days);
+    QCOMPARE(config.setPoints, before.setPoints);
+    QVERIFY(config.sync.factor == 9 && config.sync.time1 == 0x0700);
 }
 
 void TestLightsRegisterMap::description_data()
