@@ -1,8 +1,11 @@
 #pragma once
 
 #include "currentwidget.h"
+#include "debuger.h"
+#include "deviceaccess.h"
 #include "direction.h"
 #include "lightskind.h"
+#include "powerout.h"
 #include "programm.h"
 #include "projectlights.h"
 #include "recordingsink.h"
@@ -11,66 +14,230 @@
 #include "velkorn.h"
 #include "windowrig.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTimer>
+#include <QVector>
 
 #include <memory>
 
 namespace lightstest {
 
-// A window with a lights project and its page set, linked (or not) to a
-// simulated lights controller; a second window may share the first one's device.
+struct LightsWindow;
+
+// How a LightsWindow is made. The default is a window linked to a simulated
+// lights controller of firmware 7.11, with a lights project and the page set
+// the kind builds.
+struct LightsSetup
+{
+    enum class Pages {
+        // The kind registered and its whole page set built, as on connecting.
+        KindPages,
+        // Only the debugging page, shown before the link opens and with its
+        // poll timer stopped afterwards, so that only the test polls. No page
+        // set is built, so the kind is not registered either.
+        DebuggingPage,
+    };
+
+    // A simulated controller of the firmware on a device of its own.
+    static LightsSetup controller(int major, int minor, bool link = true)
+    {
+        LightsSetup s;
+        s.major = major;
+        s.minor = minor;
+        s.link = link;
+        return s;
+    }
+    // Another window on the device (and controller) of `other`.
+    static LightsSetup sharing(LightsWindow &other, bool link = true)
+    {
+        LightsSetup s;
+        s.shared = &other;
+        s.link = link;
+        return s;
+    }
+    // The window as the shell builds it: no simulated device and no link.
+    static LightsSetup withoutDevice()
+    {
+        LightsSetup s;
+        s.device = false;
+        s.link = false;
+        return s;
+    }
+
+    // Registers 23-26 (tenths of a volt) stored on the controller before the link opens.
+    LightsSetup &withVoltages(quint16 input, quint16 switchOff, quint16 flashing, quint16 switchOn)
+    {
+        voltages = { input, switchOff, flashing, switchOn };
+        return *this;
+    }
+    LightsSetup &showing(Pages shown)
+    {
+        pages = shown;
+        return *this;
+    }
+    // Messages recorded while the window was made are dropped.
+    LightsSetup &droppingSetUpMessages()
+    {
+        dropSetUpMessages = true;
+        return *this;
+    }
+
+    bool device = true;
+    int major = 7;
+    int minor = 11;
+    bool link = true;
+    LightsWindow *shared = nullptr;
+    QVector<quint16> voltages;
+    Pages pages = Pages::KindPages;
+    bool dropSetUpMessages = false;
+};
+
+// A window with a lights project, linked (or not) to a simulated lights
+// controller, or without any device as the shell builds it; a second window
+// may share the first one's device.
 struct LightsWindow
 {
     explicit LightsWindow(int major = 7, int minor = 11, bool link = true)
-        : ownRig(std::make_unique<testsupport::WindowRig>())
-        , rig(*ownRig)
-        , ownSim(std::make_unique<testsupport::SimLights>(&rig.device, major, minor))
-        , sim(ownSim.get())
+        : LightsWindow(LightsSetup::controller(major, minor, link))
     {
-        setUp(link);
     }
     // Another window on the device of `other`.
     LightsWindow(LightsWindow &other, bool link = true)
-        : ownRig(std::make_unique<testsupport::WindowRig>(other.rig.device))
-        , rig(*ownRig)
-        , sim(other.sim)
+        : LightsWindow(LightsSetup::sharing(other, link))
     {
-        setUp(link);
     }
-
-    void setUp(bool link)
+    explicit LightsWindow(const LightsSetup &setup)
     {
-        registerLightsKind();
-        if (link)
-            connected = rig.connectLink();
-        rig.setProject(new ProjectLights(rig.window.get()));
-        rig.window->showWorkspace();
-        project = qobject_cast<ProjectLights *>(rig.window->project);
-        rig.device.clearLog();
+        if (!setup.device) {
+            buildWithoutDevice();
+            return;
+        }
+        if (setup.shared) {
+            m_rig = std::make_unique<testsupport::WindowRig>(setup.shared->rig().device);
+            sim = setup.shared->sim;
+        } else {
+            m_rig = std::make_unique<testsupport::WindowRig>();
+            ownSim = std::make_unique<testsupport::SimLights>(&rig().device, setup.major, setup.minor);
+            sim = ownSim.get();
+        }
+        if (setup.pages == LightsSetup::Pages::DebuggingPage)
+            buildDebuggingPage(setup);
+        else
+            buildKindPages(setup);
+        if (setup.dropSetUpMessages)
+            sink.clear();
     }
+    ~LightsWindow()
+    {
+        // The controller goes first, then the window with its link, then the device.
+        ownSim.reset();
+        m_rig.reset();
+    }
+    LightsWindow(const LightsWindow &) = delete;
+    LightsWindow &operator=(const LightsWindow &) = delete;
 
-    Velkorn *window() const { return rig.window.get(); }
-    Programm *program() const { return rig.window->lightsProgramPage; }
-    Synchronization *sync() const { return rig.window->synchronizationPage; }
-    Direction *direction() const { return rig.window->directionPage; }
+    Velkorn *window() const { return m_rig ? m_rig->window.get() : m_shellWindow.get(); }
+    Programm *program() const { return window()->lightsProgramPage; }
+    Synchronization *sync() const { return window()->synchronizationPage; }
+    Direction *direction() const { return window()->directionPage; }
+    // Output tile 1-32 of the directions page.
+    PowerOut *tile(int output) const { return project->powerOuts.at(output - 1); }
+    StageWidget *stage(int i) const { return project->stageWidget(i); }
 
     // Every request as "fc<function> <start>+<count>".
     QStringList requests() const
     {
         QStringList list;
-        for (const testsupport::SimRequest &r : rig.device.requestLog())
+        for (const testsupport::SimRequest &r : rig().device.requestLog())
             list << QStringLiteral("fc%1 %2+%3").arg(r.function).arg(r.start).arg(r.count);
         return list;
     }
+    // Every write (function 16) as "<start>=<value>,<value>...".
+    QStringList writes() const
+    {
+        QStringList list;
+        for (const testsupport::SimRequest &r : rig().device.requestLog()) {
+            if (r.function == 16) {
+                QStringList values;
+                for (quint16 v : r.values)
+                    values << QString::number(v);
+                list << QStringLiteral("%1=%2").arg(r.start).arg(values.join(QLatin1Char(',')));
+            }
+        }
+        return list;
+    }
+    // The link's text for a refused write of one register (the request leaves no log).
+    QString refusalText(int reg)
+    {
+        const QString text = DeviceAccess(window()->connection).writeHoldingRegisters(reg, { 0 });
+        rig().device.clearLog();
+        return text;
+    }
 
+    // Stands in for the message boxes from before the window exists until after it went.
     testsupport::RecordingSink sink;
-    std::unique_ptr<testsupport::WindowRig> ownRig;
-    testsupport::WindowRig &rig;
+    // The window and its device; only the set-ups with a device have them
+    // (requests(), writes() and refusalText() are for those).
+    testsupport::WindowRig &rig() const
+    {
+        if (!m_rig)
+            qFatal("LightsWindow: a window without a device has no rig");
+        return *m_rig;
+    }
     std::unique_ptr<testsupport::SimLights> ownSim;
     testsupport::SimLights *sim = nullptr;
     ProjectLights *project = nullptr;
     bool connected = false;
+    // The debugging page the set-up built (the page set's one, or the page alone).
+    QPointer<Debuger> debugPage;
+
+private:
+    void buildWithoutDevice()
+    {
+        registerLightsKind();
+        m_shellWindow = std::make_unique<Velkorn>();
+        m_shellWindow->project = new ProjectLights(m_shellWindow.get());
+        m_shellWindow->showWorkspace();
+        project = qobject_cast<ProjectLights *>(m_shellWindow->project);
+        debugPage = m_shellWindow->debugerPage;
+    }
+    void buildKindPages(const LightsSetup &setup)
+    {
+        registerLightsKind();
+        storeVoltages(setup);
+        if (setup.link)
+            connected = rig().connectLink();
+        rig().setProject(new ProjectLights(rig().window.get()));
+        rig().window->showWorkspace();
+        project = qobject_cast<ProjectLights *>(rig().window->project);
+        debugPage = rig().window->debugerPage;
+        rig().device.clearLog();
+    }
+    void buildDebuggingPage(const LightsSetup &setup)
+    {
+        storeVoltages(setup);
+        project = new ProjectLights(rig().window.get());
+        rig().setProject(project);
+        debugPage = new Debuger(rig().window.get());
+        rig().window->addPageWithCaption(debugPage, QStringLiteral("Отладка"));
+        rig().window->switchToPage(debugPage);
+        if (setup.link)
+            connected = rig().connectLink();
+        debugPage->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly)->stop();
+        rig().device.clearLog();
+    }
+
+    void storeVoltages(const LightsSetup &setup)
+    {
+        const QVector<quint16> &v = setup.voltages;
+        if (!v.isEmpty())
+            sim->setVoltages(v.at(0), v.at(1), v.at(2), v.at(3));
+    }
+
+    std::unique_ptr<testsupport::WindowRig> m_rig;
+    std::unique_ptr<Velkorn> m_shellWindow;
 };
 
 inline QByteArray toggles(const char *head)

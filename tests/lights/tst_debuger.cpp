@@ -1,3 +1,4 @@
+#include "lightsfixture.h"
 #include "debuger.h"
 #include "debugwidget.h"
 #include "direction.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using lightstest::LightsSetup;
+using lightstest::LightsWindow;
 using testsupport::RecordingSink;
 using testsupport::SimFault;
 using testsupport::SimLights;
@@ -26,83 +29,79 @@ using testsupport::WindowRig;
 
 namespace {
 
-// A window linked to a simulated lights controller with the debugging page
-// shown; the page's own timer is stopped so that only the test polls.
-struct DebugRig
+// A controller of the given firmware with the debugging page alone, shown
+// before the link opened; the page's own timer is stopped so that only the
+// test polls.
+LightsSetup debuggingPage(int major, int minor)
 {
-    explicit DebugRig(int major = 5, int minor = 7)
-        : sim(&rig.device, major, minor)
-    {
-        rig.setProject(new ProjectLights(rig.window.get()));
-        page = new Debuger(rig.window.get());
-        rig.window->addPageWithCaption(page, QStringLiteral("Отладка"));
-        rig.window->switchToPage(page);
-        QVERIFY(rig.connectLink());
-        timer()->stop();
-        rig.device.clearLog();
-    }
+    return LightsSetup::controller(major, minor).showing(LightsSetup::Pages::DebuggingPage);
+}
 
-    QTimer *timer() const { return page->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly); }
-    DebugWidget *tile(int number) const
-    {
-        for (DebugWidget *t : page->findChildren<DebugWidget *>()) {
-            if (t->number() == number)
-                return t;
-        }
-        return nullptr;
-    }
-    QString text(const char *name) const { return page->findChild<QLabel *>(QLatin1String(name))->text(); }
-    bool checked(const char *name) const { return page->findChild<QCheckBox *>(QLatin1String(name))->isChecked(); }
-    QStringList currents() const
-    {
-        QStringList list;
-        for (QLineEdit *e : page->findChildren<QLineEdit *>(QStringLiteral("currentValue")))
-            list << e->text();
-        return list;
-    }
-    bool togglesEnabled() const
-    {
-        bool all = true;
-        for (int n = 1; n <= 33; ++n)
-            all = all && tile(n)->findChild<QPushButton *>(QStringLiteral("toggleButton"))->isEnabled();
-        return all;
-    }
-    bool togglesDisabled() const
-    {
-        for (int n = 1; n <= 33; ++n) {
-            if (tile(n)->findChild<QPushButton *>(QStringLiteral("toggleButton"))->isEnabled())
-                return false;
-        }
-        return true;
-    }
-    QStringList requests() const
-    {
-        QStringList list;
-        for (const SimRequest &r : rig.device.requestLog())
-            list << QStringLiteral("%1:%2+%3").arg(r.function).arg(r.start).arg(r.count);
-        return list;
-    }
-    QStandardItemModel *journal() const
-    {
-        return qobject_cast<QStandardItemModel *>(page->findChild<QTableView *>(QStringLiteral("tableView"))->model());
-    }
+QTimer *pollTimer(const LightsWindow &w)
+{
+    return w.debugPage->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+}
 
-    // Posts work to the window when the device serves journal record 0.
-    void afterFirstRecord(std::function<void()> work)
-    {
-        Velkorn *window = rig.window.get();
-        rig.device.setReadHook([window, work](testsupport::SimDevice::Table, int start, QVector<quint16> *) {
-            if (start == SimLights::JournalStart)
-                QMetaObject::invokeMethod(window, work, Qt::QueuedConnection);
-            return std::optional<quint8>();
-        });
+DebugWidget *debugTile(const LightsWindow &w, int number)
+{
+    for (DebugWidget *t : w.debugPage->findChildren<DebugWidget *>()) {
+        if (t->number() == number)
+            return t;
     }
+    return nullptr;
+}
 
-    RecordingSink sink;
-    WindowRig rig;
-    SimLights sim;
-    QPointer<Debuger> page;
-};
+QString labelText(const LightsWindow &w, const char *name)
+{
+    return w.debugPage->findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+bool boxChecked(const LightsWindow &w, const char *name)
+{
+    return w.debugPage->findChild<QCheckBox *>(QLatin1String(name))->isChecked();
+}
+
+QStringList currents(const LightsWindow &w)
+{
+    QStringList list;
+    for (QLineEdit *e : w.debugPage->findChildren<QLineEdit *>(QStringLiteral("currentValue")))
+        list << e->text();
+    return list;
+}
+
+bool allTogglesEnabled(const LightsWindow &w)
+{
+    bool all = true;
+    for (int n = 1; n <= 33; ++n)
+        all = all && debugTile(w, n)->findChild<QPushButton *>(QStringLiteral("toggleButton"))->isEnabled();
+    return all;
+}
+
+bool allTogglesDisabled(const LightsWindow &w)
+{
+    for (int n = 1; n <= 33; ++n) {
+        if (debugTile(w, n)->findChild<QPushButton *>(QStringLiteral("toggleButton"))->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+QStandardItemModel *journal(const LightsWindow &w)
+{
+    auto *view = w.debugPage->findChild<QTableView *>(QStringLiteral("tableView"));
+    return qobject_cast<QStandardItemModel *>(view->model());
+}
+
+// Posts work to the window when the device serves journal record 0.
+void afterFirstRecord(LightsWindow &w, std::function<void()> work)
+{
+    Velkorn *window = w.window();
+    w.rig().device.setReadHook([window, work](testsupport::SimDevice::Table, int start, QVector<quint16> *) {
+        if (start == SimLights::JournalStart)
+            QMetaObject::invokeMethod(window, work, Qt::QueuedConnection);
+        return std::optional<quint8>();
+    });
+}
 
 bool hasErrorPicture(DebugWidget *tile)
 {
@@ -237,60 +236,62 @@ void TestDebuger::loadPage_takesTheTilesFromTheDirectionsPage()
 
 void TestDebuger::poll_decodesTheLiveRegisters()
 {
-    DebugRig r;
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
     // Outputs 1 (bit 16), 9 (bit 8), 17 (bit 0) and 32 (bit 31) on.
-    r.sim.setOutputWord((1u << 16) | (1u << 8) | (1u << 0) | (1u << 31));
+    r.sim->setOutputWord((1u << 16) | (1u << 8) | (1u << 0) | (1u << 31));
     // Inputs КВПП1 and Синхр1 and the power output.
-    r.sim.setInputs(0x8009);
-    r.sim.setPhase(3, 0);
-    r.sim.setProgramState(7, 0);
+    r.sim->setInputs(0x8009);
+    r.sim->setPhase(3, 0);
+    r.sim->setProgramState(7, 0);
     // Register 5: output 18 (bit 1) and output 2 (bit 9); register 9: output 26;
     // register 14: output 3.
-    r.sim.setFaults(quint16((1u << 1) | (1u << 9)), quint8(1u << 1), quint8(1u << 2));
-    r.sim.setCurrents({ 29, 100, 0, 5, 250, 1, 10, 99 });
-    r.sim.setGpsText(QStringLiteral("55°45' с.ш."));
+    r.sim->setFaults(quint16((1u << 1) | (1u << 9)), quint8(1u << 1), quint8(1u << 2));
+    r.sim->setCurrents({ 29, 100, 0, 5, 250, 1, 10, 99 });
+    r.sim->setGpsText(QStringLiteral("55°45' с.ш."));
 
-    r.page->readCurrentParameters();
+    r.debugPage->readCurrentParameters();
 
-    QCOMPARE(r.requests(), (QStringList { "3:14+9", "3:0+10", "3:2304+16" }));
-    QCOMPARE(r.currents(), (QStringList { "0.29", "1.00", "0.00", "0.05", "2.50", "0.01", "0.10", "0.99" }));
+    QCOMPARE(r.requests(), (QStringList { "fc3 14+9", "fc3 0+10", "fc3 2304+16" }));
+    QCOMPARE(currents(r), (QStringList { "0.29", "1.00", "0.00", "0.05", "2.50", "0.01", "0.10", "0.99" }));
     for (int n = 1; n <= 32; ++n)
-        QCOMPARE(r.tile(n)->isChecked(), n == 1 || n == 9 || n == 17 || n == 32);
-    QVERIFY(r.tile(33)->isChecked());
+        QCOMPARE(debugTile(r, n)->isChecked(), n == 1 || n == 9 || n == 17 || n == 32);
+    QVERIFY(debugTile(r, 33)->isChecked());
     for (int n = 1; n <= 32; ++n)
-        QCOMPARE(hasErrorPicture(r.tile(n)), n == 18 || n == 2 || n == 26 || n == 3);
-    QCOMPARE(r.text("label_takt"), QStringLiteral("3"));
-    QCOMPARE(r.text("label_time"), QStringLiteral("0"));
-    QCOMPARE(r.text("label_programm"), QStringLiteral("7"));
-    QCOMPARE(r.text("label_state"), QStringLiteral("Отладка"));
-    QVERIFY(r.checked("checkBox_kvpp1"));
-    QVERIFY(!r.checked("checkBox_kvpp2"));
-    QVERIFY(!r.checked("checkBox_blink"));
-    QVERIFY(r.checked("checkBox_synk1"));
-    QVERIFY(r.checked("checkBox_synk2")); // no time left
-    QCOMPARE(r.text("gpsCoords"), QStringLiteral("55°45' с.ш."));
+        QCOMPARE(hasErrorPicture(debugTile(r, n)), n == 18 || n == 2 || n == 26 || n == 3);
+    QCOMPARE(labelText(r, "label_takt"), QStringLiteral("3"));
+    QCOMPARE(labelText(r, "label_time"), QStringLiteral("0"));
+    QCOMPARE(labelText(r, "label_programm"), QStringLiteral("7"));
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Отладка"));
+    QVERIFY(boxChecked(r, "checkBox_kvpp1"));
+    QVERIFY(!boxChecked(r, "checkBox_kvpp2"));
+    QVERIFY(!boxChecked(r, "checkBox_blink"));
+    QVERIFY(boxChecked(r, "checkBox_synk1"));
+    QVERIFY(boxChecked(r, "checkBox_synk2")); // no time left
+    QCOMPARE(labelText(r, "gpsCoords"), QStringLiteral("55°45' с.ш."));
 
     // Remaining time above 0 clears "ПТ"; faults that went away clear their pictures.
-    r.sim.setPhase(3, 12);
-    r.sim.setFaults(0, 0, 0);
-    r.page->readCurrentParameters();
-    QVERIFY(!r.checked("checkBox_synk2"));
-    QCOMPARE(r.text("label_time"), QStringLiteral("12"));
-    QVERIFY(!hasErrorPicture(r.tile(18)));
-    QVERIFY(!hasErrorPicture(r.tile(3)));
+    r.sim->setPhase(3, 12);
+    r.sim->setFaults(0, 0, 0);
+    r.debugPage->readCurrentParameters();
+    QVERIFY(!boxChecked(r, "checkBox_synk2"));
+    QCOMPARE(labelText(r, "label_time"), QStringLiteral("12"));
+    QVERIFY(!hasErrorPicture(debugTile(r, 18)));
+    QVERIFY(!hasErrorPicture(debugTile(r, 3)));
     QVERIFY(r.sink.messages().isEmpty());
 }
 
 void TestDebuger::poll_firmware4_readsNoCurrentsAndTakesFaultsFromRegister5()
 {
-    DebugRig r(4, 12);
-    r.sim.setCurrents({ 29, 29, 29, 29, 29, 29, 29, 29 });
-    r.sim.setFaults(0, 0, 0xFF); // register 14 would fault outputs 1-8
-    r.page->readCurrentParameters();
-    QCOMPARE(r.requests(), (QStringList { "3:0+10", "3:2304+16" }));
-    QCOMPARE(r.currents(), QVector<QString>(8, QStringLiteral("0.00")).toList());
+    LightsWindow r(debuggingPage(4, 12));
+    QVERIFY(r.connected);
+    r.sim->setCurrents({ 29, 29, 29, 29, 29, 29, 29, 29 });
+    r.sim->setFaults(0, 0, 0xFF); // register 14 would fault outputs 1-8
+    r.debugPage->readCurrentParameters();
+    QCOMPARE(r.requests(), (QStringList { "fc3 0+10", "fc3 2304+16" }));
+    QCOMPARE(currents(r), QVector<QString>(8, QStringLiteral("0.00")).toList());
     for (int n = 1; n <= 8; ++n)
-        QVERIFY(!hasErrorPicture(r.tile(n)));
+        QVERIFY(!hasErrorPicture(debugTile(r, n)));
 }
 
 void TestDebuger::poll_stateDecidesIntervalAndToggles_data()
@@ -311,113 +312,119 @@ void TestDebuger::poll_stateDecidesIntervalAndToggles()
     QFETCH(int, interval);
     QFETCH(bool, togglesEnabled);
     QFETCH(int, writesOnToggle);
-    DebugRig r;
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
     // Start from a state other than the one read, so the poll must switch.
-    r.page->setMode(state == 1 ? 0 : 1);
-    r.timer()->stop();
-    r.sim.setProgramState(2, state);
-    r.page->readCurrentParameters();
-    QCOMPARE(r.page->mode(), state);
-    QVERIFY(r.timer()->isActive());
-    QCOMPARE(r.timer()->interval(), interval);
-    QCOMPARE(r.togglesEnabled(), togglesEnabled);
-    QCOMPARE(r.togglesDisabled(), !togglesEnabled);
-    r.timer()->stop();
+    r.debugPage->setMode(state == 1 ? 0 : 1);
+    pollTimer(r)->stop();
+    r.sim->setProgramState(2, state);
+    r.debugPage->readCurrentParameters();
+    QCOMPARE(r.debugPage->mode(), state);
+    QVERIFY(pollTimer(r)->isActive());
+    QCOMPARE(pollTimer(r)->interval(), interval);
+    QCOMPARE(allTogglesEnabled(r), togglesEnabled);
+    QCOMPARE(allTogglesDisabled(r), !togglesEnabled);
+    pollTimer(r)->stop();
 
-    r.rig.device.clearLog();
-    r.page->toggledOut(); // as a tile click would
+    r.rig().device.clearLog();
+    r.debugPage->toggledOut(); // as a tile click would
     int writes = 0;
-    for (const SimRequest &req : r.rig.device.requestLog())
+    for (const SimRequest &req : r.rig().device.requestLog())
         writes += req.function == 16 ? 1 : 0;
     QCOMPARE(writes, writesOnToggle);
 }
 
 void TestDebuger::toggleInManualControl_writesAllOutputsInOneRequest()
 {
-    DebugRig r;
-    QCOMPARE(r.page->mode(), 0);
-    r.tile(1)->setChecked(true); // bit 16
-    r.tile(25)->setChecked(true); // bit 24
-    clickToggle(r.tile(10)); // bit 9, the click writes
-    QCOMPARE(r.requests(), (QStringList { "16:0+3" }));
-    QCOMPARE(r.rig.device.holdings(0, 3), (QVector<quint16> { 0x0101, 0x0200, 0x0000 }));
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    QCOMPARE(r.debugPage->mode(), 0);
+    debugTile(r, 1)->setChecked(true); // bit 16
+    debugTile(r, 25)->setChecked(true); // bit 24
+    clickToggle(debugTile(r, 10)); // bit 9, the click writes
+    QCOMPARE(r.requests(), (QStringList { "fc16 0+3" }));
+    QCOMPARE(r.rig().device.holdings(0, 3), (QVector<quint16> { 0x0101, 0x0200, 0x0000 }));
 
-    clickToggle(r.tile(33));
-    QCOMPARE(r.rig.device.holdings(0, 3), (QVector<quint16> { 0x0101, 0x0200, 0x8000 }));
+    clickToggle(debugTile(r, 33));
+    QCOMPARE(r.rig().device.holdings(0, 3), (QVector<quint16> { 0x0101, 0x0200, 0x8000 }));
     QVERIFY(r.sink.messages().isEmpty());
 }
 
 void TestDebuger::modeButtons_writeRegister4ThenPoll()
 {
-    DebugRig r;
-    auto *debug = r.page->findChild<QPushButton *>(QStringLiteral("pushButton_Debug"));
-    auto *manual = r.page->findChild<QPushButton *>(QStringLiteral("pushButton_Manual"));
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    auto *debug = r.debugPage->findChild<QPushButton *>(QStringLiteral("pushButton_Debug"));
+    auto *manual = r.debugPage->findChild<QPushButton *>(QStringLiteral("pushButton_Manual"));
     debug->click();
     QVERIFY(debug->isChecked());
-    QCOMPARE(r.requests().mid(0, 3), (QStringList { "16:4+1", "3:14+9", "3:0+10" }));
-    QCOMPARE(r.page->mode(), 1);
-    QCOMPARE(r.text("label_state"), QStringLiteral("Работа"));
-    QCOMPARE(r.timer()->interval(), 200);
-    QVERIFY(r.togglesDisabled());
+    QCOMPARE(r.requests().mid(0, 3), (QStringList { "fc16 4+1", "fc3 14+9", "fc3 0+10" }));
+    QCOMPARE(r.debugPage->mode(), 1);
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Работа"));
+    QCOMPARE(pollTimer(r)->interval(), 200);
+    QVERIFY(allTogglesDisabled(r));
 
     // Clicking the checked button writes again; the other one writes 0.
-    r.rig.device.clearLog();
+    r.rig().device.clearLog();
     debug->click();
-    QCOMPARE(r.requests().value(0), QStringLiteral("16:4+1"));
-    r.rig.device.clearLog();
+    QCOMPARE(r.requests().value(0), QStringLiteral("fc16 4+1"));
+    r.rig().device.clearLog();
     manual->click();
     QVERIFY(!debug->isChecked());
-    QCOMPARE(r.requests().value(0), QStringLiteral("16:4+1"));
-    QCOMPARE(r.rig.device.holding(4) & 0xFF, 0);
-    QCOMPARE(r.timer()->interval(), 1500);
-    QVERIFY(r.togglesEnabled());
-    r.rig.device.clearLog();
+    QCOMPARE(r.requests().value(0), QStringLiteral("fc16 4+1"));
+    QCOMPARE(r.rig().device.holding(4) & 0xFF, 0);
+    QCOMPARE(pollTimer(r)->interval(), 1500);
+    QVERIFY(allTogglesEnabled(r));
+    r.rig().device.clearLog();
     manual->click(); // already checked: no change of state, nothing written
     QVERIFY(r.requests().isEmpty());
-    r.timer()->stop();
+    pollTimer(r)->stop();
 }
 
 void TestDebuger::failedPoll_stopsPollingAndWarnsLinkStaysOpen()
 {
-    DebugRig r;
-    r.page->loadPage();
-    QVERIFY(r.timer()->isActive());
-    r.rig.device.inject(SimFault::exception(0x02).onFunction(3).onAddresses(0, 10));
-    r.sim.setProgramState(1, 3);
-    r.page->readCurrentParameters();
-    QVERIFY(!r.timer()->isActive());
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    r.debugPage->loadPage();
+    QVERIFY(pollTimer(r)->isActive());
+    r.rig().device.inject(SimFault::exception(0x02).onFunction(3).onAddresses(0, 10));
+    r.sim->setProgramState(1, 3);
+    r.debugPage->readCurrentParameters();
+    QVERIFY(!pollTimer(r)->isActive());
     QCOMPARE(r.sink.messages().size(), 1);
     QCOMPARE(r.sink.messages().at(0).title, QStringLiteral("Ошибка"));
     QVERIFY2(r.sink.messages().at(0).text.startsWith(QStringLiteral("Ошибка чтения состояния выхода. ")),
         qPrintable(r.sink.messages().at(0).text));
-    QVERIFY(r.rig.window->connection.isConnected(false));
+    QVERIFY(r.window()->connection.isConnected(false));
     // The page keeps what it showed: the failed read changed no state.
-    QCOMPARE(r.text("label_state"), QStringLiteral("-"));
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("-"));
 }
 
 void TestDebuger::failedModeWrite_keepsRequestedModeAndWarns()
 {
-    DebugRig r;
-    r.rig.device.inject(SimFault::exception(0x04).onFunction(16).onAddresses(4, 1));
-    r.page->setMode(1);
-    QCOMPARE(r.page->mode(), 1);
-    QCOMPARE(r.requests(), (QStringList { "16:4+1" })); // no poll after the failure
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    r.rig().device.inject(SimFault::exception(0x04).onFunction(16).onAddresses(4, 1));
+    r.debugPage->setMode(1);
+    QCOMPARE(r.debugPage->mode(), 1);
+    QCOMPARE(r.requests(), (QStringList { "fc16 4+1" })); // no poll after the failure
     QCOMPARE(r.sink.lines().size(), 1);
     QVERIFY(r.sink.lines().at(0).startsWith(QStringLiteral("Ошибка|Ошибка записи режима работы контроллера. ")));
-    QVERIFY(r.rig.window->connection.isConnected(false));
+    QVERIFY(r.window()->connection.isConnected(false));
 }
 
 void TestDebuger::journal_readsUntilEndMark()
 {
-    DebugRig r;
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
     const QDateTime stamp(QDate(2024, 3, 9), QTime(7, 5, 41));
-    r.sim.setJournalRecord(0, 12, stamp, 1, 24);
-    r.sim.setJournalRecord(1, 13, stamp.addDays(300), 9, 0);
-    r.sim.endJournal(2);
-    r.page->on_pushButton_ReadJurnal_clicked();
+    r.sim->setJournalRecord(0, 12, stamp, 1, 24);
+    r.sim->setJournalRecord(1, 13, stamp.addDays(300), 9, 0);
+    r.sim->endJournal(2);
+    r.debugPage->on_pushButton_ReadJurnal_clicked();
 
-    QCOMPARE(r.requests(), (QStringList { "3:4096+5", "3:4101+5", "3:4106+5" }));
-    QStandardItemModel *model = r.journal();
+    QCOMPARE(r.requests(), (QStringList { "fc3 4096+5", "fc3 4101+5", "fc3 4106+5" }));
+    QStandardItemModel *model = journal(r);
     QCOMPARE(model->columnCount(), 4);
     QCOMPARE(model->rowCount(), 2);
     QStringList first;
@@ -431,57 +438,61 @@ void TestDebuger::journal_readsUntilEndMark()
     QVERIFY(r.sink.messages().isEmpty());
 
     // An empty journal leaves the table empty.
-    r.sim.endJournal(0);
-    r.page->on_pushButton_ReadJurnal_clicked();
+    r.sim->endJournal(0);
+    r.debugPage->on_pushButton_ReadJurnal_clicked();
     QCOMPARE(model->rowCount(), 0);
 }
 
 void TestDebuger::journal_stopsAfter256Records()
 {
-    DebugRig r;
-    r.page->on_pushButton_ReadJurnal_clicked();
-    QCOMPARE(r.journal()->rowCount(), 256);
-    QCOMPARE(r.rig.device.requestCount(), 256);
-    QCOMPARE(r.requests().constLast(), QStringLiteral("3:5371+5"));
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    r.debugPage->on_pushButton_ReadJurnal_clicked();
+    QCOMPARE(journal(r)->rowCount(), 256);
+    QCOMPARE(r.rig().device.requestCount(), 256);
+    QCOMPARE(r.requests().constLast(), QStringLiteral("fc3 5371+5"));
 }
 
 void TestDebuger::journal_failure_keepsRowsStopsPollingAndWarns()
 {
-    DebugRig r;
-    r.page->loadPage();
-    r.timer()->setInterval(3600 * 1000); // no tick during the test
-    r.sim.setJournalRecord(0, 1, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 3, 0);
-    r.sim.setJournalRecord(1, 2, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 4, 0);
-    r.rig.device.inject(SimFault::exception(0x04).onFunction(3).onAddresses(4106, 5));
-    r.page->on_pushButton_ReadJurnal_clicked();
-    QCOMPARE(r.journal()->rowCount(), 2);
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    r.debugPage->loadPage();
+    pollTimer(r)->setInterval(3600 * 1000); // no tick during the test
+    r.sim->setJournalRecord(0, 1, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 3, 0);
+    r.sim->setJournalRecord(1, 2, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), 4, 0);
+    r.rig().device.inject(SimFault::exception(0x04).onFunction(3).onAddresses(4106, 5));
+    r.debugPage->on_pushButton_ReadJurnal_clicked();
+    QCOMPARE(journal(r)->rowCount(), 2);
     QCOMPARE(r.sink.lines().size(), 1);
     QVERIFY(r.sink.lines().at(0).startsWith(QStringLiteral("Ошибка|Ошибка чтения журнала аварий. ")));
-    QVERIFY(!r.timer()->isActive());
-    QVERIFY(r.rig.window->connection.isConnected(false));
+    QVERIFY(!pollTimer(r)->isActive());
+    QVERIFY(r.window()->connection.isConnected(false));
 }
 
 void TestDebuger::journal_pageDeletedWhileEventsRun_stopsReading()
 {
-    DebugRig r;
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
     // Reading the first record makes the window drop the page as soon as events run.
-    r.afterFirstRecord([&r] { delete r.page; });
-    Debuger *page = r.page;
+    afterFirstRecord(r, [&r] { delete r.debugPage; });
+    Debuger *page = r.debugPage;
     page->on_pushButton_ReadJurnal_clicked();
-    QVERIFY(r.page.isNull());
-    QCOMPARE(r.rig.device.requestCount(), 1);
+    QVERIFY(r.debugPage.isNull());
+    QCOMPARE(r.rig().device.requestCount(), 1);
     QVERIFY(r.sink.messages().isEmpty());
 }
 
 void TestDebuger::journal_linkClosedWhileEventsRun_stopsWithoutWarning()
 {
-    DebugRig r;
-    r.afterFirstRecord([&r] { r.rig.window->connection.close(); });
-    r.page->on_pushButton_ReadJurnal_clicked();
-    QCOMPARE(r.rig.device.requestCount(), 1);
-    QCOMPARE(r.journal()->rowCount(), 0);
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    afterFirstRecord(r, [&r] { r.window()->connection.close(); });
+    r.debugPage->on_pushButton_ReadJurnal_clicked();
+    QCOMPARE(r.rig().device.requestCount(), 1);
+    QCOMPARE(journal(r)->rowCount(), 0);
     QVERIFY(r.sink.messages().isEmpty());
-    QVERIFY(r.page);
+    QVERIFY(r.debugPage);
 }
 
 QTEST_MAIN(TestDebuger)

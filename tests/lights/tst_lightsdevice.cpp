@@ -1,3 +1,4 @@
+#include "lightsfixture.h"
 #include "deviceaccess.h"
 #include "direction.h"
 #include "lightskind.h"
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using lightstest::LightsSetup;
+using lightstest::LightsWindow;
 using testsupport::RecordingSink;
 using testsupport::SimFault;
 using testsupport::SimLights;
@@ -37,68 +40,23 @@ namespace {
 const QString success = QStringLiteral("Сообщение|Успешная запись.");
 const QString notConnected = QStringLiteral("Ошибка|Необходимо подключиться к контроллеру.");
 
-// A window linked to a simulated lights controller of the given firmware,
-// with a lights project and its page set.
-struct LightsRig
+// A lights controller of the given firmware holding input 12.0 V and the
+// set-points 11.2, 10.8 and 11.8 V, with the messages of the set-up dropped.
+LightsSetup controller(int major, int minor, bool link = true)
 {
-    explicit LightsRig(int major = 5, int minor = 0, bool link = true)
-        : sim(&rig.device, major, minor)
-    {
-        registerLightsKind();
-        // What the controller holds: input 12.0 V, set-points 11.2, 10.8, 11.8 V.
-        sim.setVoltages(120, 112, 108, 118);
-        if (link)
-            connected = rig.connectLink();
-        rig.setProject(new ProjectLights(rig.window.get()));
-        rig.window->showWorkspace();
-        project = qobject_cast<ProjectLights *>(rig.window->project);
-        rig.device.clearLog();
-        sink.clear();
-    }
+    return LightsSetup::controller(major, minor, link).withVoltages(120, 112, 108, 118).droppingSetUpMessages();
+}
 
-    Synchronization *sync() const { return rig.window->synchronizationPage; }
-    Direction *directions() const { return rig.window->directionPage; }
-    QComboBox *combo(const char *name) const { return sync()->findChild<QComboBox *>(QLatin1String(name)); }
-    void pick(const char *name, const QString &text) const
-    {
-        QComboBox *c = combo(name);
-        c->setCurrentIndex(c->findText(text));
-    }
-    // Every write as "register=value" (function 16, one register each).
-    QStringList writes() const
-    {
-        QStringList list;
-        for (const SimRequest &r : rig.device.requestLog()) {
-            if (r.function == 16) {
-                QStringList values;
-                for (quint16 v : r.values)
-                    values << QString::number(v);
-                list << QStringLiteral("%1=%2").arg(r.start).arg(values.join(QLatin1Char(',')));
-            }
-        }
-        return list;
-    }
-    QStringList requests() const
-    {
-        QStringList list;
-        for (const SimRequest &r : rig.device.requestLog())
-            list << QStringLiteral("fc%1 %2+%3").arg(r.function).arg(r.start).arg(r.count);
-        return list;
-    }
-    // The link's text for a refused write of one register.
-    QString refusalText(int reg)
-    {
-        const QString text = DeviceAccess(rig.window->connection).writeHoldingRegisters(reg, { 0 });
-        rig.device.clearLog();
-        return text;
-    }
+QComboBox *combo(const LightsWindow &w, const char *name)
+{
+    return w.sync()->findChild<QComboBox *>(QLatin1String(name));
+}
 
-    RecordingSink sink;
-    WindowRig rig;
-    SimLights sim;
-    ProjectLights *project = nullptr;
-    bool connected = false;
-};
+void pick(const LightsWindow &w, const char *name, const QString &text)
+{
+    QComboBox *c = combo(w, name);
+    c->setCurrentIndex(c->findText(text));
+}
 
 } // namespace
 
@@ -130,7 +88,8 @@ private slots:
 
 void TestLightsDevice::initTestCase()
 {
-    // Every output tile traces its changes; the tests do not need the flood.
+    // Every output tile traces its changes and the link every frame; the tests
+    // do not need the flood.
     QLoggingCategory::setFilterRules(
         QStringLiteral("velkorn.document.debug=false\nvelkorn.pages.debug=false\nvelkorn.link.debug=false"));
 }
@@ -159,14 +118,14 @@ void TestLightsDevice::forcedProgram_writesItsRegisters()
     QFETCH(int, minor);
     QFETCH(QString, entry);
     QFETCH(QStringList, writes);
-    LightsRig r(major, minor);
+    LightsWindow r(controller(major, minor));
     QVERIFY(r.connected);
-    r.rig.device.setHoldings(8, { 99, 0, 0, 0, 0, 99 });
-    r.pick("forcedProgramSelection", entry);
+    r.rig().device.setHoldings(8, { 99, 0, 0, 0, 0, 99 });
+    pick(r, "forcedProgramSelection", entry);
     QCOMPARE(r.writes(), writes);
     QCOMPARE(r.requests().size(), writes.size());
     QCOMPARE(r.sink.lines(), QStringList { success });
-    QCOMPARE(r.combo("forcedProgramSelection")->currentText(), entry);
+    QCOMPARE(combo(r, "forcedProgramSelection")->currentText(), entry);
 }
 
 void TestLightsDevice::forcedProgram_warnsWithTheFailingRequest_data()
@@ -185,21 +144,21 @@ void TestLightsDevice::forcedProgram_warnsWithTheFailingRequest()
 {
     QFETCH(int, failing);
     QFETCH(int, alsoFailing);
-    LightsRig r(5, 0);
-    r.rig.device.inject(SimFault::exception(0x02).onFunction(16).onAddresses(failing, 1));
+    LightsWindow r(controller(5, 0));
+    r.rig().device.inject(SimFault::exception(0x02).onFunction(16).onAddresses(failing, 1));
     const QString expected = r.refusalText(failing);
     QVERIFY(!expected.isEmpty());
     if (alsoFailing >= 0) {
-        r.rig.device.inject(SimFault::exception(0x03).onFunction(16).onAddresses(alsoFailing, 1));
+        r.rig().device.inject(SimFault::exception(0x03).onFunction(16).onAddresses(alsoFailing, 1));
         QVERIFY(r.refusalText(alsoFailing) != expected);
     }
-    r.pick("forcedProgramSelection", QStringLiteral("Программа 3"));
+    pick(r, "forcedProgramSelection", QStringLiteral("Программа 3"));
     QCOMPARE(r.requests(), (QStringList { "fc16 10+1", "fc16 8+1", "fc16 13+1" }));
     QCOMPARE(
         r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка принудительного выбора программы. ") + expected });
-    QCOMPARE(r.combo("forcedProgramSelection")->currentIndex(), -1);
+    QCOMPARE(combo(r, "forcedProgramSelection")->currentIndex(), -1);
     // The link stays open.
-    QVERIFY(r.rig.window->connection.isConnected(false));
+    QVERIFY(r.window()->connection.isConnected(false));
 }
 
 void TestLightsDevice::forcedPhase_data()
@@ -221,39 +180,39 @@ void TestLightsDevice::forcedPhase()
     QFETCH(int, failing);
     QFETCH(QStringList, writes);
     QFETCH(bool, kept);
-    LightsRig r(5, 0);
+    LightsWindow r(controller(5, 0));
     QString expected;
     if (failing >= 0) {
-        r.rig.device.inject(SimFault::exception(0x04).onFunction(16).onAddresses(failing, 1));
+        r.rig().device.inject(SimFault::exception(0x04).onFunction(16).onAddresses(failing, 1));
         expected = r.refusalText(failing);
     }
-    r.pick("modeRU", entry);
+    pick(r, "modeRU", entry);
     // Both requests go out; a refused one stores nothing.
     QCOMPARE(r.requests(), (QStringList { "fc16 11+1", "fc16 12+1" }));
     QCOMPARE(r.writes().size(), 2);
     for (const QString &w : writes) {
         const QStringList parts = w.split(QLatin1Char('='));
-        QCOMPARE(int(r.rig.device.holding(parts.at(0).toInt())), parts.at(1).toInt());
+        QCOMPARE(int(r.rig().device.holding(parts.at(0).toInt())), parts.at(1).toInt());
     }
     if (kept) {
         QCOMPARE(r.sink.lines(), QStringList { success });
-        QCOMPARE(r.combo("modeRU")->currentText(), entry);
+        QCOMPARE(combo(r, "modeRU")->currentText(), entry);
     } else {
         QCOMPARE(
             r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка принудительного выбора фазы. ") + expected });
-        QCOMPARE(r.combo("modeRU")->currentIndex(), -1);
+        QCOMPARE(combo(r, "modeRU")->currentIndex(), -1);
     }
 }
 
 void TestLightsDevice::forcedCommands_withoutLink_returnToNoSelection()
 {
-    LightsRig r(5, 0, false);
-    r.pick("forcedProgramSelection", QStringLiteral("Программа 5"));
-    QCOMPARE(r.combo("forcedProgramSelection")->currentIndex(), -1);
-    r.pick("modeRU", QStringLiteral("Фаза 3"));
-    QCOMPARE(r.combo("modeRU")->currentIndex(), -1);
+    LightsWindow r(controller(5, 0, false));
+    pick(r, "forcedProgramSelection", QStringLiteral("Программа 5"));
+    QCOMPARE(combo(r, "forcedProgramSelection")->currentIndex(), -1);
+    pick(r, "modeRU", QStringLiteral("Фаза 3"));
+    QCOMPARE(combo(r, "modeRU")->currentIndex(), -1);
     QCOMPARE(r.sink.lines(), (QStringList { notConnected, notConnected }));
-    QCOMPARE(r.rig.device.requestCount(), 0);
+    QCOMPARE(r.rig().device.requestCount(), 0);
 }
 
 void TestLightsDevice::voltages_readWhenShownOnFirmware5_data()
@@ -269,17 +228,17 @@ void TestLightsDevice::voltages_readWhenShownOnFirmware5()
 {
     QFETCH(int, major);
     QFETCH(bool, shown);
-    LightsRig r(major, 3);
-    r.sim.setVoltages(245, 120, 80, 140);
-    r.rig.window->switchToPage(r.directions());
-    auto *group = r.directions()->findChild<QGroupBox *>(QStringLiteral("groupBox_voltage"));
+    LightsWindow r(controller(major, 3));
+    r.sim->setVoltages(245, 120, 80, 140);
+    r.window()->switchToPage(r.direction());
+    auto *group = r.direction()->findChild<QGroupBox *>(QStringLiteral("groupBox_voltage"));
     QCOMPARE(!group->isHidden(), shown);
-    QCOMPARE(r.directions()->findChild<QWidget *>(QStringLiteral("widget_empty"))->isHidden(), shown);
+    QCOMPARE(r.direction()->findChild<QWidget *>(QStringLiteral("widget_empty"))->isHidden(), shown);
     QCOMPARE(r.requests(), shown ? QStringList { "fc3 23+4" } : QStringList());
-    const QString label = r.directions()->findChild<QLabel *>(QStringLiteral("label_U"))->text();
+    const QString label = r.direction()->findChild<QLabel *>(QStringLiteral("label_U"))->text();
     QCOMPARE(label, shown ? QStringLiteral("24.5В") : QStringLiteral("12В"));
     const auto value
-        = [&](const char *name) { return r.directions()->findChild<QDoubleSpinBox *>(QLatin1String(name))->value(); };
+        = [&](const char *name) { return r.direction()->findChild<QDoubleSpinBox *>(QLatin1String(name))->value(); };
     if (shown) {
         QCOMPARE(value("spinBox_U2"), 12.0);
         QCOMPARE(value("spinBox_U1"), 9.5); // 8.0 clamped
@@ -292,62 +251,62 @@ void TestLightsDevice::voltages_readWhenShownOnFirmware5()
 
 void TestLightsDevice::voltages_writeRoundedTenths()
 {
-    LightsRig r(5, 0);
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    LightsWindow r(controller(5, 0));
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
     QCOMPARE(r.requests(), QStringList { "fc16 24+3" });
-    QCOMPARE(r.rig.device.holdings(24, 3), (QVector<quint16> { 112, 108, 118 }));
+    QCOMPARE(r.rig().device.holdings(24, 3), (QVector<quint16> { 112, 108, 118 }));
     QCOMPARE(r.sink.lines(), QStringList { success });
 
     // 10.7 V is 107 tenths, not 106.
-    r.directions()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U1"))->setValue(10.7);
-    r.directions()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U3"))->setValue(13.3);
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
-    QCOMPARE(r.rig.device.holdings(24, 3), (QVector<quint16> { 112, 107, 133 }));
+    r.direction()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U1"))->setValue(10.7);
+    r.direction()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U3"))->setValue(13.3);
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    QCOMPARE(r.rig().device.holdings(24, 3), (QVector<quint16> { 112, 107, 133 }));
 
-    r.sim.setVoltages(131, 115, 101, 125);
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
-    QCOMPARE(r.directions()->findChild<QLabel *>(QStringLiteral("label_U"))->text(), QStringLiteral("13.1В"));
-    r.rig.device.clearLog();
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
-    QCOMPARE(r.rig.device.holdings(24, 3), (QVector<quint16> { 115, 101, 125 }));
+    r.sim->setVoltages(131, 115, 101, 125);
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
+    QCOMPARE(r.direction()->findChild<QLabel *>(QStringLiteral("label_U"))->text(), QStringLiteral("13.1В"));
+    r.rig().device.clearLog();
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    QCOMPARE(r.rig().device.holdings(24, 3), (QVector<quint16> { 115, 101, 125 }));
 }
 
 void TestLightsDevice::voltages_failuresAreReported()
 {
-    LightsRig r(5, 0);
-    r.sim.setVoltages(245, 120, 100, 130);
-    r.sim.failReads(23, 4);
-    const QString readError = DeviceAccess(r.rig.window->connection).readHoldingRegisters(23, 4, nullptr);
+    LightsWindow r(controller(5, 0));
+    r.sim->setVoltages(245, 120, 100, 130);
+    r.sim->failReads(23, 4);
+    const QString readError = DeviceAccess(r.window()->connection).readHoldingRegisters(23, 4, nullptr);
     QVERIFY(!readError.isEmpty());
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
     QCOMPARE(
         r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка чтения параметров защиты АКБ. ") + readError });
-    QCOMPARE(r.directions()->findChild<QLabel *>(QStringLiteral("label_U"))->text(), QStringLiteral("12.0В"));
-    QCOMPARE(r.directions()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U1"))->value(), 10.8);
+    QCOMPARE(r.direction()->findChild<QLabel *>(QStringLiteral("label_U"))->text(), QStringLiteral("12.0В"));
+    QCOMPARE(r.direction()->findChild<QDoubleSpinBox *>(QStringLiteral("spinBox_U1"))->value(), 10.8);
 
     // Shown on firmware 5, the failed read is reported too.
     r.sink.clear();
-    r.rig.window->switchToPage(r.directions());
+    r.window()->switchToPage(r.direction());
     QCOMPARE(
         r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка чтения параметров защиты АКБ. ") + readError });
 
     r.sink.clear();
-    r.sim.clearFaults();
-    r.sim.failWrites(24, 3);
+    r.sim->clearFaults();
+    r.sim->failWrites(24, 3);
     const QString writeError = r.refusalText(24);
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
     QCOMPARE(
         r.sink.lines(), QStringList { QStringLiteral("Ошибка|Ошибка записи параметров защиты АКБ. ") + writeError });
-    QVERIFY(r.rig.window->connection.isConnected(false));
+    QVERIFY(r.window()->connection.isConnected(false));
 
     // Without a link: the link's warning and nothing sent.
-    r.rig.window->connection.close();
+    r.window()->connection.close();
     r.sink.clear();
-    r.rig.device.clearLog();
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
-    r.directions()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
+    r.rig().device.clearLog();
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_write"))->click();
+    r.direction()->findChild<QPushButton *>(QStringLiteral("pushButton_read"))->click();
     QCOMPARE(r.sink.lines(), (QStringList { notConnected, notConnected }));
-    QCOMPARE(r.rig.device.requestCount(), 0);
+    QCOMPARE(r.rig().device.requestCount(), 0);
 }
 
 void TestLightsDevice::schedule_firmwareLook_data()
@@ -369,10 +328,10 @@ void TestLightsDevice::schedule_firmwareLook()
     QFETCH(int, minor);
     QFETCH(bool, link);
     QFETCH(bool, choice);
-    LightsRig r(major, minor, link);
+    LightsWindow r(controller(major, minor, link));
     for (int type = 1; type <= 16; ++type)
         r.project->setWeekPlaneItem(r.project->defaultScheduleItem(type), type, true);
-    WeekPlane *page = r.rig.window->lightsSchedulePage;
+    WeekPlane *page = r.window()->lightsSchedulePage;
     for (int type = 1; type <= 4; ++type) {
         ScheduleWidget *row = page->row(type);
         QCOMPARE(!row->findChild<QComboBox *>()->isHidden(), choice);
@@ -385,7 +344,7 @@ void TestLightsDevice::schedule_firmwareLook()
     }
     // The look once taken stays, also after a newer controller connects.
     if (!choice && !link) {
-        QVERIFY(r.rig.connectLink());
+        QVERIFY(r.rig().connectLink());
         r.project->setWeekPlaneItem(r.project->defaultScheduleItem(1), 1, true);
         QVERIFY(page->row(1)->findChild<QComboBox *>()->isHidden());
         QVERIFY(page->row(3)->isHidden());
@@ -394,14 +353,14 @@ void TestLightsDevice::schedule_firmwareLook()
 
 void TestLightsDevice::clock_readAndWrite()
 {
-    LightsRig r(5, 0);
+    LightsWindow r(controller(5, 0));
     // 23:59:58 on Sunday 2 March 2025, time zone -3.
-    r.rig.device.setHoldings(256, { 0x5859, 0x2307, 0x0203, 0x2500, 0xFFFD });
+    r.rig().device.setHoldings(256, { 0x5859, 0x2307, 0x0203, 0x2500, 0xFFFD });
     r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_Refresh"))->click();
     QCOMPARE(r.sync()->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Device"))->time(), QTime(23, 59, 58));
     QCOMPARE(r.sync()->findChild<QDateEdit *>(QStringLiteral("dateEdit_Device"))->date(), QDate(2025, 3, 2));
     QCOMPARE(r.sync()->timeZone(), -3);
-    r.rig.device.setHolding(260, 20);
+    r.rig().device.setHolding(260, 20);
     r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_Refresh"))->click();
     QCOMPARE(r.sync()->timeZone(), 12);
 
@@ -411,10 +370,10 @@ void TestLightsDevice::clock_readAndWrite()
     r.sync()->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Device"))->setTime(QTime(8, 5, 9));
     r.sync()->findChild<QDateEdit *>(QStringLiteral("dateEdit_Device"))->setDate(QDate(2024, 12, 31));
     r.sync()->setTimeZone(5);
-    r.rig.device.clearLog();
+    r.rig().device.clearLog();
     r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_WriteToDevice"))->click();
     QCOMPARE(r.requests(), QStringList { "fc16 256+5" });
-    QCOMPARE(r.rig.device.holdings(256, 5), (QVector<quint16> { 0x0905, 0x0802, 0x3112, 0x2400, 0x0005 }));
+    QCOMPARE(r.rig().device.holdings(256, 5), (QVector<quint16> { 0x0905, 0x0802, 0x3112, 0x2400, 0x0005 }));
     QVERIFY(r.sink.messages().isEmpty());
 }
 

@@ -1,12 +1,11 @@
+#include "lightsfixture.h"
 #include "direction.h"
 #include "globals.h"
 #include "lightslists.h"
-#include "lightskind.h"
 #include "powerout.h"
 #include "programm.h"
 #include "projectkinds.h"
 #include "projectlights.h"
-#include "recordingsink.h"
 #include "schedulewidget.h"
 #include "stagewidget.h"
 #include "stagewidgetheader.h"
@@ -28,49 +27,34 @@
 #include <QTimeEdit>
 #include <QtTest>
 
-#include <memory>
+#include <array>
 
-using testsupport::RecordingSink;
+using lightstest::LightsSetup;
+using lightstest::LightsWindow;
 
 namespace {
 
-// A window with a lights project and its page set, built as the shell builds it.
-struct LightsWindow
+template <typename T> T *find(QWidget *page, const char *name)
 {
-    LightsWindow()
-    {
-        registerLightsKind();
-        window = std::make_unique<Velkorn>();
-        window->project = new ProjectLights(window.get());
-        window->showWorkspace();
-        project = qobject_cast<ProjectLights *>(window->project);
-    }
+    return page->findChild<T *>(QLatin1String(name));
+}
 
-    PowerOut *tile(int output) const { return project->powerOuts.at(output - 1); }
-    Programm *programs() const { return window->lightsProgramPage; }
-    StageWidget *stage(int i) const { return project->stageWidget(i); }
-    Synchronization *sync() const { return window->synchronizationPage; }
-    template <typename T> T *find(QWidget *page, const char *name) const
-    {
-        return page->findChild<T *>(QLatin1String(name));
-    }
-    QCheckBox *box(const char *name) const { return find<QCheckBox>(sync(), name); }
-    // Outputs in the form (tile index, direction, type, colour 1-3); every
-    // other output is not used.
-    void setOutputs(std::initializer_list<std::array<int, 4>> list)
-    {
-        for (int i = 0; i < 32; ++i)
-            project->setPowerOut(1, 3, 1, false, i);
-        for (const auto &o : list)
-            project->setPowerOut(o[1], o[2], o[3], false, o[0]);
-        programs()->updateHeader();
-        programs()->updateStages();
-    }
+QCheckBox *box(const LightsWindow &w, const char *name)
+{
+    return find<QCheckBox>(w.sync(), name);
+}
 
-    RecordingSink sink;
-    std::unique_ptr<Velkorn> window;
-    ProjectLights *project = nullptr;
-};
+// Outputs in the form (tile index, direction, type, colour 1-3); every other
+// output is not used.
+void setOutputs(LightsWindow &w, std::initializer_list<std::array<int, 4>> list)
+{
+    for (int i = 0; i < 32; ++i)
+        w.project->setPowerOut(1, 3, 1, false, i);
+    for (const auto &o : list)
+        w.project->setPowerOut(o[1], o[2], o[3], false, o[0]);
+    w.program()->updateHeader();
+    w.program()->updateStages();
+}
 
 QStringList captions(Velkorn *window)
 {
@@ -136,12 +120,12 @@ void TestLightsPages::initTestCase()
 
 void TestLightsPages::pageSet_isBuiltInOrderWithItsPointers()
 {
-    LightsWindow w;
-    QCOMPARE(captions(w.window.get()),
-        (QStringList { "Направления", "Программы", "Отладка", "Расписание", "Синхронизация" }));
-    QVERIFY(w.window->directionPage && w.window->lightsProgramPage && w.window->debugerPage
-        && w.window->lightsSchedulePage && w.window->synchronizationPage);
-    QCOMPARE(w.window->currentPage(), static_cast<StackWidget *>(w.window->directionPage));
+    LightsWindow w(LightsSetup::withoutDevice());
+    QCOMPARE(
+        captions(w.window()), (QStringList { "Направления", "Программы", "Отладка", "Расписание", "Синхронизация" }));
+    QVERIFY(w.window()->directionPage && w.window()->lightsProgramPage && w.window()->debugerPage
+        && w.window()->lightsSchedulePage && w.window()->synchronizationPage);
+    QCOMPARE(w.window()->currentPage(), static_cast<StackWidget *>(w.window()->directionPage));
     QCOMPARE(w.project->powerOuts.size(), 32);
     QCOMPARE(w.project->currentWidgets.size(), 8);
     for (int i = 0; i < 32; ++i)
@@ -150,8 +134,8 @@ void TestLightsPages::pageSet_isBuiltInOrderWithItsPointers()
     QCOMPARE(w.project->title(), QStringLiteral("ЖАРВ"));
     QVERIFY(w.project->supportsEEPROM());
     // One stage showing program 1.
-    QCOMPARE(w.programs()->stagesList()->count(), 1);
-    QCOMPARE(w.programs()->shownProgram(), 1);
+    QCOMPARE(w.program()->stagesList()->count(), 1);
+    QCOMPARE(w.program()->shownProgram(), 1);
 
     const ProjectKind *kind = ProjectKinds::find(1);
     QVERIFY(kind);
@@ -180,7 +164,7 @@ void TestLightsPages::tileType_cycles()
 {
     QFETCH(int, output);
     QFETCH(QList<int>, types);
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     PowerOut *tile = w.tile(output);
     QCOMPARE(tile->type(), 3);
     auto *button = tile->findChild<QPushButton *>(QStringLiteral("outType"));
@@ -192,7 +176,7 @@ void TestLightsPages::tileType_cycles()
 
 void TestLightsPages::tileSetters_ignoreWhatTheyCannotShow()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     PowerOut *tile = w.tile(5);
     tile->setColorCode(2);
     tile->setColorCode(-1);
@@ -219,7 +203,7 @@ void TestLightsPages::tileSetters_ignoreWhatTheyCannotShow()
 
 void TestLightsPages::tileControl_clickIsUndoneByRefresh()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     PowerOut *tile = w.tile(3);
     auto *control = tile->findChild<QPushButton *>(QStringLiteral("control"));
     control->click();
@@ -235,43 +219,43 @@ void TestLightsPages::tileControl_clickIsUndoneByRefresh()
 
 void TestLightsPages::additionalKeys_hideOutputs25to32()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     for (int output = 1; output <= 32; ++output)
         QCOMPARE(w.tile(output)->isHidden(), output >= 25);
     QCOMPARE(w.project->powerOutInfos().size(), 32);
-    w.window->directionPage->setAdditionalKeys(true);
-    QVERIFY(w.window->directionPage->additionalKeys);
-    QVERIFY(w.find<QCheckBox>(w.window->directionPage, "additionalKeysCB")->isChecked());
+    w.window()->directionPage->setAdditionalKeys(true);
+    QVERIFY(w.window()->directionPage->additionalKeys);
+    QVERIFY(find<QCheckBox>(w.window()->directionPage, "additionalKeysCB")->isChecked());
     for (int output = 25; output <= 32; ++output)
         QVERIFY(!w.tile(output)->isHidden());
-    w.find<QCheckBox>(w.window->directionPage, "additionalKeysCB")->click();
-    QVERIFY(!w.window->directionPage->additionalKeys);
+    find<QCheckBox>(w.window()->directionPage, "additionalKeysCB")->click();
+    QVERIFY(!w.window()->directionPage->additionalKeys);
     QVERIFY(w.tile(30)->isHidden());
 }
 
 void TestLightsPages::description_isCutToWhatTheControllerTakes()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     // The controller takes 127 bytes and the NUL: a longer name would fail every write.
     const QString name(200, QChar(0x0416));
     w.project->setProjectName(name);
-    QCOMPARE(w.window->projectName, name.left(127));
-    auto *edit = w.find<QLineEdit>(w.window->directionPage, "programDescription");
+    QCOMPARE(w.window()->projectName, name.left(127));
+    auto *edit = find<QLineEdit>(w.window()->directionPage, "programDescription");
     QCOMPARE(edit->text(), name.left(127));
     QCOMPARE(edit->maxLength(), 127);
 
     // Typing stores what the edit holds.
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("Sadovaya 12"));
-    QCOMPARE(w.window->projectName, QStringLiteral("Sadovaya 12"));
-    w.window->projectName = QStringLiteral("Другое");
-    w.window->directionPage->loadPage();
+    QCOMPARE(w.window()->projectName, QStringLiteral("Sadovaya 12"));
+    w.window()->projectName = QStringLiteral("Другое");
+    w.window()->directionPage->loadPage();
     QCOMPARE(edit->text(), QStringLiteral("Другое"));
 }
 
 void TestLightsPages::outputs_roundTripThroughTheTiles()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     w.project->setPowerOut(7, 1, 3, true, 4);
     const PowerOutInfo info = w.project->powerOutInfo(4);
     QCOMPARE(info.direction, 7);
@@ -301,10 +285,10 @@ void TestLightsPages::outputs_roundTripThroughTheTiles()
 
 void TestLightsPages::directions_ofMixedTiles_andTheirMasks()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     // Vehicle 3 on output 1 (red) and 2 (green), vehicle 1 on output 9 (green),
     // section 2 on output 17 (green), pedestrian 1 on output 25 (red).
-    w.setOutputs({ { 0, 3, 0, 1 }, { 1, 3, 0, 3 }, { 8, 1, 0, 3 }, { 16, 2, 2, 3 }, { 24, 1, 1, 1 } });
+    setOutputs(w, { { 0, 3, 0, 1 }, { 1, 3, 0, 3 }, { 8, 1, 0, 3 }, { 16, 2, 2, 3 }, { 24, 1, 1, 1 } });
     QCOMPARE(w.project->directions(), (QVector<DirectionEntry> { { 1, 0 }, { 3, 0 }, { 2, 2 }, { 1, 1 } }));
     // A list of other than 32 records stands for the tiles.
     QCOMPARE(w.project->directions(QVector<PowerOutInfo>(3)), w.project->directions());
@@ -322,8 +306,8 @@ void TestLightsPages::directions_ofMixedTiles_andTheirMasks()
 
 void TestLightsPages::stageToggles_belongToColumnPositions()
 {
-    LightsWindow w;
-    w.setOutputs({ { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 }, { 4, 5, 0, 3 } });
+    LightsWindow w(LightsSetup::withoutDevice());
+    setOutputs(w, { { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 }, { 4, 5, 0, 3 } });
     StageWidget *stage = w.stage(0);
     QCOMPARE(stage->columnsPlaced(), 5);
     QSignalSpy recompute(stage->toggle(1), &StageWidgetToggle::changeValue);
@@ -335,15 +319,15 @@ void TestLightsPages::stageToggles_belongToColumnPositions()
     QCOMPARE(stage->togglesString(), QStringLiteral("01001") + repeatZero(27));
 
     // Fewer directions: the last columns go and read red, but keep their state.
-    w.setOutputs({ { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 } });
+    setOutputs(w, { { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 } });
     QCOMPARE(stage->columnsPlaced(), 3);
     QCOMPARE(stage->togglesString(), QStringLiteral("01") + repeatZero(30));
     QCOMPARE(stage->togglesString().size(), 32);
-    w.setOutputs({ { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 }, { 4, 5, 0, 3 } });
+    setOutputs(w, { { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 }, { 4, 5, 0, 3 } });
     QCOMPARE(stage->togglesString(), QStringLiteral("01001") + repeatZero(27));
 
     // A direction that sorts in first takes column 0: the states stay where they are.
-    w.setOutputs({ { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 }, { 4, 5, 0, 3 }, { 5, 0, 0, 3 } });
+    setOutputs(w, { { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 }, { 4, 5, 0, 3 }, { 5, 0, 0, 3 } });
     QCOMPARE(stage->togglesString(), QStringLiteral("010010") + repeatZero(26));
     QCOMPARE(w.project->stageData(0).greenToggle, (QStringLiteral("010010") + repeatZero(26)).toLatin1());
 }
@@ -365,8 +349,8 @@ void TestLightsPages::setTogglesString()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, expected);
-    LightsWindow w;
-    w.setOutputs({ { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 } });
+    LightsWindow w(LightsSetup::withoutDevice());
+    setOutputs(w, { { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 0, 3 }, { 3, 4, 0, 3 } });
     StageData data = w.project->defaultStage();
     data.greenToggle = QByteArray("1100") + QByteArray(28, '0');
     w.project->setStage(data, 0);
@@ -394,14 +378,14 @@ void TestLightsPages::programTimes_fillTwelveDownToOne()
 {
     QFETCH(QVector<int>, times);
     QFETCH(QVector<int>, expected);
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     w.project->setStageProgramTimes(times, 0);
     QCOMPARE(w.project->getProgram(0, 7), expected);
     // The field shows the shown program's time.
     QCOMPARE(w.stage(0)->findChild<QSpinBox *>(QStringLiteral("greenTime"))->value(), expected.at(0));
 
     // Another program shown: its own time, and typing stores only there.
-    w.programs()->selectProgram(4);
+    w.program()->selectProgram(4);
     auto *field = w.stage(0)->findChild<QSpinBox *>(QStringLiteral("greenTime"));
     QCOMPARE(field->value(), expected.at(3));
     field->setValue(77);
@@ -412,8 +396,8 @@ void TestLightsPages::programTimes_fillTwelveDownToOne()
 
 void TestLightsPages::stageData_ofMissingStage()
 {
-    LightsWindow w;
-    const int count = w.programs()->stagesList()->count();
+    LightsWindow w(LightsSetup::withoutDevice());
+    const int count = w.program()->stagesList()->count();
     const StageData none = w.project->stageData(count);
     QCOMPARE(none.tpr, quint16(0));
     QVERIFY(none.greenToggle.isEmpty() && none.yellowToggle.isEmpty() && none.blinkToggle.isEmpty()
@@ -421,7 +405,7 @@ void TestLightsPages::stageData_ofMissingStage()
     QVERIFY(!none.kvpp && !none.kvpp1 && !none.kvpp2);
     QCOMPARE(w.project->getProgram(count, 7), QVector<int>(12, 7));
     w.project->createStages(0);
-    QCOMPARE(w.programs()->stagesList()->count(), count);
+    QCOMPARE(w.program()->stagesList()->count(), count);
 
     StageData data = w.project->defaultStage();
     data.tpr = 3;
@@ -430,7 +414,7 @@ void TestLightsPages::stageData_ofMissingStage()
     data.kvpp1 = true;
     data.kvpp = true;
     w.project->createStages(3);
-    QCOMPARE(w.programs()->stagesList()->count(), 3);
+    QCOMPARE(w.program()->stagesList()->count(), 3);
     w.project->setStage(data, 2);
     const StageData back = w.project->stageData(2);
     QCOMPARE(back.tpr, quint16(3));
@@ -443,11 +427,11 @@ void TestLightsPages::stageData_ofMissingStage()
 
 void TestLightsPages::programsPage_limitsAndLock()
 {
-    LightsWindow w;
-    Programm *page = w.programs();
-    auto *add = w.find<QPushButton>(page, "addStage");
-    auto *remove = w.find<QPushButton>(page, "removeStage");
-    auto *lock = w.find<QLabel>(page, "lockIndicator");
+    LightsWindow w(LightsSetup::withoutDevice());
+    Programm *page = w.program();
+    auto *add = find<QPushButton>(page, "addStage");
+    auto *remove = find<QPushButton>(page, "removeStage");
+    auto *lock = find<QLabel>(page, "lockIndicator");
     QVERIFY(lock->isHidden());
     remove->click();
     QCOMPARE(page->stagesList()->count(), 1);
@@ -487,11 +471,11 @@ void TestLightsPages::programsPage_limitsAndLock()
 
 void TestLightsPages::greenTotals_followTheCycle()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     // Vehicle 1: red output 1, green output 2; vehicle 2: red output 3, green output 4.
-    w.setOutputs({ { 0, 1, 0, 1 }, { 1, 1, 0, 3 }, { 2, 2, 0, 1 }, { 3, 2, 0, 3 } });
+    setOutputs(w, { { 0, 1, 0, 1 }, { 1, 1, 0, 3 }, { 2, 2, 0, 1 }, { 3, 2, 0, 3 } });
     w.project->createStages(2);
-    w.programs()->updateStages();
+    w.program()->updateStages();
     StageData one = w.project->defaultStage();
     one.greenToggle = QByteArray("10") + QByteArray(30, '0');
     StageData two = w.project->defaultStage();
@@ -508,43 +492,43 @@ void TestLightsPages::greenTotals_followTheCycle()
         = [&](int stage) { return w.stage(stage)->findChild<QSpinBox *>(QStringLiteral("allgreenTime"))->value(); };
     QCOMPARE(total(0), 20);
     QCOMPARE(total(1), 30);
-    QCOMPARE(w.programs()->fullTime(), 50);
+    QCOMPARE(w.program()->fullTime(), 50);
 
     // A transition time counts in the cycle; a green of 0 shows a total of 0.
     w.stage(0)->findChild<QSpinBox *>(QStringLiteral("redTime"))->setValue(3);
-    QCOMPARE(w.programs()->fullTime(), 56);
-    w.programs()->selectProgram(2);
+    QCOMPARE(w.program()->fullTime(), 56);
+    w.program()->selectProgram(2);
     QCOMPARE(total(1), 0);
-    QCOMPARE(w.programs()->fullTime(), 26);
+    QCOMPARE(w.program()->fullTime(), 26);
 }
 
 void TestLightsPages::blinkTimes_perColumn()
 {
-    LightsWindow w;
-    w.setOutputs({ { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 1, 3 } });
+    LightsWindow w(LightsSetup::withoutDevice());
+    setOutputs(w, { { 0, 1, 0, 3 }, { 1, 2, 0, 3 }, { 2, 3, 1, 3 } });
     StageWidget *first = w.stage(0);
     QCOMPARE(first->blinkTimes().size(), 33);
     w.project->setBlinkTimes(QVector<int>(33, 3));
     for (int c = 0; c < 3; ++c)
         QCOMPARE(first->blinkBox(c)->value(), 3);
     first->blinkBox(2)->setValue(9);
-    QCOMPARE(w.programs()->blinkTimes().at(2), 9);
+    QCOMPARE(w.program()->blinkTimes().at(2), 9);
 
     // A short list: boxes past it start at 0 and a change there is kept.
     w.project->setBlinkTimes(QVector<int> { 4 });
     QCOMPARE(first->blinkBox(0)->value(), 4);
     first->blinkBox(2)->setValue(6);
-    QCOMPARE(w.programs()->blinkTimes(), (QVector<int> { 4, 0, 6 }));
+    QCOMPARE(w.program()->blinkTimes(), (QVector<int> { 4, 0, 6 }));
     w.project->createStages(2);
-    w.programs()->updateStages();
+    w.program()->updateStages();
     QVERIFY(!w.stage(1)->blinkBox(0));
 }
 
 void TestLightsPages::header_labelsTheDirections()
 {
-    LightsWindow w;
-    w.setOutputs({ { 0, 3, 0, 3 }, { 1, 2, 1, 3 }, { 2, 5, 2, 3 } });
-    const QList<QLabel *> labels = w.programs()->header()->labels();
+    LightsWindow w(LightsSetup::withoutDevice());
+    setOutputs(w, { { 0, 3, 0, 3 }, { 1, 2, 1, 3 }, { 2, 5, 2, 3 } });
+    const QList<QLabel *> labels = w.program()->header()->labels();
     QCOMPARE(labels.size(), 3);
     QCOMPARE(labels.at(0)->text(), QStringLiteral("3\nТР"));
     QCOMPARE(labels.at(1)->text(), QStringLiteral("5\nСТ"));
@@ -580,7 +564,7 @@ void TestLightsPages::schedule_rowsRoundTrip()
     QFETCH(int, daysRead);
     QFETCH(bool, withName);
     QFETCH(QString, nameRead);
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     ScheduleItem item;
     item.start = QTime(6, 15);
     item.end = QTime(22, 40);
@@ -603,7 +587,7 @@ void TestLightsPages::schedule_rowsRoundTrip()
 
 void TestLightsPages::schedule_outOfRangeTypes()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     for (int type : { 0, 17 }) {
         const ScheduleItem none = w.project->weekPlaneItem(type);
         QVERIFY(!none.start.isValid() && !none.end.isValid());
@@ -623,10 +607,10 @@ void TestLightsPages::schedule_outOfRangeTypes()
     for (int type = 1; type <= 16; ++type)
         QCOMPARE(int(w.project->weekPlaneItem(type).days), 0);
     // The special rows offer the five modes with their codes.
-    auto *combo = w.window->lightsSchedulePage->row(1)->findChild<QComboBox *>(QStringLiteral("comboBox"));
+    auto *combo = w.window()->lightsSchedulePage->row(1)->findChild<QComboBox *>(QStringLiteral("comboBox"));
     QCOMPARE(combo->count(), 5);
     QCOMPARE(combo->itemData(4, Qt::UserRole).toInt(), 8);
-    QCOMPARE(w.window->lightsSchedulePage->row(9)->findChild<QLineEdit *>()->text(), QStringLiteral("ПРГ5"));
+    QCOMPARE(w.window()->lightsSchedulePage->row(9)->findChild<QLineEdit *>()->text(), QStringLiteral("ПРГ5"));
 }
 
 void TestLightsPages::syncMode_setAndRead_data()
@@ -656,9 +640,9 @@ void TestLightsPages::syncMode_setAndRead()
     QFETCH(int, ustRead);
     QFETCH(bool, masterEnabled);
     QFETCH(bool, setPointsEnabled);
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     w.project->setSyncMode(0, 0, 0, 0, 0, 0, 0);
-    QVERIFY(!w.box("sync1")->isEnabled() && !w.box("master")->isEnabled());
+    QVERIFY(!box(w, "sync1")->isEnabled() && !box(w, "master")->isEnabled());
     w.project->setSyncMode(mode, ust, 5, 6, 7, 8, 300);
     int m = -9, u = -9, d1 = 0, d2 = 0, d3 = 0, d4 = 0, net = 0;
     w.project->syncMode(m, u, d1, d2, d3, d4, net);
@@ -666,62 +650,62 @@ void TestLightsPages::syncMode_setAndRead()
     QCOMPARE(u, ustRead);
     QCOMPARE(QVector<int>({ d1, d2, d3, d4 }), QVector<int>({ 5, 6, 7, 8 }));
     QCOMPARE(net, 255); // clamped by the box
-    QCOMPARE(w.box("master")->isEnabled(), masterEnabled);
-    QCOMPARE(w.box("sync1")->isEnabled(), setPointsEnabled);
-    QVERIFY(!w.box("mode_exp")->isEnabled());
+    QCOMPARE(box(w, "master")->isEnabled(), masterEnabled);
+    QCOMPARE(box(w, "sync1")->isEnabled(), setPointsEnabled);
+    QVERIFY(!box(w, "mode_exp")->isEnabled());
     int checkedSetPoints = 0;
     for (const char *name : { "sync1", "sync2", "sync3", "sync4" })
-        checkedSetPoints += w.box(name)->isChecked() ? 1 : 0;
+        checkedSetPoints += box(w, name)->isChecked() ? 1 : 0;
     QCOMPARE(checkedSetPoints, ustRead ? 1 : 0);
 }
 
 void TestLightsPages::syncDependencies_uncheckQuietly()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     w.project->setSyncMode(4, 1, 0, 0, 0, 0, 0);
-    QVERIFY(w.box("sync1")->isChecked());
-    QSignalSpy sync1(w.box("sync1"), &QCheckBox::toggled);
-    w.box("sync3")->click();
-    QVERIFY(w.box("sync3")->isChecked());
-    QVERIFY(!w.box("sync1")->isChecked());
+    QVERIFY(box(w, "sync1")->isChecked());
+    QSignalSpy sync1(box(w, "sync1"), &QCheckBox::toggled);
+    box(w, "sync3")->click();
+    QVERIFY(box(w, "sync3")->isChecked());
+    QVERIFY(!box(w, "sync1")->isChecked());
     QCOMPARE(sync1.count(), 0);
     // None is allowed.
-    w.box("sync3")->click();
+    box(w, "sync3")->click();
     int mode = 0, ust = -1, d = 0, net = 0;
     w.project->syncMode(mode, ust, d, d, d, d, net);
     QCOMPARE(ust, 0);
 
     // Turning the time change on leaves DI4: the set-points go quietly.
-    w.box("sync2")->click();
-    QSignalSpy sync2(w.box("sync2"), &QCheckBox::toggled);
-    QSignalSpy di4(w.box("mode_greenDI4"), &QCheckBox::toggled);
-    w.box("mode_green_time")->click();
-    QVERIFY(!w.box("mode_greenDI4")->isChecked());
+    box(w, "sync2")->click();
+    QSignalSpy sync2(box(w, "sync2"), &QCheckBox::toggled);
+    QSignalSpy di4(box(w, "mode_greenDI4"), &QCheckBox::toggled);
+    box(w, "mode_green_time")->click();
+    QVERIFY(!box(w, "mode_greenDI4")->isChecked());
     QCOMPARE(di4.count(), 1); // unchecked with its slot
     QCOMPARE(sync2.count(), 0); // unchecked quietly
-    QVERIFY(!w.box("sync2")->isChecked() && !w.box("sync2")->isEnabled());
+    QVERIFY(!box(w, "sync2")->isChecked() && !box(w, "sync2")->isEnabled());
 
     // The network wave and the time change may stand together.
-    w.box("mode_green")->click();
-    QVERIFY(w.box("mode_green")->isChecked() && w.box("mode_green_time")->isChecked());
+    box(w, "mode_green")->click();
+    QVERIFY(box(w, "mode_green")->isChecked() && box(w, "mode_green_time")->isChecked());
 
     // The expansion module: master quietly unchecked when it goes.
     w.project->setSyncMode(2, 0, 0, 0, 0, 0, 0);
-    QVERIFY(w.box("master")->isChecked());
-    QVERIFY(!w.box("mode_green")->isChecked());
-    QSignalSpy master(w.box("master"), &QCheckBox::toggled);
-    w.box("mode_green")->click();
-    QVERIFY(!w.box("mode_exp")->isChecked());
-    QVERIFY(!w.box("master")->isChecked() && !w.box("master")->isEnabled());
+    QVERIFY(box(w, "master")->isChecked());
+    QVERIFY(!box(w, "mode_green")->isChecked());
+    QSignalSpy master(box(w, "master"), &QCheckBox::toggled);
+    box(w, "mode_green")->click();
+    QVERIFY(!box(w, "mode_exp")->isChecked());
+    QVERIFY(!box(w, "master")->isChecked() && !box(w, "master")->isEnabled());
     QCOMPARE(master.count(), 0);
 }
 
 void TestLightsPages::timeModes_and_timeSync()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     w.project->setTimeModes(0x03, 0x0800, 0, 0x2400, 0);
-    QVERIFY(w.box("mode_green_time")->isChecked());
-    QVERIFY(w.box("mode_time_1")->isChecked() && w.box("mode_time_4")->isEnabled());
+    QVERIFY(box(w, "mode_green_time")->isChecked());
+    QVERIFY(box(w, "mode_time_1")->isChecked() && box(w, "mode_time_4")->isEnabled());
     int mask = 0;
     quint16 t1 = 0, t2 = 0, t3 = 0, t4 = 0;
     w.project->timeModes(mask, t1, t2, t3, t4);
@@ -730,17 +714,17 @@ void TestLightsPages::timeModes_and_timeSync()
     QCOMPARE(t3, quint16(0)); // 24:00 is no time: the edit kept 00:00
 
     w.project->setTimeModes(0x02, 0, 0, 0, 0);
-    QVERIFY(w.box("mode_time_1")->isChecked());
-    QVERIFY(!w.box("mode_time_1")->isEnabled());
+    QVERIFY(box(w, "mode_time_1")->isChecked());
+    QVERIFY(!box(w, "mode_time_1")->isEnabled());
 
-    auto *syncEdit = w.find<QTimeEdit>(w.sync(), "timeEdit_Sync");
+    auto *syncEdit = find<QTimeEdit>(w.sync(), "timeEdit_Sync");
     w.sync()->setTimeSyncValue(0x8730);
-    QVERIFY(w.box("timeSync")->isChecked());
+    QVERIFY(box(w, "timeSync")->isChecked());
     QVERIFY(!syncEdit->isHidden());
     QCOMPARE(syncEdit->time(), QTime(7, 30));
     QCOMPARE(w.sync()->timeSyncValue(), quint16(0x8730));
     w.sync()->setTimeSyncValue(0x2359);
-    QVERIFY(!w.box("timeSync")->isChecked());
+    QVERIFY(!box(w, "timeSync")->isChecked());
     QVERIFY(syncEdit->isHidden());
     QCOMPARE(w.sync()->timeSyncValue(), quint16(0x2359));
 
@@ -752,7 +736,7 @@ void TestLightsPages::timeModes_and_timeSync()
 
 void TestLightsPages::syncParameters_counterIsSigned()
 {
-    LightsWindow w;
+    LightsWindow w(LightsSetup::withoutDevice());
     quint16 factor = 0, divider = 0, filter = 0;
     uint counter = 1;
     w.project->setSyncParameters(65535, 2, 3, 4294967295u);
@@ -768,11 +752,11 @@ void TestLightsPages::syncParameters_counterIsSigned()
 
 void TestLightsPages::forcedProgram_setterSendsNothing()
 {
-    LightsWindow w;
-    auto *combo = w.find<QComboBox>(w.sync(), "forcedProgramSelection");
+    LightsWindow w(LightsSetup::withoutDevice());
+    auto *combo = find<QComboBox>(w.sync(), "forcedProgramSelection");
     QCOMPARE(combo->count(), 15);
     QCOMPARE(combo->currentIndex(), -1);
-    QCOMPARE(w.find<QComboBox>(w.sync(), "modeRU")->count(), 33);
+    QCOMPARE(find<QComboBox>(w.sync(), "modeRU")->count(), 33);
     w.sync()->setForcedProgram(0);
     QCOMPARE(combo->currentText(), QStringLiteral("По плану"));
     w.sync()->setForcedProgram(13);

@@ -433,7 +433,7 @@ void TestLightsRegisterMap::write_sendsTheMapInOrder()
         QCOMPARE(w.requests().at(i), expected.at(i));
     QCOMPARE(w.requests().size(), expected.size());
 
-    SimDevice &device = w.rig.device;
+    SimDevice &device = w.rig().device;
     // Block 0: all red, and the yellow outputs in use (outputs 9 and 10: bits 8 and 9).
     const QVector<quint16> block0 = device.holdings(2560, 14);
     QCOMPARE(block0.mid(0, 3), (QVector<quint16> { 0, 0, 0 }));
@@ -499,7 +499,7 @@ void TestLightsRegisterMap::firmwareGates()
     lightstest::fillSample(w);
     w.project->writeToDevice();
     const QStringList written = w.requests();
-    w.rig.device.clearLog();
+    w.rig().device.clearLog();
     w.project->readFromDevice();
     const QStringList read = w.requests();
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
@@ -545,7 +545,7 @@ void TestLightsRegisterMap::writeThenRead_givesTheSameProjectAndImage()
 
     // Clear the device, then write from the project read back: the same image.
     for (const auto &block : testsupport::SimLights::configurationBlocks())
-        a.rig.device.setHoldings(block.first, QVector<quint16>(block.second, 0));
+        a.rig().device.setHoldings(block.first, QVector<quint16>(block.second, 0));
     QVERIFY(a.sim->configurationImage() != image);
     b.project->writeToDevice();
     QCOMPARE(b.sim->configurationImage(), image);
@@ -650,24 +650,24 @@ void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock()
     // Output 17 (bit 0) green of vehicle direction 1, output 18 (bit 1) of
     // direction 2, output 19 (bit 2) red of direction 3; the others unused.
     for (int bit = 0; bit < 32; ++bit)
-        w.rig.device.setHoldings(1024 + 2 * bit, { 0x0003, 0x0100 });
-    w.rig.device.setHoldings(1024, { 0x0100, 0x0300, 0x0200, 0x0300, 0x0300, 0x0100 });
+        w.rig().device.setHoldings(1024 + 2 * bit, { 0x0003, 0x0100 });
+    w.rig().device.setHoldings(1024, { 0x0100, 0x0300, 0x0200, 0x0300, 0x0300, 0x0100 });
     for (int block = 1; block <= filled; ++block) {
-        w.rig.device.setHoldings(Map::phaseBlockStart(block), { 7, 1, 2 });
-        w.rig.device.setHoldings(Map::phaseBlockStart(block) + 7, { 0, quint16(1u << (block - 1)) });
+        w.rig().device.setHoldings(Map::phaseBlockStart(block), { 7, 1, 2 });
+        w.rig().device.setHoldings(Map::phaseBlockStart(block) + 7, { 0, quint16(1u << (block - 1)) });
     }
-    w.rig.device.setHoldings(Map::phaseBlockStart(filled + 2), { 1, 1, 1 });
+    w.rig().device.setHoldings(Map::phaseBlockStart(filled + 2), { 1, 1, 1 });
     // The second read of 2574-2576 finds other times than the block scan did.
-    w.rig.device.setReadHook([](SimDevice::Table, int start, QVector<quint16> *values) -> std::optional<quint8> {
+    w.rig().device.setReadHook([](SimDevice::Table, int start, QVector<quint16> *values) -> std::optional<quint8> {
         if (start == 2574 && values->size() == 3 && values->at(0) == 7)
             (*values)[0] = 8;
         return std::nullopt;
     });
     w.project->createStages(4);
-    w.rig.device.clearLog();
+    w.rig().device.clearLog();
 
     w.project->readFromDevice();
-    w.rig.device.setReadHook(nullptr);
+    w.rig().device.setReadHook(nullptr);
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
     QCOMPARE(starts(w.requests(), 2560, 3072).join(' '), phaseReads);
     QCOMPARE(w.project->stageCount(), stages);
@@ -731,7 +731,7 @@ void TestLightsRegisterMap::read_survivesTheProjectReplacedMeanwhile()
     LightsWindow b(a);
     QPointer<ProjectLights> old = b.project;
     QTimer::singleShot(0, b.window(), [&b] {
-        b.rig.setProject(new ProjectLights(b.window()));
+        b.rig().setProject(new ProjectLights(b.window()));
         b.window()->showWorkspace();
     });
     old->readFromDevice();
@@ -774,9 +774,9 @@ void TestLightsRegisterMap::eeprom()
     LightsWindow w(5, 0);
     QVERIFY(w.connected);
     w.sim->setEepromCommands(0x5A01, 23042);
-    w.rig.device.setHolding(7, 0x1111);
+    w.rig().device.setHolding(7, 0x1111);
     w.project->writeToEEPROM();
-    w.rig.device.setHolding(7, 0x2222);
+    w.rig().device.setHolding(7, 0x2222);
     w.project->restoreFromEEPROM();
 
     QCOMPARE(w.sim->eepromCommandLog(), sent);
@@ -791,7 +791,7 @@ void TestLightsRegisterMap::eeprom()
     // A refused command is a setting to fix, not a broken link.
     QVERIFY(w.window()->connection.isConnected(false));
     if (sent.size() == 2)
-        QCOMPARE(w.rig.device.holding(7), quint16(0x1111));
+        QCOMPARE(w.rig().device.holding(7), quint16(0x1111));
 
     settings.remove(ProjectLights::eepromStoreKey);
     settings.remove(ProjectLights::eepromRestoreKey);

@@ -27,6 +27,7 @@ private slots:
 
 void TestLightsWindow::initTestCase()
 {
+    // The documents, the pages and the link trace every step of the round trip.
     QLoggingCategory::setFilterRules(
         QStringLiteral("velkorn.document.debug=false\nvelkorn.pages.debug=false\nvelkorn.link.debug=false"));
 }
@@ -41,7 +42,7 @@ void TestLightsWindow::connectWriteSaveOpen()
     QVERIFY(source.sink.messages().isEmpty());
 
     testsupport::RecordingSink sink;
-    testsupport::WindowRig rig(source.rig.device);
+    testsupport::WindowRig rig(source.rig().device);
     registerLightsKind();
     QVERIFY(ProjectKinds::find(1) && ProjectKinds::find(1)->newEntry.isEmpty());
     rig.connectWindow();
