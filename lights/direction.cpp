@@ -8,7 +8,6 @@
 #include "loopguard.h"
 #include "messagesink.h"
 #include "powerout.h"
-#include "projectlights.h"
 #include "tracecategories.h"
 #include "velkorn.h"
 
@@ -42,8 +41,6 @@ Direction::Direction(QWidget *parent)
 {
     ui->setupUi(this);
     ui->programDescription->setMaxLength(LightsCodec::descriptionBytes);
-    if (Velkorn *window = mainWindow())
-        m_project = qobject_cast<ProjectLights *>(window->project);
 
     for (int k = 1; k <= 32; ++k) {
         auto *tile = new PowerOut(k, k >= 9 && k <= 16, ui->scrollAreaWidgetContents);
@@ -52,8 +49,6 @@ Direction::Direction(QWidget *parent)
         tileCell(k, row, column);
         ui->gridLayout->addWidget(tile, row, column);
         m_tiles.append(tile);
-        if (m_project)
-            m_project->powerOuts.append(tile);
     }
 
     auto *header = new QLabel(tr("Уставка тока КК\n(min 0,02A  max 2,00A)"), ui->scrollAreaWidgetContents);
@@ -66,8 +61,6 @@ Direction::Direction(QWidget *parent)
         current->setValue(0.3);
         ui->gridLayout->addWidget(current, i, 0);
         m_currents.append(current);
-        if (m_project)
-            m_project->currentWidgets.append(current);
     }
     updateKeys();
 }
@@ -125,6 +118,25 @@ void Direction::on_programDescription_textEdited(const QString &text)
 {
     if (Velkorn *window = mainWindow())
         window->projectName = LightsCodec::descriptionText(text);
+}
+
+QVector<PowerOutInfo> Direction::outputs() const
+{
+    QVector<PowerOutInfo> infos;
+    infos.reserve(m_tiles.size());
+    for (const PowerOut *tile : m_tiles)
+        infos.append(outputRecord(tile));
+    return infos;
+}
+
+PowerOutInfo Direction::outputRecord(const PowerOut *tile)
+{
+    PowerOutInfo info;
+    info.direction = tile->m_direction;
+    info.type = tile->type();
+    info.color = tile->m_colorCode + 1;
+    info.control = tile->isControlled();
+    return info;
 }
 
 float Direction::registerTenths(const QVector<quint16> &registers, int index)

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "lightsrecords.h"
 #include "stackwidget.h"
 
-#include <QPointer>
 #include <QVector>
 
 class CurrentWidget;
 class PowerOut;
-class ProjectLights;
 
 namespace Ui {
 class Direction;
@@ -40,8 +39,14 @@ public:
     static float registerTenths(const QVector<quint16> &registers, int index);
 
     bool additionalKeys = false;
+    // The 32 output tiles (entry i is output i + 1) and the 8 set-point
+    // editors; the lights kind hands them to its project when it builds the pages.
     QVector<PowerOut *> tiles() const { return m_tiles; }
     QVector<CurrentWidget *> currentWidgets() const { return m_currents; }
+    // What the tiles show, entry i for output i + 1.
+    QVector<PowerOutInfo> outputs() const;
+    // What one tile shows: its colour code counts from 1.
+    static PowerOutInfo outputRecord(const PowerOut *tile);
 
     Ui::Direction *ui;
 
@@ -57,7 +62,6 @@ private:
     void readVoltageParametersReporting();
     void showVoltageFailure(const QString &sentence, const QString &error);
 
-    QPointer<ProjectLights> m_project;
     QVector<PowerOut *> m_tiles;
     QVector<CurrentWidget *> m_currents;
 };

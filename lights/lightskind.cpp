@@ -1,9 +1,11 @@
 #include "lightskind.h"
 
+#include "currentwidget.h"
 #include "debuger.h"
 #include "devicekinds.h"
 #include "direction.h"
 #include "loopguard.h"
+#include "powerout.h"
 #include "programm.h"
 #include "projectkinds.h"
 #include "projectlights.h"
@@ -12,6 +14,22 @@
 #include "weekplane.h"
 
 #include <QPushButton>
+
+namespace {
+
+// Hands the directions page's tiles and set-point editors to the window's lights project.
+void registerDirectionPage(Velkorn *window)
+{
+    auto *project = qobject_cast<ProjectLights *>(window->project);
+    if (!project)
+        return;
+    for (PowerOut *tile : window->directionPage->tiles())
+        project->powerOuts.append(tile);
+    for (CurrentWidget *current : window->directionPage->currentWidgets())
+        project->currentWidgets.append(current);
+}
+
+} // namespace
 
 void registerLightsKind()
 {
@@ -24,9 +42,11 @@ void registerLightsKind()
     kind.warnsOldDocuments = true;
     kind.create = [](Velkorn *window) -> Project * { return new ProjectLights(window); };
     kind.buildPages = [](Velkorn *window) {
-        // The directions page registers its tiles with the project, so the
-        // project exists before the pages and the pages before its defaults.
+        // The project works on the directions page's tiles and set-point
+        // editors, so the project exists before the pages and the pages
+        // before its defaults.
         window->directionPage = new Direction(window);
+        registerDirectionPage(window);
         window->lightsProgramPage = new Programm(window);
         window->debugerPage = new Debuger(window);
         window->lightsSchedulePage = new WeekPlane(window);

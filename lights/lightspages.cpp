@@ -49,11 +49,9 @@ LightsConfig LightsPages::gather() const
     LightsConfig config;
     config.outputs = outputs();
     config.setPoints = setPoints(qMin(maxSetPoints, m_currents.size()));
-    const int stages = stageCount();
-    for (int s = 0; s < stages; ++s)
-        config.stages.append({ stageData(s), programTimes(s, 0) });
     Programm *program = m_window ? m_window->lightsProgramPage : nullptr;
     if (program) {
+        config.stages = program->stagesWithTimes();
         config.blinkTimes = program->blinkTimes();
         config.minStageTime = program->minStageTime();
         config.timeRU = program->timeRU();
@@ -98,15 +96,9 @@ void LightsPages::apply(const LightsConfig &config) const
 
 PowerOutInfo LightsPages::output(int tile) const
 {
-    PowerOutInfo info;
     if (tile < 0 || tile >= m_tiles.size() || !m_tiles.at(tile))
-        return info;
-    const PowerOut *w = m_tiles.at(tile);
-    info.direction = w->m_direction;
-    info.type = w->type();
-    info.color = w->m_colorCode + 1;
-    info.control = w->isControlled();
-    return info;
+        return PowerOutInfo();
+    return Direction::outputRecord(m_tiles.at(tile));
 }
 
 QVector<PowerOutInfo> LightsPages::outputs() const
@@ -157,10 +149,7 @@ StageWidget *LightsPages::stageWidget(int stage) const
 {
     if (!m_window || !m_window->lightsProgramPage)
         return nullptr;
-    QListWidget *list = m_window->lightsProgramPage->stagesList();
-    if (stage < 0 || stage >= list->count())
-        return nullptr;
-    return qobject_cast<StageWidget *>(list->itemWidget(list->item(stage)));
+    return m_window->lightsProgramPage->stageWidget(stage);
 }
 
 StageData LightsPages::stageData(int stage) const
@@ -251,16 +240,4 @@ void LightsPages::setDescription(const QString &text) const
 {
     if (m_window && m_window->directionPage)
         m_window->directionPage->setDescription(text);
-}
-
-SignalCycle LightsPages::signalCycle() const
-{
-    LightsConfig config;
-    config.outputs = outputs();
-    const int count = stageCount();
-    for (int s = 0; s < count; ++s)
-        config.stages.append({ stageData(s), programTimes(s, 0) });
-    if (m_window && m_window->lightsProgramPage)
-        config.blinkTimes = m_window->lightsProgramPage->blinkTimes();
-    return config.signalCycle();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lightsconfig.h"
-#include "signalcycle.h"
 
 #include <QPointer>
 #include <QVector>
@@ -57,9 +56,6 @@ public:
     LightsConfig::Sync sync() const;
     void setSync(const LightsConfig::Sync &sync) const;
     void setDescription(const QString &text) const;
-
-    // The signal cycle of the pages' outputs, stages and blinking times.
-    SignalCycle signalCycle() const;
 
 private:
     Velkorn *m_window;

@@ -2,9 +2,10 @@
 #include "ui_programm.h"
 
 #include "cyclerow.h"
+#include "direction.h"
 #include "filelogger.h"
 #include "lightslists.h"
-#include "lightspages.h"
+#include "lightsoutputs.h"
 #include "project.h"
 #include "stagewidget.h"
 #include "stagewidgetheader.h"
@@ -65,10 +66,40 @@ QListWidget *Programm::stagesList() const
     return ui->stagesList;
 }
 
+StageWidget *Programm::stageWidget(int row) const
+{
+    if (row < 0 || row >= ui->stagesList->count())
+        return nullptr;
+    return qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(row)));
+}
+
+QVector<LightsConfig::Stage> Programm::stagesWithTimes() const
+{
+    QVector<LightsConfig::Stage> stages;
+    const int rows = ui->stagesList->count();
+    for (int row = 0; row < rows; ++row) {
+        const StageWidget *stage = stageWidget(row);
+        if (stage)
+            stages.append({ stage->stageData(), stage->programTimes() });
+        else
+            stages.append({ StageData(), QVector<int>(LightsConfig::programCount, 0) });
+    }
+    return stages;
+}
+
+QVector<PowerOutInfo> Programm::directionOutputs() const
+{
+    Velkorn *window = mainWindow();
+    if (!window || !window->directionPage)
+        return QVector<PowerOutInfo>(LightsOutputs::outputCount);
+    return window->directionPage->outputs();
+}
+
 void Programm::addStage(int position)
 {
     m_logger->write(QStringLiteral("addStage %1").arg(position), 0);
     auto *stage = new StageWidget(m_stageCount, 30, this);
+    connect(stage, &StageWidget::timesChanged, this, &Programm::updateGreenTime, Qt::DirectConnection);
     ++m_stageCount;
 
     auto *item = new QListWidgetItem();
@@ -136,15 +167,18 @@ void Programm::updateGreenTime()
 {
     if (!hasLightsProject())
         return;
-    const LightsPages pages(mainWindow());
+    LightsConfig config;
+    config.outputs = directionOutputs();
+    config.stages = stagesWithTimes();
+    config.blinkTimes = blinkTimes();
     QVector<CycleRow> rows;
     // The cycle computation empties the report's cycle texts.
     lightsCycleTexts.clear();
-    pages.signalCycle().cycleTable(rows, false, m_programIndex);
+    config.signalCycle().cycleTable(rows, false, m_programIndex);
 
     const int stageCount = ui->stagesList->count();
     for (int k = 0; k < stageCount && k < rows.size(); ++k) {
-        auto *stage = qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(k)));
+        StageWidget *stage = stageWidget(k);
         if (!stage)
             continue;
         const CycleRow &row = rows.at(k);
@@ -154,9 +188,11 @@ void Programm::updateGreenTime()
         }
     }
 
+    // Showing the all-green times changes no program time.
     int total = 0;
     for (int k = 0; k < rows.size(); ++k) {
-        const QVector<int> times = pages.programTimes(k, 0);
+        const QVector<int> times
+            = k < config.stages.size() ? config.stages.at(k).programTimes : QVector<int>(LightsConfig::programCount, 0);
         if (m_programIndex >= 0 && m_programIndex < times.size())
             total += rows.at(k).transitionTime + times.at(m_programIndex);
     }
@@ -166,32 +202,28 @@ void Programm::updateGreenTime()
 void Programm::updateHeader()
 {
     if (hasLightsProject())
-        m_header->updateDirections(LightsPages(mainWindow()).directions());
+        m_header->updateDirections(LightsOutputs::directions(directionOutputs()));
 }
 
 void Programm::updateStages()
 {
     if (!hasLightsProject())
         return;
-    const int directions = LightsPages(mainWindow()).directions().size();
+    const int directions = LightsOutputs::directions(directionOutputs()).size();
     for (StageWidget *stage : qAsConst(m_stages))
         stage->updateDirectionButtons(directions);
 }
 
 QVector<int> Programm::blinkTimes() const
 {
-    if (ui->stagesList->count() == 0)
-        return QVector<int>();
-    if (auto *first = qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(0))))
+    if (const StageWidget *first = stageWidget(0))
         return first->blinkTimes();
     return QVector<int>();
 }
 
 void Programm::setBlinkTimes(const QVector<int> &times)
 {
-    if (ui->stagesList->count() == 0)
-        return;
-    if (auto *first = qobject_cast<StageWidget *>(ui->stagesList->itemWidget(ui->stagesList->item(0))))
+    if (StageWidget *first = stageWidget(0))
         first->setBlinkTimes(times);
 }
 

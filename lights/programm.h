@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lightsconfig.h"
 #include "stackwidget.h"
 
 #include <QVector>
@@ -39,6 +40,11 @@ public:
     void updateStages();
     QListWidget *stagesList() const;
     QVector<StageWidget *> stages() const { return m_stages; }
+    // The stage editor of list row `row`; null when there is none.
+    StageWidget *stageWidget(int row) const;
+    // The stages of the list rows with their 12 program times; a row without
+    // an editor reads as an empty stage with every time 0.
+    QVector<LightsConfig::Stage> stagesWithTimes() const;
     StageWidgetHeader *header() const { return m_header; }
     int shownProgram() const { return m_programIndex + 1; }
     QVector<int> blinkTimes() const;
@@ -64,6 +70,9 @@ public slots:
 private:
     // The pages belong to a lights project.
     bool hasLightsProject() const;
+    // The records of the directions page's output tiles; default records
+    // without the page.
+    QVector<PowerOutInfo> directionOutputs() const;
     void removeLastRow();
 
     int m_stageCount = 0;

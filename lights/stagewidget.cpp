@@ -1,7 +1,6 @@
 #include "stagewidget.h"
 #include "ui_stagewidget.h"
 
-#include "programm.h"
 #include "stagewidgettoggle.h"
 
 #include <QPushButton>
@@ -21,7 +20,6 @@ StageWidget::StageWidget(int number, int greenTime, QWidget *parent)
     , ui(new Ui::StageWidget)
     , m_number(number)
     , m_blinkTimes(columnCount + 1, 0)
-    , m_programm(qobject_cast<Programm *>(parent))
 {
     ui->setupUi(this);
 
@@ -69,8 +67,7 @@ StageWidget::~StageWidget()
 
 void StageWidget::recompute()
 {
-    if (m_programm)
-        m_programm->updateGreenTime();
+    emit timesChanged();
 }
 
 void StageWidget::setProgram(int program)

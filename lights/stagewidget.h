@@ -2,11 +2,9 @@
 
 #include "lightsrecords.h"
 
-#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
-class Programm;
 class QPushButton;
 class QSpinBox;
 class StageWidgetToggle;
@@ -26,8 +24,7 @@ class StageWidget : public QWidget
 public:
     static constexpr int columnCount = 32;
 
-    // Stage index `number`, the 12 green times all `greenTime`; `parent` is
-    // the programs page, whose totals every change recomputes.
+    // Stage index `number`, the 12 green times all `greenTime`.
     StageWidget(int number, int greenTime, QWidget *parent = nullptr);
     ~StageWidget() override;
 
@@ -65,6 +62,11 @@ public:
     // The blinking-green box of a placed column of the first stage; null otherwise.
     QSpinBox *blinkBox(int column) const;
 
+signals:
+    // A green, transition or blinking time or a toggle changed: the programs
+    // page recomputes its totals from it at once.
+    void timesChanged();
+
 public slots:
     void blinkValueChanged(int value);
     void greenTime_valueChanged(int value);
@@ -82,5 +84,4 @@ private:
     QVector<QSpinBox *> m_blinkBoxes;
     int m_columnsPlaced = 0;
     bool m_editable = true;
-    QPointer<Programm> m_programm;
 };
