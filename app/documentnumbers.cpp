@@ -37,4 +37,14 @@ QString rangeProblem(const QString &what, const QString &text, qint64 min, qint6
         .arg(max);
 }
 
+QString problemSummary(const QStringList &problems)
+{
+    constexpr int shownProblems = 5;
+    QStringList reasons = problems.mid(0, shownProblems);
+    if (problems.size() > shownProblems)
+        reasons.append(
+            QCoreApplication::translate("Project", "Других ошибок: %1").arg(problems.size() - shownProblems));
+    return reasons.join(QStringLiteral(". "));
+}
+
 } // namespace DocumentNumbers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Whole numbers in project documents, as the document readers take them.
 namespace DocumentNumbers {
@@ -12,5 +13,10 @@ bool isWholeNumber(const QString &text);
 bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
 // Why a value is not taken: "неверное значение <what> «<text>» (допустимо от <min> до <max>)".
 QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max);
+
+// The reasons a document or a device read was not taken whole, as a warning
+// shows them: the first five in their order, then "Других ошибок: N" for the
+// rest (a hostile document may hold many), joined by ". ".
+QString problemSummary(const QStringList &problems);
 
 } // namespace DocumentNumbers

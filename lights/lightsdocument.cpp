@@ -545,12 +545,7 @@ ReadResult read(const QString &text, LightsConfig *config)
         if (!e.message.isEmpty())
             problems.append(e.message);
     }
-    // The reasons in the order of the document; a hostile one may hold many.
-    constexpr int shownProblems = 5;
-    QStringList reasons = problems.mid(0, shownProblems);
-    if (problems.size() > shownProblems)
-        reasons.append(tr("Других ошибок: %1").arg(problems.size() - shownProblems));
-    result.failure = reasons.join(QStringLiteral(". "));
+    result.failure = DocumentNumbers::problemSummary(problems);
     return result;
 }
 

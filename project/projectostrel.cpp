@@ -5,6 +5,7 @@
 #include "connectwidget.h"
 #include "controllermessages.h"
 #include "deviceaccess.h"
+#include "documentnumbers.h"
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
@@ -105,14 +106,9 @@ bool ProjectOstrel::loadXml(const QString &text)
     m_loadIncomplete = !problems.isEmpty();
     m_openMarkPending = m_loadIncomplete;
     if (m_loadIncomplete) {
-        // The reasons in the order of the document; a hostile one may hold many.
-        constexpr int shownProblems = 5;
-        QStringList reasons = problems.mid(0, shownProblems);
-        if (problems.size() > shownProblems)
-            reasons.append(tr("Других ошибок: %1").arg(problems.size() - shownProblems));
         showWarning(tr("Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект "
                        "перед сохранением. %1")
-                        .arg(reasons.join(QStringLiteral(". "))));
+                        .arg(DocumentNumbers::problemSummary(problems)));
     }
     return true;
 }
