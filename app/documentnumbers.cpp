@@ -47,4 +47,12 @@ QString problemSummary(const QStringList &problems)
     return reasons.join(QStringLiteral(". "));
 }
 
+QString deviceReadWarning(const QStringList &problems)
+{
+    return QCoreApplication::translate("Project",
+        "Конфигурация прочитана не полностью: недопустимые значения не приняты, проверьте проект перед "
+        "сохранением. %1")
+        .arg(problemSummary(problems));
+}
+
 } // namespace DocumentNumbers

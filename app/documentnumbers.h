@@ -18,5 +18,8 @@ QString rangeProblem(const QString &what, const QString &text, qint64 min, qint6
 // shows them: the first five in their order, then "Других ошибок: N" for the
 // rest (a hostile document may hold many), joined by ". ".
 QString problemSummary(const QStringList &problems);
+// The warning after a device read that left values out: the lead sentence and
+// the summary of the problems.
+QString deviceReadWarning(const QStringList &problems);
 
 } // namespace DocumentNumbers
