@@ -1,6 +1,9 @@
 #include "beepercodec.h"
 
 #include "bcd.h"
+#include "documentnumbers.h"
+
+#include <QCoreApplication>
 
 namespace BeeperCodec {
 
@@ -43,14 +46,49 @@ int minuteOf(const QTime &t)
     return t.isValid() ? t.minute() : 0;
 }
 
-// Every invalid time the same null time, so records compare by what they mean.
-QTime timeFromMSecs(int msecs)
+QString tr(const char *text)
 {
-    const QTime t = QTime::fromMSecsSinceStartOfDay(msecs);
-    return t.isValid() ? t : QTime();
+    return QCoreApplication::translate("Project", text);
+}
+
+bool contains(const Field &field, qint64 value)
+{
+    return value >= field.min && value <= field.max;
+}
+
+QString fieldName(const Field &field, const QString &what)
+{
+    const QString name = QLatin1String(field.name);
+    return what.isEmpty() ? name : name + QLatin1Char(' ') + what;
+}
+
+QString problem(const Field &field, const QString &what, const QString &text)
+{
+    // The document holds a time as milliseconds and the device as BCD bytes:
+    // the range is said as the editors show it.
+    if (field.timeOfDay)
+        return tr("неверное время %1 «%2» (допустимо от 00:00 до 23:59)").arg(fieldName(field, what), text);
+    return DocumentNumbers::rangeProblem(fieldName(field, what), text, field.min, field.max);
 }
 
 } // namespace
+
+bool textInRange(const QString &text, const Field &field, const QString &what, QStringList *problems, int *value)
+{
+    qint64 v = 0;
+    if (DocumentNumbers::valueInRange(text, field.min, field.max, &v)) {
+        *value = static_cast<int>(v);
+        return true;
+    }
+    if (problems)
+        problems->append(problem(field, what, text));
+    return false;
+}
+
+QString rowName(int row)
+{
+    return tr("строки расписания %1").arg(row);
+}
 
 QVector<quint8> encodeRow(const BeeperScheduleRecord &record)
 {
@@ -121,7 +159,7 @@ int timeZoneFromRegister(quint16 value)
 
 int mainVolumeOrDefault(int value)
 {
-    return value < 0 || value > 100 ? 50 : value;
+    return contains(mainVolumeField, value) ? value : 50;
 }
 
 int beepTimeOrDefault(int value)
@@ -131,12 +169,12 @@ int beepTimeOrDefault(int value)
 
 int ringtoneOrDefault(int value)
 {
-    return value < 1 || value > 3 ? 1 : value;
+    return contains(ringtoneField, value) ? value : 1;
 }
 
 int timeZoneOrDefault(int value)
 {
-    return value < -12 || value > 12 ? 0 : value;
+    return contains(timeZoneField, value) ? value : 0;
 }
 
 int roundVolumeDown(int value)
@@ -144,19 +182,28 @@ int roundVolumeDown(int value)
     return value % 5 != 0 ? (value / 5) * 5 : value;
 }
 
-BeeperScheduleRecord recordFromElement(const QDomElement &element)
+BeeperScheduleRecord recordFromElement(
+    const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems)
 {
-    auto number = [&element](const char *name, const char *defaultValue) {
-        return element.attribute(QLatin1String(name), QLatin1String(defaultValue)).toInt();
+    // A field keeps the value of `kept` unless its attribute is in range.
+    auto take = [&](const Field &field, const char *defaultValue, int *value) {
+        const QString text = element.attribute(QLatin1String(field.name), QLatin1String(defaultValue));
+        return textInRange(text, field, what, problems, value);
     };
-    BeeperScheduleRecord record;
-    record.activated = number("activated", "0") != 0;
-    record.number = number("number", "0");
-    record.volume = number("volume", "50");
-    record.week = static_cast<quint8>(number("week", "0") & 0xFF);
-    // Out of the day (negative, a day or more) gives an invalid time, which the editor ignores.
-    record.start = timeFromMSecs(number("start", "0"));
-    record.end = timeFromMSecs(number("end", "0"));
+    BeeperScheduleRecord record = kept;
+    int value = 0;
+    if (take(activatedField, "0", &value))
+        record.activated = value != 0;
+    if (take(numberField, "0", &value))
+        record.number = value;
+    if (take(startField, "0", &value))
+        record.start = QTime::fromMSecsSinceStartOfDay(value);
+    if (take(endField, "0", &value))
+        record.end = QTime::fromMSecsSinceStartOfDay(value);
+    if (take(rowVolumeField, "50", &value))
+        record.volume = value;
+    if (take(weekField, "0", &value))
+        record.week = static_cast<quint8>(value);
     return record;
 }
 

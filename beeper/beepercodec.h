@@ -5,8 +5,11 @@
 #include <QDomElement>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVector>
+
+#include <limits>
 
 // The pure computations of the sound-signal device kind: the BCD and weekday
 // codecs of its schedule registers, the ranges its configuration page accepts
@@ -45,6 +48,37 @@ QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone);
 // The time zone register holds a signed number.
 int timeZoneFromRegister(quint16 value);
 
+// The range of a value of the configuration page or of a schedule row: the
+// range its widget accepts. A document gives a value only within it. `name`
+// is its document attribute, which names it in a problem.
+struct Field
+{
+    const char *name;
+    qint64 min;
+    qint64 max;
+    // Milliseconds since midnight, which a problem names as a time of day.
+    bool timeOfDay = false;
+};
+
+constexpr Field mainVolumeField { "mainVolume", 0, 100 };
+constexpr Field beepTimeField { "beepTime", 0, 99 };
+constexpr Field ringtoneField { "ringtone", 1, 3 }; // the three entries of the list, 1 first
+constexpr Field timeZoneField { "timezone", -12, 12 };
+constexpr Field activatedField { "activated", 0, 1 };
+// The row's label shows whatever number it is given.
+constexpr Field numberField { "number", std::numeric_limits<int>::min(), std::numeric_limits<int>::max() };
+constexpr Field startField { "start", 0, 24 * 3600 * 1000 - 1, true };
+constexpr Field endField { "end", 0, 24 * 3600 * 1000 - 1, true };
+constexpr Field rowVolumeField { "volume", 0, 100 };
+constexpr Field weekField { "week", 0, 0x7F }; // seven day boxes, bit 7 none
+
+// Whether the text of a document's attribute is a whole number within the
+// field's range. When it is not, the reason goes to `problems`, naming the
+// field with `what` after it.
+bool textInRange(const QString &text, const Field &field, const QString &what, QStringList *problems, int *value);
+// "строки расписания <row>", which follows a row's field in a problem.
+QString rowName(int row);
+
 // What the configuration page's setters make of a value out of range.
 int mainVolumeOrDefault(int value);
 int beepTimeOrDefault(int value);
@@ -55,8 +89,11 @@ int timeZoneOrDefault(int value);
 int roundVolumeDown(int value);
 
 // A schedule row of the document. The reader takes missing attributes as their
-// defaults and a value that is no number as 0.
-BeeperScheduleRecord recordFromElement(const QDomElement &element);
+// defaults; a value that is not a whole number within its field's range keeps
+// the value of `kept`, and its reason, the field named with `what` after it,
+// goes to `problems`.
+BeeperScheduleRecord recordFromElement(
+    const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems);
 // The attributes of a row's element, in the order they are written.
 QVector<QPair<QString, QString>> recordAttributes(const BeeperScheduleRecord &record);
 

@@ -5,9 +5,11 @@
 #include "beeperschedule.h"
 #include "blocktransfer.h"
 #include "connection.h"
+#include "documentnumbers.h"
 #include "documentwriter.h"
 #include "globals.h"
 #include "loopguard.h"
+#include "messagesink.h"
 #include "tracecategories.h"
 #include "velkorn.h"
 
@@ -95,53 +97,87 @@ bool ProjectBeeper::loadXml(const QString &text)
     // what it had read before the fault, and a cut-short file must change nothing.
     if (!doc.setContent(text))
         doc = QDomDocument();
+    QStringList problems;
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         qCDebug(lcDocument) << "Считан" << e.tagName();
         if (e.tagName() == QLatin1String("config")) {
             qCDebug(lcDocument) << "Считываем config";
-            BeeperConfig *page = configPage();
-            if (!page)
-                continue;
-            auto value = [&e](const char *name, const char *defaultValue) {
-                return e.attribute(QLatin1String(name), QLatin1String(defaultValue)).toInt();
-            };
-            page->setBeepTime(value("beepTime", "0"));
-            page->setTimeZone(value("timezone", "0"));
-            page->setRingtone(value("ringtone", "0"));
-            page->setMainVolume(value("mainVolume", "80"));
+            readConfig(e, &problems);
         } else if (e.tagName() == QLatin1String("schedule")) {
             qCDebug(lcDocument) << "Считываем расписание";
-            readSchedule(e);
+            readSchedule(e, &problems);
         }
     }
     qCDebug(lcDocument) << "Finished";
+    // What was sound stays, but the project must not look saved: the values
+    // that were not taken would be replaced without a word.
+    m_loadIncomplete = !problems.isEmpty();
+    m_openMarkPending = m_loadIncomplete;
+    if (m_loadIncomplete) {
+        showWarning(tr("Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект "
+                       "перед сохранением. %1")
+                        .arg(DocumentNumbers::problemSummary(problems)));
+    }
     return true;
 }
 
-void ProjectBeeper::readSchedule(const QDomElement &schedule)
+void ProjectBeeper::readConfig(const QDomElement &config, QStringList *problems)
+{
+    BeeperConfig *page = configPage();
+    if (!page)
+        return;
+    auto take = [&](const BeeperCodec::Field &field, const char *defaultValue, void (BeeperConfig::*set)(int)) {
+        int value = 0;
+        const QString text = config.attribute(QLatin1String(field.name), QLatin1String(defaultValue));
+        if (BeeperCodec::textInRange(text, field, QString(), problems, &value))
+            (page->*set)(value);
+    };
+    take(BeeperCodec::beepTimeField, "0", &BeeperConfig::setBeepTime);
+    take(BeeperCodec::timeZoneField, "0", &BeeperConfig::setTimeZone);
+    // A missing ringtone is the first.
+    take(BeeperCodec::ringtoneField, "1", &BeeperConfig::setRingtone);
+    take(BeeperCodec::mainVolumeField, "80", &BeeperConfig::setMainVolume);
+}
+
+void ProjectBeeper::readSchedule(const QDomElement &schedule, QStringList *problems)
 {
     // Every child node is a row, whatever its tag.
-    QVector<BeeperScheduleRecord> records;
     const QDomNodeList nodes = schedule.childNodes();
-    for (int i = 0; i < nodes.count(); ++i)
-        records.append(BeeperCodec::recordFromElement(nodes.at(i).toElement()));
-    if (records.size() != BeeperCodec::scheduleRows) {
+    if (nodes.count() != BeeperCodec::scheduleRows) {
         qCDebug(lcDocument) << "Not enough schedule elements!";
         return;
     }
-    if (BeeperSchedule *page = schedulePage())
-        page->setSchedule(records);
+    BeeperSchedule *page = schedulePage();
+    if (!page)
+        return;
+    QVector<BeeperScheduleRecord> records = page->schedule();
+    for (int i = 0; i < records.size(); ++i) {
+        records[i] = BeeperCodec::recordFromElement(
+            nodes.at(i).toElement(), records.at(i), BeeperCodec::rowName(i + 1), problems);
+    }
+    page->setSchedule(records);
 }
 
 QString ProjectBeeper::markSaved()
 {
+    // The open road marks the project saved right after a load that was not
+    // whole; that mark must not hide it.
+    if (m_openMarkPending)
+        m_openMarkPending = false;
+    else
+        m_loadIncomplete = false;
     savedXml = toXml();
     return savedXml;
 }
 
 bool ProjectBeeper::isModified()
 {
-    return toXml() != savedXml;
+    return m_loadIncomplete || toXml() != savedXml;
+}
+
+void ProjectBeeper::showWarning(const QString &text)
+{
+    MessageSink::warning(mainWindow, tr("Ошибка"), text);
 }
 
 int ProjectBeeper::fileVersion()

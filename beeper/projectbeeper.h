@@ -2,6 +2,7 @@
 
 #include "project.h"
 
+#include <QStringList>
 #include <QVector>
 
 class BeeperConfig;
@@ -36,7 +37,15 @@ private:
     // A transfer on the window's link that stops quietly once the project or
     // the window went.
     BlockTransfer transfer();
-    void readSchedule(const QDomElement &schedule);
+    // The document's elements; a value out of its field's range keeps the
+    // page's value and its reason goes to `problems`.
+    void readConfig(const QDomElement &config, QStringList *problems);
+    void readSchedule(const QDomElement &schedule, QStringList *problems);
+    void showWarning(const QString &text);
 
     QString savedXml;
+    // A document that did not load whole stays modified until it is saved:
+    // the open road marks the project saved right after loading it.
+    bool m_loadIncomplete = false;
+    bool m_openMarkPending = false;
 };

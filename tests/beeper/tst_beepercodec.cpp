@@ -4,6 +4,8 @@
 #include <QDomDocument>
 #include <QtTest>
 
+#include <limits>
+
 using namespace BeeperCodec;
 
 Q_DECLARE_METATYPE(BeeperScheduleRecord)
@@ -37,6 +39,48 @@ QDomElement parseElement(const QString &xml)
     return doc.documentElement();
 }
 
+// What a row of the page showed before the document or the device was read.
+BeeperScheduleRecord keptRow()
+{
+    return row(true, QTime(7, 15), QTime(8, 45), 0x2A, 65, 9);
+}
+
+// The reader's defaults with one field of keptRow().
+BeeperScheduleRecord defaultsKeeping(const QString &field)
+{
+    BeeperScheduleRecord r = row(false, QTime(0, 0), QTime(0, 0), 0, 50, 0);
+    const BeeperScheduleRecord kept = keptRow();
+    if (field == QLatin1String("activated"))
+        r.activated = kept.activated;
+    else if (field == QLatin1String("number"))
+        r.number = kept.number;
+    else if (field == QLatin1String("start"))
+        r.start = kept.start;
+    else if (field == QLatin1String("end"))
+        r.end = kept.end;
+    else if (field == QLatin1String("volume"))
+        r.volume = kept.volume;
+    else if (field == QLatin1String("week"))
+        r.week = kept.week;
+    return r;
+}
+
+QString rangeText(int row, const QString &field, const QString &text, const QString &min, const QString &max)
+{
+    return QStringLiteral("неверное значение %1 строки расписания %2 «%3» (допустимо от %4 до %5)")
+        .arg(field)
+        .arg(row)
+        .arg(text, min, max);
+}
+
+QString timeText(int row, const QString &field, const QString &text)
+{
+    return QStringLiteral("неверное время %1 строки расписания %2 «%3» (допустимо от 00:00 до 23:59)")
+        .arg(field)
+        .arg(row)
+        .arg(text);
+}
+
 } // namespace
 
 // The register and document codecs of the schedule rows.
@@ -59,8 +103,8 @@ private slots:
     void schedule_roundTripsThroughRegisters();
     void schedule_shortBlockGivesFewerRecords();
     void settings_areThreeRegistersInOrder();
-    void documentRecord_readerDefaults_data();
-    void documentRecord_readerDefaults();
+    void documentRecord_takesOnlyValuesInRange_data();
+    void documentRecord_takesOnlyValuesInRange();
     void documentRecord_writerAndReaderAgree();
     void documentRecord_invalidTimeIsWrittenAsZero();
 };
@@ -231,45 +275,88 @@ void TestScheduleCodec::settings_areThreeRegistersInOrder()
     QCOMPARE(timeZoneFromRegister(0x00C8), 200);
 }
 
-void TestScheduleCodec::documentRecord_readerDefaults_data()
+void TestScheduleCodec::documentRecord_takesOnlyValuesInRange_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<BeeperScheduleRecord>("expected");
-    const BeeperScheduleRecord defaults = row(false, QTime(0, 0), QTime(0, 0), 0, 50, 0);
-    auto with = [&defaults](std::function<void(BeeperScheduleRecord &)> change) {
-        BeeperScheduleRecord r = defaults;
+    QTest::addColumn<QStringList>("problems");
+    const BeeperScheduleRecord defaults = defaultsKeeping(QString());
+    const BeeperScheduleRecord kept = keptRow();
+    auto with = [](BeeperScheduleRecord r, std::function<void(BeeperScheduleRecord &)> change) {
         change(r);
         return r;
     };
-    QTest::newRow("no attributes") << "<element/>" << defaults;
-    QTest::newRow("any tag") << "<row/>" << defaults;
-    QTest::newRow("activated 2") << "<element activated=\"2\"/>" << with([](auto &r) { r.activated = true; });
-    QTest::newRow("activated -1") << "<element activated=\"-1\"/>" << with([](auto &r) { r.activated = true; });
-    QTest::newRow("activated yes") << "<element activated=\"yes\"/>" << defaults;
-    QTest::newRow("number") << "<element number=\"7\"/>" << with([](auto &r) { r.number = 7; });
-    QTest::newRow("start in ms") << "<element start=\"30600000\"/>" << with([](auto &r) { r.start = QTime(8, 30); });
-    QTest::newRow("start negative") << "<element start=\"-1\"/>" << with([](auto &r) { r.start = QTime(); });
-    QTest::newRow("end a whole day") << "<element end=\"86400000\"/>" << with([](auto &r) { r.end = QTime(); });
+    // A missing attribute is the reader's default, not the row's value.
+    QTest::newRow("no attributes") << "<element/>" << defaults << QStringList();
+    QTest::newRow("any tag") << "<row/>" << defaults << QStringList();
+
+    const struct
+    {
+        const char *field;
+        const char *min; // none for a time
+        const char *max;
+        const char *below;
+        const char *above;
+    } fields[] = {
+        { "activated", "0", "1", "-1", "2" },
+        { "number", "-2147483648", "2147483647", "-2147483649", "2147483648" },
+        { "start", nullptr, nullptr, "-1", "86400000" },
+        { "end", nullptr, nullptr, "-1", "86400000" },
+        { "volume", "0", "100", "-1", "101" },
+        { "week", "0", "127", "-1", "128" },
+    };
+    for (const auto &f : fields) {
+        const QString field = QString::fromLatin1(f.field);
+        const QStringList texts { QStringLiteral("abc"), QString(), QString::fromLatin1(f.below),
+            QString::fromLatin1(f.above) };
+        for (const QString &text : texts) {
+            const QString problem = f.min
+                ? rangeText(3, field, text, QString::fromLatin1(f.min), QString::fromLatin1(f.max))
+                : timeText(3, field, text);
+            QTest::addRow("%s «%s»", f.field, qPrintable(text))
+                << QStringLiteral("<element %1=\"%2\"/>").arg(field, text) << defaultsKeeping(field)
+                << QStringList { problem };
+        }
+    }
+
+    QTest::newRow("activated 1") << "<element activated=\"1\"/>" << with(defaults, [](auto &r) { r.activated = true; })
+                                 << QStringList();
+    QTest::newRow("number at the int bounds")
+        << "<element number=\" -2147483648 \"/>"
+        << with(defaults, [](auto &r) { r.number = std::numeric_limits<int>::min(); }) << QStringList();
+    QTest::newRow("start in ms") << "<element start=\"30600000\"/>"
+                                 << with(defaults, [](auto &r) { r.start = QTime(8, 30); }) << QStringList();
     QTest::newRow("end last ms") << "<element end=\"86399999\"/>"
-                                 << with([](auto &r) { r.end = QTime(23, 59, 59, 999); });
-    QTest::newRow("week low 8 bits") << "<element week=\"511\"/>" << with([](auto &r) { r.week = 0xFF; });
-    QTest::newRow("volume not a number") << "<element volume=\"abc\"/>" << with([](auto &r) { r.volume = 0; });
-    QTest::newRow("volume empty") << "<element volume=\"\"/>" << with([](auto &r) { r.volume = 0; });
+                                 << with(defaults, [](auto &r) { r.end = QTime(23, 59, 59, 999); }) << QStringList();
+    QTest::newRow("volume 100, week 127") << "<element volume=\"100\" week=\"+127\"/>" << with(defaults, [](auto &r) {
+        r.volume = 100;
+        r.week = 0x7F;
+    }) << QStringList();
+    QTest::newRow("each bad field named in document order")
+        << "<element activated=\"yes\" number=\"3\" start=\"-5\" end=\"60000\" volume=\"300\" week=\"511\"/>"
+        << with(kept,
+               [](auto &r) {
+                   r.number = 3;
+                   r.end = QTime(0, 1);
+               })
+        << QStringList { rangeText(3, "activated", "yes", "0", "1"), timeText(3, "start", "-5"),
+               rangeText(3, "volume", "300", "0", "100"), rangeText(3, "week", "511", "0", "127") };
 }
 
-void TestScheduleCodec::documentRecord_readerDefaults()
+void TestScheduleCodec::documentRecord_takesOnlyValuesInRange()
 {
     QFETCH(QString, xml);
     QFETCH(BeeperScheduleRecord, expected);
-    const BeeperScheduleRecord got = recordFromElement(parseElement(xml));
-    QCOMPARE(got.activated, expected.activated);
-    QCOMPARE(got.number, expected.number);
-    QCOMPARE(got.start.isValid(), expected.start.isValid());
-    QCOMPARE(got.start, expected.start);
-    QCOMPARE(got.end.isValid(), expected.end.isValid());
-    QCOMPARE(got.end, expected.end);
-    QCOMPARE(int(got.week), int(expected.week));
-    QCOMPARE(got.volume, expected.volume);
+    QFETCH(QStringList, problems);
+    QStringList got;
+    const BeeperScheduleRecord taken = recordFromElement(parseElement(xml), keptRow(), rowName(3), &got);
+    QCOMPARE(got, problems);
+    QCOMPARE(taken.activated, expected.activated);
+    QCOMPARE(taken.number, expected.number);
+    QCOMPARE(taken.start, expected.start);
+    QCOMPARE(taken.end, expected.end);
+    QCOMPARE(int(taken.week), int(expected.week));
+    QCOMPARE(taken.volume, expected.volume);
 }
 
 void TestScheduleCodec::documentRecord_writerAndReaderAgree()
@@ -283,7 +370,9 @@ void TestScheduleCodec::documentRecord_writerAndReaderAgree()
     QDomElement e = doc.createElement(QStringLiteral("element"));
     for (const auto &a : attributes)
         e.setAttribute(a.first, a.second);
-    QCOMPARE(recordFromElement(e), r);
+    QStringList problems;
+    QCOMPARE(recordFromElement(e, keptRow(), rowName(1), &problems), r);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(" | ")));
 }
 
 void TestScheduleCodec::documentRecord_invalidTimeIsWrittenAsZero()

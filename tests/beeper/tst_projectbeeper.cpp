@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
@@ -48,6 +49,25 @@ QString elements(int count, int firstNumber = 1)
     return text;
 }
 
+const QString incomplete = QStringLiteral(
+    "Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект перед сохранением. ");
+
+QString rangeProblem(const QString &field, const QString &text, int min, int max)
+{
+    return QStringLiteral("неверное значение %1 «%2» (допустимо от %3 до %4)").arg(field, text).arg(min).arg(max);
+}
+
+// What the pages show before a document is loaded into them.
+const QString pageConfigBefore = QStringLiteral("35/20/2/-4");
+
+QVector<BeeperScheduleRecord> pageScheduleBefore()
+{
+    QVector<BeeperScheduleRecord> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows << record(i + 70, i % 2, QTime(0, i), QTime(1, i), quint8(0x40 | i), 100 - i);
+    return rows;
+}
+
 QVector<BeeperScheduleRecord> elementRecords(int count, int firstNumber = 1)
 {
     QVector<BeeperScheduleRecord> rows;
@@ -82,6 +102,11 @@ private slots:
     void open_scheduleNeedsExactlyTwelveRows();
     void loadXml_thatDoesNotParse_changesNothing_data();
     void loadXml_thatDoesNotParse_changesNothing();
+    void loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data();
+    void loadXml_valueOutOfRange_keepsThePagesValueAndWarns();
+    void open_valueOutOfRange_staysModifiedUntilSaved();
+    void open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSameText_data();
+    void open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSameText();
 
 private:
     Velkorn *openDocument(const QString &text);
@@ -304,12 +329,6 @@ void TestProjectBeeper::open_configReaderDefaults_data()
                                                 << "80/20/1/-5";
     QTest::newRow("complete") << "<config beepTime=\"15\" timezone=\"7\" ringtone=\"3\" mainVolume=\"65\"/>"
                               << "65/15/3/7";
-    QTest::newRow("not numbers") << "<config beepTime=\"x\" timezone=\"\" ringtone=\"2a\" mainVolume=\"-\"/>"
-                                 << "0/0/1/0";
-    QTest::newRow("out of range") << "<config beepTime=\"101\" timezone=\"13\" ringtone=\"4\" mainVolume=\"101\"/>"
-                                  << "50/8/1/0";
-    QTest::newRow("repetition 100 held at 99") << "<config beepTime=\"100\" mainVolume=\"47\"/>"
-                                               << "47/99/1/0";
     QTest::newRow("each config applied in turn")
         << "<config mainVolume=\"10\" beepTime=\"30\"/><config beepTime=\"40\"/>"
         << "80/40/1/0";
@@ -342,11 +361,6 @@ void TestProjectBeeper::open_scheduleNeedsExactlyTwelveRows_data()
     bare << record(0, false, QTime(0, 0), QTime(0, 0), 0, 50);
     QTest::newRow("any tag, no attributes") << "<schedule>" + elements(11) + "<row/></schedule>" << bare;
 
-    QVector<BeeperScheduleRecord> kept = elementRecords(11);
-    kept << record(12, true, QTime(0, 0), QTime(0, 0), 0xFF & 0x7F, 50);
-    QTest::newRow("times out of the day kept") << "<schedule>" + elements(11)
-            + "<element activated=\"1\" number=\"12\" start=\"-1\" end=\"86400000\" week=\"255\"/></schedule>"
-                                               << kept;
     QTest::newRow("each schedule applied in turn") << "<schedule>" + elements(12) + "</schedule><schedule>"
             + elements(11, 50) + "</schedule>" << elementRecords(12);
 }
@@ -385,6 +399,155 @@ void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing()
     const QString before = window->project->toXml();
     QVERIFY(window->project->loadXml(text));
     QCOMPARE(window->project->toXml(), before);
+}
+
+void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QVector<BeeperScheduleRecord>>("rows");
+    QTest::addColumn<QStringList>("problems");
+
+    const struct
+    {
+        const char *field;
+        int min;
+        int max;
+        int place; // in the config line
+    } fields[] = {
+        { "beepTime", 0, 99, 1 },
+        { "timezone", -12, 12, 3 },
+        { "ringtone", 1, 3, 2 },
+        { "mainVolume", 0, 100, 0 },
+    };
+    const QString goodConfig = QStringLiteral("beepTime=\"15\" timezone=\"7\" ringtone=\"3\" mainVolume=\"65\"");
+    const QStringList good { "65", "15", "3", "7" };
+    const QStringList before = pageConfigBefore.split('/');
+    const QString schedule = "<schedule>" + elements(12) + "</schedule>";
+    for (const auto &f : fields) {
+        const QString field = QString::fromLatin1(f.field);
+        const QStringList texts { QStringLiteral("x"), QString(), QString::number(f.min - 1),
+            QString::number(f.max + 1) };
+        for (const QString &text : texts) {
+            QString attributes = goodConfig;
+            attributes.replace(QRegularExpression(field + "=\"[^\"]*\""), field + "=\"" + text + "\"");
+            QStringList config = good;
+            config[f.place] = before.at(f.place);
+            QTest::addRow("%s «%s»", f.field, qPrintable(text))
+                << "<config " + attributes + "/>" + schedule << config.join('/') << elementRecords(12)
+                << QStringList { rangeProblem(field, text, f.min, f.max) };
+        }
+    }
+
+    // One bad field in rows 3, 5, 9 and 12; the rest of each row is taken.
+    QString bad = elements(12);
+    auto spoil = [&bad](int number, const QString &attribute, const QString &text) {
+        bad.replace(QRegularExpression(QStringLiteral("(number=\"%1\"[^>]* %2=\")[^\"]*\"").arg(number).arg(attribute)),
+            QStringLiteral("\\1%1\"").arg(text));
+    };
+    spoil(3, "volume", "abc");
+    spoil(5, "start", "-1");
+    spoil(5, "end", "86400000");
+    spoil(9, "week", "255");
+    bad.replace(QStringLiteral("number=\"12\""), QStringLiteral("number=\"12.0\""));
+    QVector<BeeperScheduleRecord> kept = elementRecords(12);
+    const QVector<BeeperScheduleRecord> shown = pageScheduleBefore();
+    kept[2].volume = shown.at(2).volume;
+    kept[4].start = shown.at(4).start;
+    kept[4].end = shown.at(4).end;
+    kept[8].week = shown.at(8).week;
+    kept[11].number = shown.at(11).number;
+    const QStringList rowProblems {
+        "неверное значение volume строки расписания 3 «abc» (допустимо от 0 до 100)",
+        "неверное время start строки расписания 5 «-1» (допустимо от 00:00 до 23:59)",
+        "неверное время end строки расписания 5 «86400000» (допустимо от 00:00 до 23:59)",
+        "неверное значение week строки расписания 9 «255» (допустимо от 0 до 127)",
+        "неверное значение number строки расписания 12 «12.0» (допустимо от -2147483648 до 2147483647)",
+    };
+    QTest::newRow("schedule rows") << "<schedule>" + bad + "</schedule>" << pageConfigBefore << kept << rowProblems;
+    QTest::newRow("more than five, in document order")
+        << "<config beepTime=\"100\" timezone=\"-13\" ringtone=\"0\" mainVolume=\"101\"/><schedule>" + bad
+            + "</schedule>"
+        << pageConfigBefore << kept
+        << QStringList { rangeProblem("beepTime", "100", 0, 99), rangeProblem("timezone", "-13", -12, 12),
+               rangeProblem("ringtone", "0", 1, 3), rangeProblem("mainVolume", "101", 0, 100), rowProblems.first(),
+               "Других ошибок: 4" };
+}
+
+void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, config);
+    QFETCH(QVector<BeeperScheduleRecord>, rows);
+    QFETCH(QStringList, problems);
+    window->on_newBeeperProject();
+    window->beeperConfig->setMainVolume(35);
+    window->beeperConfig->setBeepTime(20);
+    window->beeperConfig->setRingtone(2);
+    window->beeperConfig->setTimeZone(-4);
+    QCOMPARE(configLine(window.get()), pageConfigBefore);
+    window->beeperSchedule->setSchedule(pageScheduleBefore());
+    window->project->markSaved();
+
+    QVERIFY(window->project->loadXml(document(body)));
+
+    QCOMPARE(configLine(window.get()), config);
+    QCOMPARE(window->beeperSchedule->schedule(), rows);
+    QCOMPARE(boxes->seen().size(), 1);
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes->seen().first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes->seen().first().text, incomplete + problems.join(QStringLiteral(". ")));
+    QVERIFY(window->project->isModified());
+    boxes->clear();
+}
+
+void TestProjectBeeper::open_valueOutOfRange_staysModifiedUntilSaved()
+{
+    QVERIFY(openDocument(document("<config beepTime=\"15\" timezone=\"7\" ringtone=\"3\" mainVolume=\"1000\"/>")));
+    QVERIFY(window->project);
+    // A new project's volume stays.
+    QCOMPARE(configLine(window.get()), QStringLiteral("50/15/3/7"));
+    QCOMPARE(boxes->texts(), QStringList { incomplete + rangeProblem("mainVolume", "1000", 0, 100) });
+    boxes->clear();
+    // The open road marked it saved; it must still ask to be saved.
+    QVERIFY(window->project->isModified());
+    window->saveProject();
+    QVERIFY(!window->project->isModified());
+
+    Velkorn other;
+    other.openFile(window->fileName);
+    QCOMPARE(configLine(&other), QStringLiteral("50/15/3/7"));
+    QVERIFY(!other.project->isModified());
+}
+
+void TestProjectBeeper::open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSameText_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("lower bounds") << "beepTime=\"0\" timezone=\"-12\" ringtone=\"1\" mainVolume=\"0\""
+                                  << "activated=\"0\" number=\"-2147483648\" start=\"0\" end=\"0\" volume=\"0\" "
+                                     "week=\"0\"";
+    QTest::newRow("upper bounds") << "beepTime=\"99\" timezone=\"12\" ringtone=\"3\" mainVolume=\"100\""
+                                  << "activated=\"1\" number=\"2147483647\" start=\"86399999\" end=\"86399999\" "
+                                     "volume=\"100\" week=\"127\"";
+}
+
+void TestProjectBeeper::open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSameText()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, row);
+    QString text
+        = QStringLiteral("<!DOCTYPE xml>\n<project name=\"beeper\" version=\"4\" build=\"15\" type=\"beeper\">\n"
+                         " <config %1/>\n <schedule>\n")
+              .arg(config);
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("  <element %1/>\n").arg(row);
+    text += QStringLiteral(" </schedule>\n</project>\n");
+
+    QVERIFY(openDocument(text));
+    QVERIFY(window->project);
+    QVERIFY(!window->project->isModified());
+    QCOMPARE(window->project->toXml(), text);
 }
 
 QTEST_MAIN(TestProjectBeeper)
