@@ -71,7 +71,43 @@ QString problem(const Field &field, const QString &what, const QString &text)
     return DocumentNumbers::rangeProblem(fieldName(field, what), text, field.min, field.max);
 }
 
+// A time from its two BCD bytes, or the time of `kept` when they are no time of day.
+QTime takeTime(const Field &field, quint8 hourByte, quint8 minuteByte, const QTime &kept, const QString &what,
+    QStringList *problems)
+{
+    const QTime t = timeFromBcd(hourByte, minuteByte);
+    if (t.isValid())
+        return t;
+    if (problems) {
+        problems->append(problem(field, what,
+            QStringLiteral("%1:%2")
+                .arg(int(hourByte), 2, 16, QLatin1Char('0'))
+                .arg(int(minuteByte), 2, 16, QLatin1Char('0'))
+                .toUpper()));
+    }
+    return kept;
+}
+
+QVector<quint8> bytesOfRow(const QVector<quint16> &registers, int row)
+{
+    QVector<quint8> bytes;
+    for (int i = 0; i < rowBytes / 2; ++i) {
+        const quint16 reg = registers.at(row * rowBytes / 2 + i);
+        bytes << static_cast<quint8>(reg >> 8) << static_cast<quint8>(reg & 0xFF);
+    }
+    return bytes;
+}
+
 } // namespace
+
+bool valueInRange(qint64 value, const Field &field, const QString &what, QStringList *problems)
+{
+    if (contains(field, value))
+        return true;
+    if (problems)
+        problems->append(problem(field, what, QString::number(value)));
+    return false;
+}
 
 bool textInRange(const QString &text, const Field &field, const QString &what, QStringList *problems, int *value)
 {
@@ -135,15 +171,38 @@ QVector<quint16> encodeSchedule(const QVector<BeeperScheduleRecord> &records)
 QVector<BeeperScheduleRecord> decodeSchedule(const QVector<quint16> &registers)
 {
     QVector<BeeperScheduleRecord> records;
-    const int regsPerRow = rowBytes / 2;
-    for (int r = 0; r < scheduleRows && (r + 1) * regsPerRow <= registers.size(); ++r) {
-        QVector<quint8> bytes;
-        for (int i = 0; i < regsPerRow; ++i) {
-            const quint16 reg = registers.at(r * regsPerRow + i);
-            bytes << static_cast<quint8>(reg >> 8) << static_cast<quint8>(reg & 0xFF);
-        }
-        records.append(decodeRow(bytes, r + 1));
+    for (int r = 0; r < scheduleRows && (r + 1) * rowBytes / 2 <= registers.size(); ++r)
+        records.append(decodeRow(bytesOfRow(registers, r), r + 1));
+    return records;
+}
+
+BeeperScheduleRecord takeRow(
+    const QVector<quint8> &bytes, int number, const BeeperScheduleRecord &kept, QStringList *problems)
+{
+    BeeperScheduleRecord record = decodeRow(bytes, number);
+    if (bytes.size() < rowBytes)
+        return record;
+    const QString what = rowName(number);
+    if (record.activated) {
+        record.start = takeTime(startField, bytes.at(0), bytes.at(1), kept.start, what, problems);
+        record.end = takeTime(endField, bytes.at(2), bytes.at(3), kept.end, what, problems);
+        if (!valueInRange(record.week, weekField, what, problems))
+            record.week = kept.week;
+    } else {
+        record.start = kept.start;
+        record.end = kept.end;
     }
+    if (!valueInRange(record.volume, rowVolumeField, what, problems))
+        record.volume = kept.volume;
+    return record;
+}
+
+QVector<BeeperScheduleRecord> takeSchedule(
+    const QVector<quint16> &registers, const QVector<BeeperScheduleRecord> &kept, QStringList *problems)
+{
+    QVector<BeeperScheduleRecord> records;
+    for (int r = 0; r < scheduleRows && r < kept.size() && (r + 1) * rowBytes / 2 <= registers.size(); ++r)
+        records.append(takeRow(bytesOfRow(registers, r), r + 1, kept.at(r), problems));
     return records;
 }
 

@@ -49,8 +49,8 @@ QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone);
 int timeZoneFromRegister(quint16 value);
 
 // The range of a value of the configuration page or of a schedule row: the
-// range its widget accepts. A document gives a value only within it. `name`
-// is its document attribute, which names it in a problem.
+// range its widget accepts. A document and a device read give a value only
+// within it. `name` is its document attribute, which names it in a problem.
 struct Field
 {
     const char *name;
@@ -72,9 +72,10 @@ constexpr Field endField { "end", 0, 24 * 3600 * 1000 - 1, true };
 constexpr Field rowVolumeField { "volume", 0, 100 };
 constexpr Field weekField { "week", 0, 0x7F }; // seven day boxes, bit 7 none
 
-// Whether the text of a document's attribute is a whole number within the
-// field's range. When it is not, the reason goes to `problems`, naming the
-// field with `what` after it.
+// Whether the value lies within the field's range. When it does not, the
+// reason goes to `problems`, the field named with `what` after it.
+bool valueInRange(qint64 value, const Field &field, const QString &what, QStringList *problems);
+// The same for the text of a document's attribute, which must be a whole number.
 bool textInRange(const QString &text, const Field &field, const QString &what, QStringList *problems, int *value);
 // "строки расписания <row>", which follows a row's field in a problem.
 QString rowName(int row);
@@ -87,6 +88,17 @@ int timeZoneOrDefault(int value);
 
 // A volume the user finished typing steps down to a multiple of 5.
 int roundVolumeDown(int value);
+
+// Row `number` from its six device bytes as decodeRow gives it, where every
+// value must lie in its field's range: one outside keeps the value of `kept`
+// and its reason goes to `problems` (a time by its two BCD bytes). An inactive
+// row carries no times: it keeps those of `kept` without a word.
+BeeperScheduleRecord takeRow(
+    const QVector<quint8> &bytes, int number, const BeeperScheduleRecord &kept, QStringList *problems);
+// The rows of registers 768-803 so, row r keeping from kept[r] (a short block
+// or a short `kept` gives fewer records).
+QVector<BeeperScheduleRecord> takeSchedule(
+    const QVector<quint16> &registers, const QVector<BeeperScheduleRecord> &kept, QStringList *problems);
 
 // A schedule row of the document. The reader takes missing attributes as their
 // defaults; a value that is not a whole number within its field's range keeps

@@ -228,18 +228,30 @@ void ProjectBeeper::readFromDevice()
             return;
     }
 
-    // Nothing is applied unless all three reads succeeded.
+    // Nothing is applied unless all three reads succeeded, and no value
+    // outside its field's range: that field keeps what the page showed.
+    QStringList problems;
     if (BeeperConfig *config = configPage()) {
+        auto take = [&](int value, const BeeperCodec::Field &field, void (BeeperConfig::*set)(int)) {
+            if (BeeperCodec::valueInRange(value, field, QString(), &problems))
+                (config->*set)(value);
+        };
         if (settings.size() >= 3) {
-            config->setMainVolume(settings.at(0));
-            config->setBeepTime(settings.at(1));
-            config->setRingtone(settings.at(2));
+            take(settings.at(0), BeeperCodec::mainVolumeField, &BeeperConfig::setMainVolume);
+            take(settings.at(1), BeeperCodec::beepTimeField, &BeeperConfig::setBeepTime);
+            take(settings.at(2), BeeperCodec::ringtoneField, &BeeperConfig::setRingtone);
         }
         if (clock.size() >= BeeperCodec::clockCount)
-            config->setTimeZone(BeeperCodec::timeZoneFromRegister(clock.at(4)));
+            take(
+                BeeperCodec::timeZoneFromRegister(clock.at(4)), BeeperCodec::timeZoneField, &BeeperConfig::setTimeZone);
     }
     if (BeeperSchedule *schedule = schedulePage())
-        schedule->setSchedule(BeeperCodec::decodeSchedule(rows));
+        schedule->setSchedule(BeeperCodec::takeSchedule(rows, schedule->schedule(), &problems));
+    if (problems.isEmpty())
+        return;
+    // The values left out would be saved as the page shows them without a word.
+    m_loadIncomplete = true;
+    showWarning(DocumentNumbers::deviceReadWarning(problems));
 }
 
 void ProjectBeeper::writeToDevice()

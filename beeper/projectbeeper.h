@@ -44,8 +44,8 @@ private:
     void showWarning(const QString &text);
 
     QString savedXml;
-    // A document that did not load whole stays modified until it is saved:
-    // the open road marks the project saved right after loading it.
+    // A document or a device read that left values out stays modified until
+    // it is saved: the open road marks the project saved right after loading it.
     bool m_loadIncomplete = false;
     bool m_openMarkPending = false;
 };

@@ -102,6 +102,9 @@ private slots:
     void decodeRow_activeWhenAnyOfFirstFiveBytesSet();
     void schedule_roundTripsThroughRegisters();
     void schedule_shortBlockGivesFewerRecords();
+    void deviceRow_takesOnlyValuesInRange_data();
+    void deviceRow_takesOnlyValuesInRange();
+    void deviceSchedule_eachRowKeepsItsOwnValues();
     void settings_areThreeRegistersInOrder();
     void documentRecord_takesOnlyValuesInRange_data();
     void documentRecord_takesOnlyValuesInRange();
@@ -265,6 +268,80 @@ void TestScheduleCodec::schedule_shortBlockGivesFewerRecords()
     QCOMPARE(decodeSchedule(QVector<quint16>(35, 0)).size(), 11);
     QCOMPARE(decodeSchedule(QVector<quint16>(40, 0)).size(), 12);
     QVERIFY(decodeSchedule({}).isEmpty());
+}
+
+void TestScheduleCodec::deviceRow_takesOnlyValuesInRange_data()
+{
+    QTest::addColumn<QVector<quint8>>("input");
+    QTest::addColumn<BeeperScheduleRecord>("expected");
+    QTest::addColumn<QStringList>("problems");
+    const BeeperScheduleRecord kept = keptRow();
+    auto with = [](BeeperScheduleRecord r, std::function<void(BeeperScheduleRecord &)> change) {
+        change(r);
+        return r;
+    };
+    QTest::newRow("in range") << bytes({ 0x23, 0x59, 0x00, 0x00, 0x7F, 100 })
+                              << row(true, QTime(23, 59), QTime(0, 0), 0x7F, 100, 3) << QStringList();
+    // An inactive row has no times to take; the page keeps its own.
+    QTest::newRow("inactive") << bytes({ 0, 0, 0, 0, 0, 0 }) << row(false, kept.start, kept.end, 0, 0, 3)
+                              << QStringList();
+    QTest::newRow("hour 24") << bytes({ 0x24, 0x00, 0x10, 0x00, 0x01, 50 })
+                             << row(true, kept.start, QTime(10, 0), 0x01, 50, 3)
+                             << QStringList { timeText(3, "start", "24:00") };
+    QTest::newRow("minute 0x5A") << bytes({ 0x10, 0x00, 0x11, 0x5A, 0x01, 50 })
+                                 << row(true, QTime(10, 0), kept.end, 0x01, 50, 3)
+                                 << QStringList { timeText(3, "end", "11:5A") };
+    QTest::newRow("week bit 7") << bytes({ 0x10, 0x00, 0x11, 0x00, 0x81, 50 })
+                                << row(true, QTime(10, 0), QTime(11, 0), kept.week, 50, 3)
+                                << QStringList { rangeText(3, "week", "129", "0", "127") };
+    QTest::newRow("volume 101") << bytes({ 0x10, 0x00, 0x11, 0x00, 0x01, 101 })
+                                << row(true, QTime(10, 0), QTime(11, 0), 0x01, kept.volume, 3)
+                                << QStringList { rangeText(3, "volume", "101", "0", "100") };
+    QTest::newRow("inactive, volume 255")
+        << bytes({ 0, 0, 0, 0, 0, 0xFF }) << row(false, kept.start, kept.end, 0, kept.volume, 3)
+        << QStringList { rangeText(3, "volume", "255", "0", "100") };
+    QTest::newRow("every byte 0xFF") << bytes({ 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF })
+                                     << with(kept, [](auto &r) { r.number = 3; })
+                                     << QStringList { timeText(3, "start", "FF:FF"), timeText(3, "end", "FF:FF"),
+                                            rangeText(3, "week", "255", "0", "127"),
+                                            rangeText(3, "volume", "255", "0", "100") };
+}
+
+void TestScheduleCodec::deviceRow_takesOnlyValuesInRange()
+{
+    QFETCH(QVector<quint8>, input);
+    QFETCH(BeeperScheduleRecord, expected);
+    QFETCH(QStringList, problems);
+    QStringList got;
+    QCOMPARE(takeRow(input, 3, keptRow(), &got), expected);
+    QCOMPARE(got, problems);
+}
+
+void TestScheduleCodec::deviceSchedule_eachRowKeepsItsOwnValues()
+{
+    QVector<BeeperScheduleRecord> kept;
+    for (int i = 1; i <= scheduleRows; ++i)
+        kept.append(row(i % 2, QTime(i, 0), QTime(i, 30), quint8(i), i * 5, 20 + i));
+    QVector<quint16> regs(scheduleCount, 0);
+    // Row 2 holds volume 120; row 12 end 24:00.
+    regs[5] = 120;
+    regs[34] = 0x2400;
+    regs[35] = 0x0105;
+    QStringList problems;
+    const QVector<BeeperScheduleRecord> taken = takeSchedule(regs, kept, &problems);
+    QCOMPARE(taken.size(), scheduleRows);
+    for (int i = 0; i < scheduleRows; ++i) {
+        QCOMPARE(taken.at(i).number, i + 1);
+        QCOMPARE(taken.at(i).volume, i == 1 ? kept.at(1).volume : i == 11 ? 5 : 0);
+        QCOMPARE(taken.at(i).activated, i == 11);
+        QCOMPARE(taken.at(i).start, i == 11 ? QTime(0, 0) : kept.at(i).start);
+        QCOMPARE(taken.at(i).end, kept.at(i).end);
+    }
+    QCOMPARE(problems,
+        (QStringList { QStringLiteral("неверное значение volume строки расписания 2 «120» (допустимо от 0 до 100)"),
+            QStringLiteral("неверное время end строки расписания 12 «24:00» (допустимо от 00:00 до 23:59)") }));
+    QCOMPARE(takeSchedule(regs.mid(0, 35), kept, nullptr).size(), 11);
+    QCOMPARE(takeSchedule(regs, kept.mid(0, 4), nullptr).size(), 4);
 }
 
 void TestScheduleCodec::settings_areThreeRegistersInOrder()

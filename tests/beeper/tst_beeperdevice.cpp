@@ -36,6 +36,11 @@ QVector<quint8> bytes(std::initializer_list<int> list)
 const QString readFailure = QStringLiteral("Ошибка чтения параметров из контроллера. ");
 const QString writeFailure = QStringLiteral("Ошибка записи параметров в контроллер. ");
 const QString connectedText = QStringLiteral("Успешное подключение к контроллеру.");
+const QString readIncomplete = QStringLiteral(
+    "Конфигурация прочитана не полностью: недопустимые значения не приняты, проверьте проект перед сохранением. ");
+// The known configuration's row 4 starts at hour 25.
+const QString knownProblem
+    = QStringLiteral("неверное время start строки расписания 4 «25:00» (допустимо от 00:00 до 23:59)");
 
 // The whole read of a configuration, in its order.
 const QStringList readRequests { "fc3 192+4", "fc3 256+5", "fc3 768+36" };
@@ -62,7 +67,7 @@ QVector<BeeperScheduleRecord> knownSchedule()
     // An inactive row keeps the times it showed: the new project's 00:00.
     rows << record(2, false, QTime(0, 0), QTime(0, 0), 0, 80);
     rows << record(3, true, QTime(23, 59), QTime(0, 1), 0x7F, 100);
-    // Hour 25 is no time: the editor keeps 00:00.
+    // Hour 25 is no time: the row keeps the new project's 00:00.
     rows << record(4, true, QTime(0, 0), QTime(10, 0), 0x01, 50);
     for (int r = 4; r < 12; ++r)
         rows << record(r + 1, true, QTime(6, 0), QTime(6, 30), 0x40, r * 5);
@@ -83,8 +88,10 @@ private slots:
     void cleanup();
 
     void connect_createsBeeperProjectAndReadsTheDevice();
-    void read_passesDeviceValuesThroughTheSetters_data();
-    void read_passesDeviceValuesThroughTheSetters();
+    void read_takesOnlyValuesInRange_data();
+    void read_takesOnlyValuesInRange();
+    void read_valuesLeftOut_keepTheProjectModifiedUntilSaved();
+    void read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm();
     void write_sendsSettingsThenScheduleAndNeverTheClock();
     void write_thenRead_givesTheSamePages();
     void failedRead_leavesPagesAndClosesTheLink_data();
@@ -141,7 +148,7 @@ void TestBeeperDevice::connectAndRead()
     QVERIFY(window->connection.isConnected(false));
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), 2);
-    QCOMPARE(boxes->texts(), QStringList { connectedText });
+    QCOMPARE(boxes->texts(), (QStringList { connectedText, readIncomplete + knownProblem }));
     boxes->clear();
     sim->device().clearLog();
 }
@@ -167,38 +174,126 @@ void TestBeeperDevice::connect_createsBeeperProjectAndReadsTheDevice()
     QCOMPARE(configLine(window), QStringLiteral("45/12/3/-3"));
     QCOMPARE(window->beeperSchedule->schedule(), knownSchedule());
     QCOMPARE(requestLines(sim->device()), QStringList { "fc17 -1+0" } + readRequests);
-    QCOMPARE(boxes->texts(), QStringList { connectedText });
+    QCOMPARE(boxes->texts(), (QStringList { connectedText, readIncomplete + knownProblem }));
     QCOMPARE(boxes->seen().first().title, QStringLiteral("Сообщение"));
+    QCOMPARE(boxes->seen().at(1).title, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes->seen().at(1).icon, QMessageBox::Warning);
     QVERIFY(window->connection.isConnected(false));
     // The read changed what a new project showed.
     QVERIFY(window->project->isModified());
 }
 
-void TestBeeperDevice::read_passesDeviceValuesThroughTheSetters_data()
+void TestBeeperDevice::read_takesOnlyValuesInRange_data()
 {
     QTest::addColumn<int>("reg");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("config");
-    QTest::newRow("ringtone 0") << 194 << 0 << "45/12/1/-3";
-    QTest::newRow("ringtone 4") << 194 << 4 << "45/12/1/-3";
-    QTest::newRow("volume 101") << 192 << 101 << "50/12/3/-3";
-    QTest::newRow("volume 0xFFFF") << 192 << 0xFFFF << "50/12/3/-3";
-    QTest::newRow("repetition 100") << 193 << 100 << "45/99/3/-3";
-    QTest::newRow("repetition 101") << 193 << 101 << "45/8/3/-3";
-    QTest::newRow("time zone 12") << 260 << 12 << "45/12/3/12";
-    QTest::newRow("time zone -12") << 260 << 0xFFF4 << "45/12/3/-12";
-    QTest::newRow("time zone 200") << 260 << 200 << "45/12/3/0";
-    QTest::newRow("time zone -13") << 260 << 0xFFF3 << "45/12/3/0";
+    // Empty when the read is whole.
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("ringtone 1") << 194 << 1 << "45/12/1/-3"
+                                << "";
+    QTest::newRow("ringtone 0") << 194 << 0 << "45/12/3/-3"
+                                << "неверное значение ringtone «0» (допустимо от 1 до 3)";
+    QTest::newRow("ringtone 4") << 194 << 4 << "45/12/3/-3"
+                                << "неверное значение ringtone «4» (допустимо от 1 до 3)";
+    QTest::newRow("volume 0") << 192 << 0 << "0/12/3/-3"
+                              << "";
+    QTest::newRow("volume 100") << 192 << 100 << "100/12/3/-3"
+                                << "";
+    QTest::newRow("volume 101") << 192 << 101 << "45/12/3/-3"
+                                << "неверное значение mainVolume «101» (допустимо от 0 до 100)";
+    QTest::newRow("volume 0xFFFF") << 192 << 0xFFFF << "45/12/3/-3"
+                                   << "неверное значение mainVolume «65535» (допустимо от 0 до 100)";
+    QTest::newRow("repetition 99") << 193 << 99 << "45/99/3/-3"
+                                   << "";
+    QTest::newRow("repetition 100") << 193 << 100 << "45/12/3/-3"
+                                    << "неверное значение beepTime «100» (допустимо от 0 до 99)";
+    QTest::newRow("time zone 12") << 260 << 12 << "45/12/3/12"
+                                  << "";
+    QTest::newRow("time zone -12") << 260 << 0xFFF4 << "45/12/3/-12"
+                                   << "";
+    QTest::newRow("time zone 200") << 260 << 200 << "45/12/3/-3"
+                                   << "неверное значение timezone «200» (допустимо от -12 до 12)";
+    QTest::newRow("time zone -13") << 260 << 0xFFF3 << "45/12/3/-3"
+                                   << "неверное значение timezone «-13» (допустимо от -12 до 12)";
+    QTest::newRow("time zone 0x8000") << 260 << 0x8000 << "45/12/3/-3"
+                                      << "неверное значение timezone «-32768» (допустимо от -12 до 12)";
+    QTest::newRow("schedule week") << 770 << 0x802D << "45/12/3/-3"
+                                   << "неверное значение week строки расписания 1 «128» (допустимо от 0 до 127)";
+    QTest::newRow("schedule volume") << 773 << 0x0065 << "45/12/3/-3"
+                                     << "неверное значение volume строки расписания 2 «101» (допустимо от 0 до 100)";
 }
 
-void TestBeeperDevice::read_passesDeviceValuesThroughTheSetters()
+// A value outside its field's range keeps what the page showed; the rest of
+// the read is taken.
+void TestBeeperDevice::read_takesOnlyValuesInRange()
 {
     QFETCH(int, reg);
     QFETCH(int, value);
     QFETCH(QString, config);
+    QFETCH(QString, problem);
+    connectAndRead();
+    sim->setRow(3, bytes({ 0x05, 0x00, 0x10, 0x00, 0x01, 0x32 }));
+    QVector<BeeperScheduleRecord> rows = knownSchedule();
+    rows[3].start = QTime(5, 0);
     sim->device().setHolding(reg, quint16(value));
-    rig->connectWindow();
+    window->on_ReadFromDevice();
+
     QCOMPARE(configLine(window), config);
+    QCOMPARE(window->beeperSchedule->schedule(), rows);
+    QCOMPARE(boxes->texts(), problem.isEmpty() ? QStringList() : QStringList { readIncomplete + problem });
+    if (!problem.isEmpty()) {
+        QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+        QCOMPARE(boxes->seen().first().icon, QMessageBox::Warning);
+    }
+    QCOMPARE(requestLines(sim->device()), readRequests);
+    QVERIFY(window->connection.isConnected(false));
+}
+
+void TestBeeperDevice::read_valuesLeftOut_keepTheProjectModifiedUntilSaved()
+{
+    connectAndRead();
+    window->project->markSaved();
+    const QString saved = window->project->toXml();
+
+    // Row 4's hour 25 again, and nothing else new: the pages do not change.
+    window->on_ReadFromDevice();
+    QCOMPARE(boxes->texts(), QStringList { readIncomplete + knownProblem });
+    QCOMPARE(window->project->toXml(), saved);
+    QVERIFY(window->project->isModified());
+    window->project->markSaved();
+    QVERIFY(!window->project->isModified());
+
+    // A whole read of the same values leaves it saved.
+    boxes->clear();
+    sim->setRow(3, bytes({ 0x00, 0x00, 0x10, 0x00, 0x01, 0x32 }));
+    window->on_ReadFromDevice();
+    QVERIFY(boxes->seen().isEmpty());
+    QVERIFY(!window->project->isModified());
+}
+
+void TestBeeperDevice::read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm()
+{
+    connectAndRead();
+    const QString config = configLine(window);
+    const QVector<BeeperScheduleRecord> rows = window->beeperSchedule->schedule();
+    sim->fillConfiguration(0xFFFF);
+
+    window->on_ReadFromDevice();
+
+    // Every row is active with no time, week 255 and volume 255; time zone -1 is in range.
+    QCOMPARE(boxes->texts(),
+        QStringList { readIncomplete
+            + "неверное значение mainVolume «65535» (допустимо от 0 до 100). неверное значение beepTime «65535» "
+              "(допустимо от 0 до 99). неверное значение ringtone «65535» (допустимо от 1 до 3). неверное время start "
+              "строки расписания 1 «FF:FF» (допустимо от 00:00 до 23:59). неверное время end строки расписания 1 "
+              "«FF:FF» (допустимо от 00:00 до 23:59). Других ошибок: 46" });
+    QCOMPARE(configLine(window), config.section('/', 0, 2) + "/-1");
+    QVector<BeeperScheduleRecord> expected = rows;
+    for (BeeperScheduleRecord &r : expected)
+        r.activated = true;
+    QCOMPARE(window->beeperSchedule->schedule(), expected);
+    QVERIFY(window->project->isModified());
 }
 
 void TestBeeperDevice::write_sendsSettingsThenScheduleAndNeverTheClock()

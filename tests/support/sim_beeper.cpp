@@ -40,6 +40,12 @@ QVector<quint8> SimBeeper::row(int row) const
 
 void SimBeeper::fillMap(quint16 value)
 {
+    // The read road reads the whole map.
+    fillConfiguration(value);
+}
+
+void SimBeeper::fillConfiguration(quint16 value)
+{
     m_device.setHoldings(settingsStart, QVector<quint16>(4, value));
     m_device.setHoldings(clockStart, QVector<quint16>(5, value));
     m_device.setHoldings(scheduleStart, QVector<quint16>(scheduleRegisters, value));

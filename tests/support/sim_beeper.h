@@ -36,6 +36,10 @@ public:
     QVector<quint8> row(int row) const;
     // Fills every register of the map with a value that no test expects.
     void fillMap(quint16 value);
+    // Sets every configuration register the read road reads to the value; the
+    // identity (kind, firmware version; the device has no serial number or
+    // board list) stays real.
+    void fillConfiguration(quint16 value);
 
     // Refuses reads (function 3) or writes (function 16) that touch
     // [start, start + count) with the exception code, until clearFaults().
