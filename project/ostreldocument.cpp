@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomDocument>
+#include <QSet>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -37,6 +38,37 @@ QString joined(const quint16 *values, int count)
     return parts.join(QLatin1Char('/'));
 }
 
+// The sections of the document, each read once.
+const QStringList &sections()
+{
+    static const QStringList names { QStringLiteral("powerOuts"), QStringLiteral("directions"),
+        QStringLiteral("phases"), QStringLiteral("conflicts"), QStringLiteral("dayPlanes"),
+        QStringLiteral("weekPlanes"), QStringLiteral("yearPlanes"), QStringLiteral("coordinationPlanes"),
+        QStringLiteral("localPlanes") };
+    return names;
+}
+
+QString sectionName(const QString &tag)
+{
+    return tr("Раздел %1").arg(tag);
+}
+
+// Reads the section's rows named `row` into records 0 to capacity - 1 in
+// order; rows past the table are counted, not read, and named in one reason.
+template <typename Read>
+void readRows(const QDomElement &section, const char *row, int capacity, QStringList *problems, const Read &read)
+{
+    const QString tag = QLatin1String(row);
+    int i = 0;
+    for (QDomElement child = section.firstChildElement(tag); !child.isNull();
+         child = child.nextSiblingElement(tag), ++i) {
+        if (i < capacity)
+            read(i, child);
+    }
+    if (i > capacity && problems)
+        problems->append(OstrelXml::rowsBeyondProblem(sectionName(section.tagName()), capacity, i - capacity));
+}
+
 // Fills cells from the "/"-joined "value" of the element; cells without a part
 // keep their values, and so do cells whose part is not within [min, max].
 template <typename T, typename Name>
@@ -51,6 +83,8 @@ void splitInto(
         if (valueInRange(parts.at(i), min, max, name(i), problems, &value))
             values[i] = static_cast<T>(value);
     }
+    if (parts.size() > count && problems)
+        problems->append(OstrelXml::valuesBeyondProblem(sectionName(element.tagName()), count, parts.size() - count));
 }
 
 // A count of rows that a page shows: a whole number outside [min, max] is
@@ -177,37 +211,32 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
     takeAttribute(root, "toovLight", 0, 100, QString(), problems, c.toovLight);
     takeAttribute(root, "timeoutKZ", 0, 999, QString(), problems, c.timeoutKZ);
 
+    QSet<QString> sectionsRead;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
+        // A section given twice would overwrite the first one: the first one is kept.
+        if (sections().contains(tag)) {
+            if (sectionsRead.contains(tag)) {
+                if (problems)
+                    problems->append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
+                continue;
+            }
+            sectionsRead.insert(tag);
+        }
         if (tag == QLatin1String("powerOuts")) {
             takeCount(e, "count", 0, MaxBoards, tr("плат"), problems, c.boardCount);
             qCDebug(lcDocument).noquote() << QStringLiteral("Считываем выходы");
-            int i = 0;
-            for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.powerOuts.size();
-                 child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("powerOut")) {
-                    c.powerOuts[i].fromXml(child, tr("выхода %1").arg(i + 1), problems);
-                    ++i;
-                }
-            }
+            readRows(e, "powerOut", c.powerOuts.size(), problems, [&c, problems](int i, const QDomElement &row) {
+                c.powerOuts[i].fromXml(row, tr("выхода %1").arg(i + 1), problems);
+            });
         } else if (tag == QLatin1String("directions")) {
-            int i = 0;
-            for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.directions.size();
-                 child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("direction")) {
-                    c.directions[i].fromXml(child, tr("направления %1").arg(i + 1), problems);
-                    ++i;
-                }
-            }
+            readRows(e, "direction", c.directions.size(), problems, [&c, problems](int i, const QDomElement &row) {
+                c.directions[i].fromXml(row, tr("направления %1").arg(i + 1), problems);
+            });
         } else if (tag == QLatin1String("phases")) {
-            int i = 0;
-            for (QDomElement child = e.firstChildElement(); !child.isNull() && i < c.phases.size();
-                 child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("phase")) {
-                    c.phases[i].fromXml(child, tr("фазы %1").arg(i + 1), problems);
-                    ++i;
-                }
-            }
+            readRows(e, "phase", c.phases.size(), problems, [&c, problems](int i, const QDomElement &row) {
+                c.phases[i].fromXml(row, tr("фазы %1").arg(i + 1), problems);
+            });
             // The phase page keeps at least one row and has one record per row.
             takeCount(e, "size", 1, c.phases.size(), tr("фаз"), problems, c.phaseCount);
         } else if (tag == QLatin1String("conflicts")) {
@@ -215,13 +244,21 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
                 [](int i) { return tr("конфликта направления %1").arg(i + 1); });
         } else if (tag == QLatin1String("dayPlanes")) {
             // Rows are taken by position: a node that is not an element keeps its row.
-            const QDomNodeList nodes = e.childNodes();
-            for (int n = 0; n < nodes.size() && n < PlanCount * DayPlanRows; ++n) {
-                if (nodes.at(n).isElement()) {
-                    c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(nodes.at(n).toElement(),
-                        tr("строки %1 суточного плана %2").arg(n % DayPlanRows + 1).arg(n / DayPlanRows + 1), problems);
+            constexpr int rows = PlanCount * DayPlanRows;
+            int n = 0;
+            int beyond = 0;
+            for (QDomNode node = e.firstChild(); !node.isNull(); node = node.nextSibling(), ++n) {
+                if (!node.isElement())
+                    continue;
+                if (n >= rows) {
+                    ++beyond;
+                    continue;
                 }
+                c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(node.toElement(),
+                    tr("строки %1 суточного плана %2").arg(n % DayPlanRows + 1).arg(n / DayPlanRows + 1), problems);
             }
+            if (beyond > 0 && problems)
+                problems->append(OstrelXml::rowsBeyondProblem(sectionName(tag), rows, beyond));
         } else if (tag == QLatin1String("weekPlanes")) {
             // A week plan names one of the day plans; a blank controller holds 0.
             splitInto(e, &c.weekPlans[0][0], PlanCount * 7, 0, PlanCount, problems,
@@ -231,18 +268,16 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
             splitInto(e, &c.yearPlan[0][0], PlanCount * 31, 0, PlanCount, problems,
                 [](int i) { return tr("годового плана, месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1); });
         } else if (tag == QLatin1String("coordinationPlanes")) {
-            int j = 0;
-            for (QDomElement child = e.firstChildElement(); !child.isNull() && j < c.coordinationPlans.size();
-                 child = child.nextSiblingElement()) {
-                if (child.tagName() == QLatin1String("PlanCoordination")) {
-                    c.coordinationPlans[j].fromXml(child, tr("ПК%1").arg(j + 1), problems);
-                    ++j;
-                }
-            }
+            readRows(e, "PlanCoordination", c.coordinationPlans.size(), problems,
+                [&c, problems](int j, const QDomElement &row) {
+                    c.coordinationPlans[j].fromXml(row, tr("ПК%1").arg(j + 1), problems);
+                });
         } else if (tag == QLatin1String("localPlanes")) {
             const QDomNode first = e.firstChild();
             if (first.isElement() && first.toElement().tagName() == QLatin1String("PlanCoordination"))
                 c.localPlan.fromXml(first.toElement(), tr("ЛПУ"), problems);
+            // The section holds the one local plan.
+            readRows(e, "PlanCoordination", 1, problems, [](int, const QDomElement &) {});
         }
     }
     return root;

@@ -46,6 +46,22 @@ bool isTimeOfDay(qint64 word)
     return (word >= 0 && hours <= 23 && minutes <= 59) || word == 24 << 8;
 }
 
+QString rowsBeyondProblem(const QString &list, int capacity, int beyond)
+{
+    return QCoreApplication::translate("Project", "%1: строк сверх %2 не прочитано: %3")
+        .arg(list)
+        .arg(capacity)
+        .arg(beyond);
+}
+
+QString valuesBeyondProblem(const QString &list, int capacity, int beyond)
+{
+    return QCoreApplication::translate("Project", "%1: значений сверх %2 не прочитано: %3")
+        .arg(list)
+        .arg(capacity)
+        .arg(beyond);
+}
+
 } // namespace OstrelXml
 
 using namespace OstrelXml;
@@ -173,13 +189,20 @@ void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, 
     takeAttribute(element, "type", 0, MaxPlanType, what, problems, type);
     takeAttribute(element, "cicleTime", 0, MaxPlanTime, what, problems, cicleTime);
     takeAttribute(element, "shiftCicle", 0, MaxPlanTime, what, problems, shiftCicle);
+    const QString stageTag = QStringLiteral("Stage");
     int s = 0;
-    for (QDomElement child = element.firstChildElement(); !child.isNull() && s < StageCount;
-         child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("Stage")) {
+    for (QDomElement child = element.firstChildElement(stageTag); !child.isNull();
+         child = child.nextSiblingElement(stageTag), ++s) {
+        if (s < StageCount) {
             const QString stage = QCoreApplication::translate("Project", "этапа %1").arg(s + 1);
-            stages[s++].fromXml(child, what.isEmpty() ? stage : stage + QLatin1Char(' ') + what, problems);
+            stages[s].fromXml(child, what.isEmpty() ? stage : stage + QLatin1Char(' ') + what, problems);
         }
+    }
+    // Stages past the plan's rows are counted, not read: one reason for them all.
+    if (s > StageCount && problems) {
+        const QString list = QCoreApplication::translate("Project", "Этапы");
+        problems->append(
+            rowsBeyondProblem(what.isEmpty() ? list : list + QLatin1Char(' ') + what, StageCount, s - StageCount));
     }
 }
 

@@ -134,4 +134,9 @@ bool takeAttribute(const QDomElement &element, const char *name, qint64 min, qin
 }
 // A time of day as the model keeps it (hours << 8 | minutes): 00:00 to 23:59, or 24:00.
 bool isTimeOfDay(qint64 word);
+
+// Why rows or "/"-joined values past the end of a table were not read: one
+// reason for the whole list, "<list>: строк сверх <capacity> не прочитано: <beyond>".
+QString rowsBeyondProblem(const QString &list, int capacity, int beyond);
+QString valuesBeyondProblem(const QString &list, int capacity, int beyond);
 } // namespace OstrelXml

@@ -13,6 +13,8 @@ private slots:
     void write_fixesTheAttributeOrder();
     void write_sameConfigurationGivesSameTextInEveryProcess();
     void roundTrip_keepsEveryField();
+    void read_repeatedSectionsAndRowsBeyondTheTables_areNamed_data();
+    void read_repeatedSectionsAndRowsBeyondTheTables_areNamed();
 };
 
 namespace {
@@ -45,6 +47,44 @@ OstrelConfig sample()
     c.coordinationPlans[23].stages[23] = CoordinationStage { 255, 1, 100, 200 };
     c.localPlan.shiftCicle = 33;
     return c;
+}
+
+// `count` copies of a row; "%1" in it is the row's 1-based number.
+QString rows(const QString &row, int count, int first = 1)
+{
+    QString text;
+    text.reserve(count * (row.size() + 4));
+    for (int i = 0; i < count; ++i)
+        text += QString(row).replace(QLatin1String("%1"), QString::number(first + i));
+    return text;
+}
+
+// `count` "/"-joined copies of a value.
+QString parts(const QString &value, int count)
+{
+    return QStringList(QVector<QString>(count, value).toList()).join(QLatin1Char('/'));
+}
+
+QString section(const QString &tag, const QString &rowText)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(tag, rowText);
+}
+
+QString valueSection(const QString &tag, const QString &value)
+{
+    return QStringLiteral("<%1 value=\"%2\"/>").arg(tag, value);
+}
+
+QString plan(int cicleTime, int stages)
+{
+    return QStringLiteral("<PlanCoordination type=\"1\" cicleTime=\"%1\">").arg(cicleTime)
+        + rows(QStringLiteral("<Stage number=\"%1\" type=\"1\"/>"), stages) + QStringLiteral("</PlanCoordination>");
+}
+
+QString document(const QString &body)
+{
+    return QStringLiteral("<!DOCTYPE xml>\n<project name=\"x\" type=\"ostrel\">") + body
+        + QStringLiteral("</project>\n");
 }
 
 } // namespace
@@ -102,6 +142,153 @@ void TestOstrelDocument::roundTrip_keepsEveryField()
     QCOMPARE(read.powerOuts.at(20).current, 113);
     QCOMPARE(read.dayPlans[11][11].number, quint8(24));
     QCOMPARE(read.coordinationPlans.at(23).stages[23].finishTime, quint16(200));
+}
+
+void TestOstrelDocument::read_repeatedSectionsAndRowsBeyondTheTables_areNamed_data()
+{
+    QTest::addColumn<int>("outputs"); // 48 for kind 4, 32 for kind 5
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("kept"); // the same document as the reader takes it
+    QTest::addColumn<QStringList>("problems");
+
+    const QString out = QStringLiteral("<powerOut direction=\"4\" colorID=\"3\" faultControl=\"1\" current=\"99\"/>");
+    const QString out2 = QStringLiteral("<powerOut direction=\"2\" colorID=\"1\"/>");
+    const QString direction = QStringLiteral("<direction type=\"2\" yellowTime=\"%1\"/>");
+    const QString phase = QStringLiteral("<phase direction=\"%1\" minTime=\"7\"/>");
+    const QString dayRow = QStringLiteral("<DayPlane startTime=\"256\" finishTime=\"6144\" number=\"2\"/>");
+    const QString dayRow2 = QStringLiteral("<DayPlane startTime=\"10\" finishTime=\"6144\" number=\"9\"/>");
+    const QString repeated = QStringLiteral("Раздел %1 повторяется, прочитан первый");
+    const QString beyondRows = QStringLiteral("Раздел %1: строк сверх %2 не прочитано: %3");
+    const QString beyondValues = QStringLiteral("Раздел %1: значений сверх %2 не прочитано: %3");
+
+    // A second section of each kind: the first one stays whole, the second is not read at all.
+    const QList<QPair<QString, QPair<QString, QString>>> twice {
+        { QStringLiteral("powerOuts"),
+            { section(QStringLiteral("powerOuts"), rows(out, 3)),
+                section(QStringLiteral("powerOuts"), rows(out2, 5)) } },
+        { QStringLiteral("directions"),
+            { section(QStringLiteral("directions"), rows(direction, 2)),
+                section(QStringLiteral("directions"), rows(direction, 9, 50)) } },
+        { QStringLiteral("phases"),
+            { QStringLiteral("<phases size=\"2\">") + rows(phase, 2) + QStringLiteral("</phases>"),
+                QStringLiteral("<phases size=\"9\">") + rows(phase, 9, 40) + QStringLiteral("</phases>") } },
+        { QStringLiteral("conflicts"),
+            { valueSection(QStringLiteral("conflicts"), QStringLiteral("1/2/3")),
+                valueSection(QStringLiteral("conflicts"), parts(QStringLiteral("9"), 31)) } },
+        { QStringLiteral("dayPlanes"),
+            { section(QStringLiteral("dayPlanes"), rows(dayRow, 2)),
+                section(QStringLiteral("dayPlanes"), rows(dayRow2, 20)) } },
+        { QStringLiteral("weekPlanes"),
+            { valueSection(QStringLiteral("weekPlanes"), QStringLiteral("2/3")),
+                valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("5"), 84)) } },
+        { QStringLiteral("yearPlanes"),
+            { valueSection(QStringLiteral("yearPlanes"), QStringLiteral("4/0")),
+                valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("6"), 372)) } },
+        { QStringLiteral("coordinationPlanes"),
+            { section(QStringLiteral("coordinationPlanes"), plan(90, 3)),
+                section(QStringLiteral("coordinationPlanes"), plan(60, 24) + plan(61, 24)) } },
+        { QStringLiteral("localPlanes"),
+            { section(QStringLiteral("localPlanes"), plan(80, 2)),
+                section(QStringLiteral("localPlanes"), plan(70, 24)) } },
+    };
+    for (const auto &entry : twice) {
+        const QString &tag = entry.first;
+        const QString &first = entry.second.first;
+        const QString &second = entry.second.second;
+        QTest::addRow("%s twice", qPrintable(tag))
+            << 48 << first + second << first << QStringList { repeated.arg(tag) };
+        // Between the copies another section reads as usual.
+        const QString other = valueSection(
+            tag == QLatin1String("weekPlanes") ? QStringLiteral("yearPlanes") : QStringLiteral("weekPlanes"),
+            QStringLiteral("7"));
+        QTest::addRow("%s three times", qPrintable(tag)) << 48 << first + other + second + first << first + other
+                                                         << QStringList { repeated.arg(tag), repeated.arg(tag) };
+    }
+
+    // Rows past a table: the rows within it are read, the rest named in one reason.
+    QTest::newRow("49 outputs of 48") << 48 << section(QStringLiteral("powerOuts"), rows(out, 48) + out2)
+                                      << section(QStringLiteral("powerOuts"), rows(out, 48))
+                                      << QStringList { beyondRows.arg(QStringLiteral("powerOuts")).arg(48).arg(1) };
+    QTest::newRow("48 outputs of 32 (kind 5)")
+        << 32 << section(QStringLiteral("powerOuts"), rows(out, 32) + rows(out2, 16))
+        << section(QStringLiteral("powerOuts"), rows(out, 32))
+        << QStringList { beyondRows.arg(QStringLiteral("powerOuts")).arg(32).arg(16) };
+    QTest::newRow("35 directions") << 48 << section(QStringLiteral("directions"), rows(direction, 35))
+                                   << section(QStringLiteral("directions"), rows(direction, 32))
+                                   << QStringList { beyondRows.arg(QStringLiteral("directions")).arg(32).arg(3) };
+    QTest::newRow("33 phases") << 48
+                               << QStringLiteral("<phases size=\"32\">") + rows(phase, 33) + QStringLiteral("</phases>")
+                               << QStringLiteral("<phases size=\"32\">") + rows(phase, 32) + QStringLiteral("</phases>")
+                               << QStringList { beyondRows.arg(QStringLiteral("phases")).arg(32).arg(1) };
+    // Named once however many there are, in time linear in the document.
+    QTest::newRow("200000 phases") << 48
+                                   << QStringLiteral("<phases size=\"32\">") + rows(phase, 200000)
+            + QStringLiteral(
+                "</phases>") << QStringLiteral("<phases size=\"32\">") + rows(phase, 32) + QStringLiteral("</phases>")
+                                   << QStringList { beyondRows.arg(QStringLiteral("phases")).arg(32).arg(199968) };
+    QTest::newRow("145 day plan rows") << 48 << section(QStringLiteral("dayPlanes"), rows(dayRow, 144) + dayRow2)
+                                       << section(QStringLiteral("dayPlanes"), rows(dayRow, 144))
+                                       << QStringList { beyondRows.arg(QStringLiteral("dayPlanes")).arg(144).arg(1) };
+    QTest::newRow("25 coordination plans")
+        << 48 << section(QStringLiteral("coordinationPlanes"), rows(plan(50, 1), 25))
+        << section(QStringLiteral("coordinationPlanes"), rows(plan(50, 1), 24))
+        << QStringList { beyondRows.arg(QStringLiteral("coordinationPlanes")).arg(24).arg(1) };
+    QTest::newRow("26 stages of a coordination plan")
+        << 48 << section(QStringLiteral("coordinationPlanes"), plan(50, 2) + plan(50, 26))
+        << section(QStringLiteral("coordinationPlanes"), plan(50, 2) + plan(50, 24))
+        << QStringList { QStringLiteral("Этапы ПК2: строк сверх 24 не прочитано: 2") };
+    QTest::newRow("2 local plans") << 48 << section(QStringLiteral("localPlanes"), plan(80, 1) + plan(81, 2))
+                                   << section(QStringLiteral("localPlanes"), plan(80, 1))
+                                   << QStringList { beyondRows.arg(QStringLiteral("localPlanes")).arg(1).arg(1) };
+    QTest::newRow("25 stages of the local plan")
+        << 48 << section(QStringLiteral("localPlanes"), plan(80, 25))
+        << section(QStringLiteral("localPlanes"), plan(80, 24))
+        << QStringList { QStringLiteral("Этапы ЛПУ: строк сверх 24 не прочитано: 1") };
+    QTest::newRow("32 conflicts") << 48 << valueSection(QStringLiteral("conflicts"), parts(QStringLiteral("3"), 32))
+                                  << valueSection(QStringLiteral("conflicts"), parts(QStringLiteral("3"), 31))
+                                  << QStringList { beyondValues.arg(QStringLiteral("conflicts")).arg(31).arg(1) };
+    QTest::newRow("90 week plan days") << 48
+                                       << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("2"), 90))
+                                       << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("2"), 84))
+                                       << QStringList { beyondValues.arg(QStringLiteral("weekPlanes")).arg(84).arg(6) };
+    QTest::newRow("200000 year plan days")
+        << 48 << valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("3"), 200000))
+        << valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("3"), 372))
+        << QStringList { beyondValues.arg(QStringLiteral("yearPlanes")).arg(372).arg(199628) };
+    // Rows and values that fill their tables exactly are no problem.
+    QTest::newRow("full tables") << 48
+                                 << section(QStringLiteral("powerOuts"), rows(out, 48))
+            + section(QStringLiteral("dayPlanes"), rows(dayRow, 144))
+            + valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("3"), 372))
+                                 << section(QStringLiteral("powerOuts"), rows(out, 48))
+            + section(QStringLiteral("dayPlanes"), rows(dayRow, 144))
+            + valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("3"), 372))
+                                 << QStringList();
+}
+
+// A document with a section given again or more rows than a table holds:
+// what the reader keeps is the document without them, and each repeat and
+// each overfull list is named once.
+void TestOstrelDocument::read_repeatedSectionsAndRowsBeyondTheTables_areNamed()
+{
+    QFETCH(int, outputs);
+    QFETCH(QString, body);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, problems);
+
+    OstrelConfig expected(outputs);
+    expected.applyDefaults();
+    QStringList none;
+    OstrelDocument::read(expected, document(kept), &none);
+    QCOMPARE(none, QStringList());
+
+    OstrelConfig read(outputs);
+    read.applyDefaults();
+    QStringList found;
+    OstrelDocument::read(read, document(body), &found);
+    QCOMPARE(found, problems);
+    QCOMPARE(OstrelDocument::write(read, QStringLiteral("ostrel"), 4, 15),
+        OstrelDocument::write(expected, QStringLiteral("ostrel"), 4, 15));
 }
 
 int main(int argc, char *argv[])
