@@ -1,5 +1,7 @@
 #include "ostrelconfig.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <iterator>
 
@@ -52,4 +54,96 @@ void OstrelConfig::applyDefaults()
     coordinationPlans.fill(CoordinationPlan());
     localPlan = CoordinationPlan();
     localPlan.cicleTime = 1;
+}
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Project", text);
+}
+
+// Cells of a "/"-joined list as read from the controller.
+template <typename T>
+void keepRefusedCells(
+    T *cells, const T *before, int count, const FieldRule &rule, QString (*name)(int), QStringList *problems)
+{
+    for (int i = 0; i < count; ++i) {
+        qint64 value = 0;
+        if (!OstrelXml::ruleAccepts(rule, QString::number(qint64(cells[i])), name(i), problems, &value))
+            cells[i] = before[i];
+    }
+}
+
+} // namespace
+
+QString OstrelConfig::outputName(int i)
+{
+    return tr("выхода %1").arg(i + 1);
+}
+
+QString OstrelConfig::directionName(int i)
+{
+    return tr("направления %1").arg(i + 1);
+}
+
+QString OstrelConfig::phaseName(int i)
+{
+    return tr("фазы %1").arg(i + 1);
+}
+
+QString OstrelConfig::conflictName(int i)
+{
+    return tr("конфликта направления %1").arg(i + 1);
+}
+
+QString OstrelConfig::dayPlanRowName(int plan, int row)
+{
+    return tr("строки %1 суточного плана %2").arg(row + 1).arg(plan + 1);
+}
+
+QString OstrelConfig::weekPlanDayName(int i)
+{
+    return tr("недельного плана %1, день %2").arg(i / 7 + 1).arg(i % 7 + 1);
+}
+
+QString OstrelConfig::yearPlanDayName(int i)
+{
+    return tr("годового плана, месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1);
+}
+
+QString OstrelConfig::coordinationPlanName(int j)
+{
+    return tr("ПК%1").arg(j + 1);
+}
+
+QString OstrelConfig::localPlanName()
+{
+    return tr("ЛПУ");
+}
+
+void OstrelConfig::keepRefused(const OstrelConfig &before, QStringList *problems)
+{
+    // In the order a document gives its reasons.
+    OstrelXml::keepRefused(*this, before, QString(), problems);
+    for (int i = 0; i < powerOuts.size() && i < before.powerOuts.size(); ++i)
+        OstrelXml::keepRefused(powerOuts[i], before.powerOuts.at(i), outputName(i), problems);
+    for (int i = 0; i < directions.size() && i < before.directions.size(); ++i)
+        OstrelXml::keepRefused(directions[i], before.directions.at(i), directionName(i), problems);
+    for (int i = 0; i < phases.size() && i < before.phases.size(); ++i)
+        OstrelXml::keepRefused(phases[i], before.phases.at(i), phaseName(i), problems);
+    const int conflictCount = qMin(conflicts.size(), before.conflicts.size());
+    keepRefusedCells(
+        conflicts.data(), before.conflicts.constData(), conflictCount, conflictRule(), conflictName, problems);
+    for (int d = 0; d < PlanCount; ++d) {
+        for (int r = 0; r < DayPlanRows; ++r)
+            OstrelXml::keepRefused(dayPlans[d][r], before.dayPlans[d][r], dayPlanRowName(d, r), problems);
+    }
+    keepRefusedCells(
+        &weekPlans[0][0], &before.weekPlans[0][0], PlanCount * 7, planNumberRule(), weekPlanDayName, problems);
+    keepRefusedCells(
+        &yearPlan[0][0], &before.yearPlan[0][0], PlanCount * 31, planNumberRule(), yearPlanDayName, problems);
+    for (int j = 0; j < coordinationPlans.size() && j < before.coordinationPlans.size(); ++j)
+        coordinationPlans[j].keepRefused(before.coordinationPlans.at(j), coordinationPlanName(j), problems);
+    localPlan.keepRefused(before.localPlan, localPlanName(), problems);
 }

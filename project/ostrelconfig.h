@@ -3,6 +3,7 @@
 #include "ostrelrecords.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The whole configuration of a main controller as plain data: what its
@@ -25,6 +26,43 @@ struct OstrelConfig
     // The defaults of a new project: one board with the first eight outputs
     // coloured, one vehicle direction, one phase, plan 1 everywhere.
     void applyDefaults();
+
+    // The general fields, the document's root attributes, with their rules.
+    template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
+    {
+        visit(FieldRule { "serialnumber", 0, 0xFFFFFFFFll }, self.serialNumber);
+        visit(FieldRule { "mbAddress", 1, 247, "247" }, self.mbAddress);
+        visit(FieldRule { "maxStageTime", 0, 999 }, self.maxStageTime);
+        visit(FieldRule { "timeRU", 0, 999 }, self.timeRU);
+        visit(FieldRule { "timezone", -12, 12 }, self.timezone);
+        visit(FieldRule { "toovType", 0, 1 }, self.toovType);
+        visit(FieldRule { "toovSource", 0, 1 }, self.toovSource);
+        visit(FieldRule { "toovLight", 0, 100 }, self.toovLight);
+        visit(FieldRule { "timeoutKZ", 0, 999 }, self.timeoutKZ);
+    }
+    // The rules of the cells of the "/"-joined lists, named by their cell
+    // alone: a conflict mask, and a plan number of the week and year plans (a
+    // blank controller holds 0).
+    static FieldRule conflictRule() { return FieldRule { "", 0, 0xFFFFFFFFll }; }
+    static FieldRule planNumberRule() { return FieldRule { "", 0, PlanCount }; }
+
+    // How the reasons name the records and cells (0-based indexes).
+    static QString outputName(int i);
+    static QString directionName(int i);
+    static QString phaseName(int i);
+    static QString conflictName(int i);
+    static QString dayPlanRowName(int plan, int row);
+    static QString weekPlanDayName(int i); // i = plan * 7 + day
+    static QString yearPlanDayName(int i); // i = month * 31 + day
+    static QString coordinationPlanName(int j);
+    static QString localPlanName();
+
+    // The configuration as read from the controller, on top of what the
+    // project held before the read: every field that a document's reader
+    // would refuse takes its value from `before` back, with the document's
+    // reason in `problems`. Derived values (masks, counts, the board list)
+    // are taken as read.
+    void keepRefused(const OstrelConfig &before, QStringList *problems);
 
     QString programDescription;
     quint32 controllerSerialNumber = 0;

@@ -14,14 +14,12 @@
 
 using OstrelXml::attributeInRange;
 using OstrelXml::intAttribute;
-using OstrelXml::takeAttribute;
 using OstrelXml::valueInRange;
 
 namespace {
 
 constexpr int PlanCount = OstrelConfig::PlanCount;
 constexpr int DayPlanRows = OstrelConfig::DayPlanRows;
-constexpr qint64 MaxUnsigned32 = 0xFFFFFFFFll;
 // The boards page holds at most six boards.
 constexpr int MaxBoards = 6;
 
@@ -70,17 +68,17 @@ void readRows(const QDomElement &section, const char *row, int capacity, QString
 }
 
 // Fills cells from the "/"-joined "value" of the element; cells without a part
-// keep their values, and so do cells whose part is not within [min, max].
-template <typename T, typename Name>
-void splitInto(
-    const QDomElement &element, T *values, int count, qint64 min, qint64 max, QStringList *problems, const Name &name)
+// keep their values, and so do cells whose part the rule refuses.
+template <typename T>
+void splitInto(const QDomElement &element, T *values, int count, const FieldRule &rule, QString (*name)(int),
+    QStringList *problems)
 {
     if (!element.hasAttribute(QStringLiteral("value")))
         return;
     const QStringList parts = element.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
     for (int i = 0; i < count && i < parts.size(); ++i) {
         qint64 value = 0;
-        if (valueInRange(parts.at(i), min, max, name(i), problems, &value))
+        if (OstrelXml::ruleAccepts(rule, parts.at(i), name(i), problems, &value))
             values[i] = static_cast<T>(value);
     }
     if (parts.size() > count && problems)
@@ -197,19 +195,11 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
         doc.clear();
     const QDomElement root = doc.documentElement();
 
-    // The ranges of the general page's fields.
     c.programDescription = root.attribute(QStringLiteral("name"));
-    takeAttribute(root, "serialnumber", 0, MaxUnsigned32, QString(), problems, c.serialNumber);
     c.loadedVersion = intAttribute(root, QStringLiteral("version"), QStringLiteral("1"));
     c.loadedBuild = intAttribute(root, QStringLiteral("build"), QStringLiteral("5"));
-    takeAttribute(root, "mbAddress", 1, 247, QString(), problems, c.mbAddress, "247");
-    takeAttribute(root, "maxStageTime", 0, 999, QString(), problems, c.maxStageTime);
-    takeAttribute(root, "timeRU", 0, 999, QString(), problems, c.timeRU);
-    takeAttribute(root, "timezone", -12, 12, QString(), problems, c.timezone);
-    takeAttribute(root, "toovType", 0, 1, QString(), problems, c.toovType);
-    takeAttribute(root, "toovSource", 0, 1, QString(), problems, c.toovSource);
-    takeAttribute(root, "toovLight", 0, 100, QString(), problems, c.toovLight);
-    takeAttribute(root, "timeoutKZ", 0, 999, QString(), problems, c.timeoutKZ);
+    // The ranges of the general page's fields.
+    OstrelXml::readFields(c, root, QString(), problems);
 
     QSet<QString> sectionsRead;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -227,21 +217,21 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
             takeCount(e, "count", 0, MaxBoards, tr("плат"), problems, c.boardCount);
             qCDebug(lcDocument).noquote() << QStringLiteral("Считываем выходы");
             readRows(e, "powerOut", c.powerOuts.size(), problems, [&c, problems](int i, const QDomElement &row) {
-                c.powerOuts[i].fromXml(row, tr("выхода %1").arg(i + 1), problems);
+                c.powerOuts[i].fromXml(row, OstrelConfig::outputName(i), problems);
             });
         } else if (tag == QLatin1String("directions")) {
             readRows(e, "direction", c.directions.size(), problems, [&c, problems](int i, const QDomElement &row) {
-                c.directions[i].fromXml(row, tr("направления %1").arg(i + 1), problems);
+                c.directions[i].fromXml(row, OstrelConfig::directionName(i), problems);
             });
         } else if (tag == QLatin1String("phases")) {
             readRows(e, "phase", c.phases.size(), problems, [&c, problems](int i, const QDomElement &row) {
-                c.phases[i].fromXml(row, tr("фазы %1").arg(i + 1), problems);
+                c.phases[i].fromXml(row, OstrelConfig::phaseName(i), problems);
             });
             // The phase page keeps at least one row and has one record per row.
             takeCount(e, "size", 1, c.phases.size(), tr("фаз"), problems, c.phaseCount);
         } else if (tag == QLatin1String("conflicts")) {
-            splitInto(e, c.conflicts.data(), c.conflicts.size(), 0, MaxUnsigned32, problems,
-                [](int i) { return tr("конфликта направления %1").arg(i + 1); });
+            splitInto(e, c.conflicts.data(), c.conflicts.size(), OstrelConfig::conflictRule(),
+                OstrelConfig::conflictName, problems);
         } else if (tag == QLatin1String("dayPlanes")) {
             // Rows are taken by position: a node that is not an element keeps its row.
             constexpr int rows = PlanCount * DayPlanRows;
@@ -254,28 +244,28 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
                     ++beyond;
                     continue;
                 }
-                c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(node.toElement(),
-                    tr("строки %1 суточного плана %2").arg(n % DayPlanRows + 1).arg(n / DayPlanRows + 1), problems);
+                c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(
+                    node.toElement(), OstrelConfig::dayPlanRowName(n / DayPlanRows, n % DayPlanRows), problems);
             }
             if (beyond > 0 && problems)
                 problems->append(OstrelXml::rowsBeyondProblem(sectionName(tag), rows, beyond));
         } else if (tag == QLatin1String("weekPlanes")) {
-            // A week plan names one of the day plans; a blank controller holds 0.
-            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, 0, PlanCount, problems,
-                [](int i) { return tr("недельного плана %1, день %2").arg(i / 7 + 1).arg(i % 7 + 1); });
+            // A week plan names one of the day plans.
+            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, OstrelConfig::planNumberRule(),
+                OstrelConfig::weekPlanDayName, problems);
         } else if (tag == QLatin1String("yearPlanes")) {
-            // A day of the year names one of the week plans; a blank controller holds 0.
-            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, 0, PlanCount, problems,
-                [](int i) { return tr("годового плана, месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1); });
+            // A day of the year names one of the week plans.
+            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, OstrelConfig::planNumberRule(),
+                OstrelConfig::yearPlanDayName, problems);
         } else if (tag == QLatin1String("coordinationPlanes")) {
             readRows(e, "PlanCoordination", c.coordinationPlans.size(), problems,
                 [&c, problems](int j, const QDomElement &row) {
-                    c.coordinationPlans[j].fromXml(row, tr("ПК%1").arg(j + 1), problems);
+                    c.coordinationPlans[j].fromXml(row, OstrelConfig::coordinationPlanName(j), problems);
                 });
         } else if (tag == QLatin1String("localPlanes")) {
             const QDomNode first = e.firstChild();
             if (first.isElement() && first.toElement().tagName() == QLatin1String("PlanCoordination"))
-                c.localPlan.fromXml(first.toElement(), tr("ЛПУ"), problems);
+                c.localPlan.fromXml(first.toElement(), OstrelConfig::localPlanName(), problems);
             // The section holds the one local plan.
             readRows(e, "PlanCoordination", 1, problems, [](int, const QDomElement &) {});
         }

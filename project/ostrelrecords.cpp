@@ -28,8 +28,11 @@ bool valueInRange(
     return false;
 }
 
+// A cell of a "/"-joined list has no attribute of its own: `what` names it.
 static QString fieldName(const QString &name, const QString &what)
 {
+    if (name.isEmpty())
+        return what;
     return what.isEmpty() ? name : name + QLatin1Char(' ') + what;
 }
 
@@ -37,6 +40,20 @@ bool attributeInRange(const QDomElement &element, const QString &name, qint64 mi
     QStringList *problems, qint64 *value, const QString &defaultText)
 {
     return valueInRange(element.attribute(name, defaultText), min, max, fieldName(name, what), problems, value);
+}
+
+bool ruleAccepts(const FieldRule &rule, const QString &text, const QString &what, QStringList *problems, qint64 *value)
+{
+    if (!rule.time)
+        return valueInRange(text, rule.min, rule.max, fieldName(QLatin1String(rule.name), what), problems, value);
+    if (DocumentNumbers::valueInRange(text, rule.min, rule.max, value) && isTimeOfDay(*value))
+        return true;
+    if (problems) {
+        problems->append(
+            QCoreApplication::translate("Project", "неверное время %1 «%2» (допустимо от 00:00 до 23:59 или 24:00)")
+                .arg(fieldName(QLatin1String(rule.name), what), text));
+    }
+    return false;
 }
 
 bool isTimeOfDay(qint64 word)
@@ -66,41 +83,6 @@ QString valuesBeyondProblem(const QString &list, int capacity, int beyond)
 
 using namespace OstrelXml;
 
-namespace {
-
-void takeTime(const QDomElement &element, const char *name, const QString &what, QStringList *problems, quint16 &field)
-{
-    const QString text = element.attribute(QLatin1String(name), QStringLiteral("0"));
-    qint64 value = 0;
-    if (valueInRange(text, 0, 24 << 8, QString(), nullptr, &value) && isTimeOfDay(value)) {
-        field = static_cast<quint16>(value);
-        return;
-    }
-    if (problems) {
-        problems->append(
-            QCoreApplication::translate("Project", "неверное время %1 «%2» (допустимо от 00:00 до 23:59 или 24:00)")
-                .arg(fieldName(QLatin1String(name), what), text));
-    }
-}
-
-// The ranges that the pages and the register map give the fields.
-constexpr int MaxDirection = 32; // direction numbers of an output, 0 none
-constexpr int MaxColorCode = 5;
-constexpr int MaxCurrent = 200; // hundredths of an ampere; 0 on outputs without a set-point
-constexpr int MaxDirectionType = 3;
-constexpr int MaxDirectionTime = 99; // the direction rows' spin boxes
-constexpr int MaxCountdownMode = 2;
-constexpr int MaxPhaseTime = 99; // the phase table's spin boxes
-constexpr qint64 MaxMask = 0xFFFFFFFFll;
-constexpr int MaxPlanType = 1;
-constexpr int MaxPlanTime = 65535;
-constexpr int MaxPhaseNumber = 255;
-constexpr int MaxStageType = 7;
-constexpr int MaxStageTime = 999;
-constexpr int MaxDayPlanNumber = 24; // 0 the local plan, 1 to 24 the coordination plans
-
-} // namespace
-
 void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("powerOut"));
@@ -113,10 +95,7 @@ void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
 
 void PowerOutEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    takeAttribute(element, "direction", 0, MaxDirection, what, problems, direction);
-    takeAttribute(element, "colorID", 0, MaxColorCode, what, problems, colorID);
-    takeAttribute(element, "faultControl", 0, 1, what, problems, faultControl);
-    takeAttribute(element, "current", 0, MaxCurrent, what, problems, current);
+    readFields(*this, element, what, problems);
 }
 
 void DirectionEntry::toXml(QXmlStreamWriter &xml) const
@@ -133,12 +112,7 @@ void DirectionEntry::toXml(QXmlStreamWriter &xml) const
 
 void DirectionEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    takeAttribute(element, "type", 0, MaxDirectionType, what, problems, type);
-    takeAttribute(element, "greenBlinkTime", 0, MaxDirectionTime, what, problems, greenBlinkTime, "2");
-    takeAttribute(element, "yellowTime", 0, MaxDirectionTime, what, problems, yellowTime);
-    takeAttribute(element, "redTime", 0, MaxDirectionTime, what, problems, redTime);
-    takeAttribute(element, "yellowRedTime", 0, MaxDirectionTime, what, problems, yellowRedTime);
-    takeAttribute(element, "mode", 0, MaxCountdownMode, what, problems, mode);
+    readFields(*this, element, what, problems);
 }
 
 void PhaseEntry::toXml(QXmlStreamWriter &xml) const
@@ -151,8 +125,7 @@ void PhaseEntry::toXml(QXmlStreamWriter &xml) const
 
 void PhaseEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    takeAttribute(element, "direction", 0, MaxMask, what, problems, directionMask);
-    takeAttribute(element, "minTime", 0, MaxPhaseTime, what, problems, minTime);
+    readFields(*this, element, what, problems);
 }
 
 void CoordinationStage::toXml(QXmlStreamWriter &xml) const
@@ -167,10 +140,7 @@ void CoordinationStage::toXml(QXmlStreamWriter &xml) const
 
 void CoordinationStage::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    takeAttribute(element, "number", 0, MaxPhaseNumber, what, problems, number);
-    takeAttribute(element, "type", 0, MaxStageType, what, problems, type);
-    takeAttribute(element, "startTime", 0, MaxStageTime, what, problems, startTime);
-    takeAttribute(element, "finishTime", 0, MaxStageTime, what, problems, finishTime);
+    readFields(*this, element, what, problems);
 }
 
 void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
@@ -186,17 +156,13 @@ void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
 
 void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    takeAttribute(element, "type", 0, MaxPlanType, what, problems, type);
-    takeAttribute(element, "cicleTime", 0, MaxPlanTime, what, problems, cicleTime);
-    takeAttribute(element, "shiftCicle", 0, MaxPlanTime, what, problems, shiftCicle);
+    readFields(*this, element, what, problems);
     const QString stageTag = QStringLiteral("Stage");
     int s = 0;
     for (QDomElement child = element.firstChildElement(stageTag); !child.isNull();
          child = child.nextSiblingElement(stageTag), ++s) {
-        if (s < StageCount) {
-            const QString stage = QCoreApplication::translate("Project", "этапа %1").arg(s + 1);
-            stages[s].fromXml(child, what.isEmpty() ? stage : stage + QLatin1Char(' ') + what, problems);
-        }
+        if (s < StageCount)
+            stages[s].fromXml(child, stageName(s, what), problems);
     }
     // Stages past the plan's rows are counted, not read: one reason for them all.
     if (s > StageCount && problems) {
@@ -204,6 +170,19 @@ void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, 
         problems->append(
             rowsBeyondProblem(what.isEmpty() ? list : list + QLatin1Char(' ') + what, StageCount, s - StageCount));
     }
+}
+
+QString CoordinationPlan::stageName(int s, const QString &what)
+{
+    const QString stage = QCoreApplication::translate("Project", "этапа %1").arg(s + 1);
+    return what.isEmpty() ? stage : stage + QLatin1Char(' ') + what;
+}
+
+void CoordinationPlan::keepRefused(const CoordinationPlan &before, const QString &what, QStringList *problems)
+{
+    OstrelXml::keepRefused(*this, before, what, problems);
+    for (int s = 0; s < StageCount; ++s)
+        OstrelXml::keepRefused(stages[s], before.stages[s], stageName(s, what), problems);
 }
 
 void DayPlanEntry::toXml(QXmlStreamWriter &xml) const
@@ -237,7 +216,5 @@ void DayPlanEntry::setEnd(const QString &text)
 
 void DayPlanEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
-    takeTime(element, "startTime", what, problems, startTime);
-    takeTime(element, "finishTime", what, problems, finishTime);
-    takeAttribute(element, "number", 0, MaxDayPlanNumber, what, problems, number);
+    readFields(*this, element, what, problems);
 }

@@ -360,9 +360,18 @@ bool ProjectOstrel::readWholeConfiguration()
         t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
         return false;
     }
+    // A value the document's reader would refuse keeps the project's value:
+    // saved, it would be replaced without a word when the document is opened.
+    QStringList problems;
+    read.keepRefused(*this, &problems);
     takeConfiguration(read);
+    m_loadIncomplete = !problems.isEmpty();
+    m_openMarkPending = false;
+    const LoopGuard guard(this);
     setConfigurationMode(SessionEnd);
-    return true;
+    if (!problems.isEmpty() && guard.alive())
+        showWarning(DocumentNumbers::deviceReadWarning(problems));
+    return guard.alive();
 }
 
 void ProjectOstrel::takeConfiguration(const OstrelConfig &read)

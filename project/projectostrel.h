@@ -92,8 +92,10 @@ public:
 protected:
     // The defaults of this kind (setDefaults) into a configuration.
     virtual void defaultsInto(OstrelConfig &config) const;
-    // The whole read of readFromDevice; true when every block arrived and the
-    // configuration took them. Any failure leaves the configuration as it was.
+    // The whole read of readFromDevice; true when every block arrived, the
+    // configuration took them and the project is still there. Any failure
+    // leaves the configuration as it was; a value that a document would refuse
+    // keeps the project's value and is named in one warning after the read.
     bool readWholeConfiguration();
     // Rebuilds every direction's output mask from the outputs' direction numbers.
     void rebuildOutputMasks();

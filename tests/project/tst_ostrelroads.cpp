@@ -102,6 +102,8 @@ void TestOstrelRoads::connectWriteReadSaveOpen()
     SimDevice &sim = rig.device;
     SimOstrel controller(&sim, kind);
     controller.setSerialNumber(12345678);
+    // A blank controller, but for its bus address: a read refuses address 0.
+    sim.setHolding(10002, 1);
 
     // Connecting without a project creates the device's kind and reads it.
     Velkorn &window = *rig.window;

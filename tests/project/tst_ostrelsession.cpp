@@ -1,6 +1,7 @@
 #include "boxanswerer.h"
 #include "clock.h"
 #include "connectwidget.h"
+#include "documentnumbers.h"
 #include "globals.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
@@ -121,7 +122,7 @@ void fill(ProjectOstrel *p)
     p->timezone = -3;
     p->timeRU = 40;
     p->maxStageTime = 120;
-    p->toovType = 2;
+    p->toovType = 1;
     p->toovSource = 1;
     p->toovLight = 80;
     p->timeoutKZ = 6;
@@ -136,7 +137,7 @@ void fill(ProjectOstrel *p)
     p->conflicts[0] = 0x80000001u;
     p->conflicts[30] = 0xFFFFFFFFu;
     p->phases[0] = { 0x80000003u, 10 };
-    p->phases[4] = { 0x00000010u, 65535 };
+    p->phases[4] = { 0x00000010u, 99 };
     p->phaseCount = 5;
     for (int j = 0; j < 24; ++j) {
         CoordinationPlan &plan = p->coordinationPlans[j];
@@ -193,6 +194,8 @@ private slots:
     void writeThenRead_givesTheSameProject();
     void read_derivesOutputsBoardsAndPhases();
     void read_kind5_ignoresSlotsPastItsOutputs();
+    void read_valueADocumentRefuses_keepsTheProjectsValue_data();
+    void read_valueADocumentRefuses_keepsTheProjectsValue();
     void read_phaseCount_data();
     void read_phaseCount();
     void failures_data();
@@ -255,6 +258,8 @@ ProjectOstrel *TestOstrelSession::rig(int kind)
     m_ostrel.reset(new SimOstrel(m_sim, kind));
     m_ostrel->setAcceptedPrivilegeCode(TestPrivilegeCode);
     m_ostrel->setSerialNumber(0x00BC614Eu);
+    // A controller's bus address is never 0, which a read would refuse.
+    m_sim->setHolding(10002, 1);
     if (!m_rig->ready())
         return nullptr;
     m_window = m_rig->window.get();
@@ -328,7 +333,7 @@ void TestOstrelSession::write_sendsSessionEveryBlockAndApply()
     QVERIFY(m_sim->holding(59148) == TestPrivilegeCode); // not printed on failure
     QCOMPARE(m_sim->holdings(10000, 2), (QVector<quint16> { 0xB2D0, 0x5E00 }));
     QCOMPARE(m_sim->holdings(10002, 4), (QVector<quint16> { 17, 0xFFFD, 40, 120 }));
-    QCOMPARE(m_sim->holdings(14103, 4), (QVector<quint16> { 2, 1, 80, 6 }));
+    QCOMPARE(m_sim->holdings(14103, 4), (QVector<quint16> { 1, 1, 80, 6 }));
     // Output 1: colour 1, monitored, 0.20 A.
     QCOMPARE(m_sim->holdings(10006, 3), (QVector<quint16> { 1, 1, 20 }));
     // Direction 32 holds the last output: output 48 on kind 4, output 32 on kind 5.
@@ -390,7 +395,7 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     QVERIFY(p);
     m_sim->setHoldings(10002, { 5, 0xFFFD, 30, 120 });
     m_sim->setHoldings(14039, { 0xD2E5, 0xF1F2, 0x0000, 0x4142 });
-    m_sim->setHoldings(14103, { 1, 2, 80, 3 });
+    m_sim->setHoldings(14103, { 1, 1, 80, 3 });
     for (int i = 0; i < 9; ++i)
         m_sim->setHoldings(10006 + 3 * i, { 1, 0, 30 });
     m_sim->setHoldings(10006 + 3 * 10, { 2, 5, 40 }); // after a gap: no board of its own
@@ -431,6 +436,103 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     QCOMPARE(p->yearPlan[0][0], quint16(0));
     QCOMPARE(p->weekPlans[11][6], quint16(9));
     QCOMPARE(p->localPlan.cicleTime, quint16(0));
+}
+
+void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<QVector<quint16>>("values");
+    QTest::addColumn<QStringList>("reasons"); // empty: more than five, the summary's tail is checked
+
+    auto row = [](const char *name, int kind, int reg, QVector<quint16> values, const QString &reason) {
+        QTest::newRow(name) << kind << reg << values << QStringList { reason };
+    };
+    row("mbAddress 0", 4, 10002, { 0 }, "неверное значение mbAddress «0» (допустимо от 1 до 247)");
+    row("timezone 13", 5, 10003, { 13 }, "неверное значение timezone «13» (допустимо от -12 до 12)");
+    row("timezone -13", 4, 10003, { 0xFFF3 }, "неверное значение timezone «-13» (допустимо от -12 до 12)");
+    row("maxStageTime 1000", 4, 10005, { 1000 }, "неверное значение maxStageTime «1000» (допустимо от 0 до 999)");
+    row("toovType 2", 4, 14103, { 2 }, "неверное значение toovType «2» (допустимо от 0 до 1)");
+    row("toovLight 101", 5, 14105, { 101 }, "неверное значение toovLight «101» (допустимо от 0 до 100)");
+    row("timeoutKZ 65535", 4, 14106, { 0xFFFF }, "неверное значение timeoutKZ «65535» (допустимо от 0 до 999)");
+    row("colour of output 5", 4, 10006 + 12, { 6 }, "неверное значение colorID выхода 5 «6» (допустимо от 0 до 5)");
+    row("current of output 32", 5, 10006 + 93 + 2, { 201 },
+        "неверное значение current выхода 32 «201» (допустимо от 0 до 200)");
+    row("direction type", 4, 10260 + 20, { 4 }, "неверное значение type направления 3 «4» (допустимо от 0 до 3)");
+    row("green blink time", 4, 10261, { 100 },
+        "неверное значение greenBlinkTime направления 1 «100» (допустимо от 0 до 99)");
+    row("countdown mode", 5, 10260 + 310 + 9, { 3 }, "неверное значение mode направления 32 «3» (допустимо от 0 до 2)");
+    row("phase time", 4, 10583, { 100 }, "неверное значение minTime фазы 2 «100» (допустимо от 0 до 99)");
+    row("plan type", 4, 10775, { 2 }, "неверное значение type ПК1 «2» (допустимо от 0 до 1)");
+    row("stage type", 4, 10775 + 99 + 4, { 8 }, "неверное значение type этапа 1 ПК2 «8» (допустимо от 0 до 7)");
+    row("stage start", 5, 10775 + 23 * 99 + 3 + 4 * 23 + 2, { 1000 },
+        "неверное значение startTime этапа 24 ПК24 «1000» (допустимо от 0 до 999)");
+    row("local plan stage", 4, 10676 + 98, { 1000 },
+        "неверное значение finishTime этапа 24 ЛПУ «1000» (допустимо от 0 до 999)");
+    row("year plan", 4, 13151, { 13 }, "неверное значение годового плана, месяц 1, день 1 «13» (допустимо от 0 до 12)");
+    row("week plan", 5, 13523 + 83, { 0xFFFF },
+        "неверное значение недельного плана 12, день 7 «65535» (допустимо от 0 до 12)");
+    row("day plan start 25:00", 4, 13607, { 0x2500 },
+        "неверное время startTime строки 1 суточного плана 1 «6400» (допустимо от 00:00 до 23:59 или 24:00)");
+    row("day plan finish 12:60", 4, 13607 + 36 + 1, { 0x1260 },
+        "неверное время finishTime строки 1 суточного плана 2 «3132» (допустимо от 00:00 до 23:59 или 24:00)");
+    row("day plan number", 5, 14038, { 0x0119 },
+        "неверное значение number строки 12 суточного плана 12 «25» (допустимо от 0 до 24)");
+    // Many at once: one warning, the first five reasons and the count of the rest.
+    QTest::newRow("every day plan register 0xFFFF") << 4 << 13607 << QVector<quint16>(432, 0xFFFF) << QStringList();
+}
+
+// A controller that holds a value its document could not: the read takes
+// everything else, the field keeps the value the project had, one warning
+// names the value as a document with it would, the project stays modified,
+// and its document opens again without a word.
+void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
+{
+    QFETCH(int, kind);
+    QFETCH(int, reg);
+    QFETCH(QVector<quint16>, values);
+    QFETCH(QStringList, reasons);
+    ProjectOstrel *p = rig(kind);
+    QVERIFY(p);
+    fill(p);
+    p->checkBeforeWrite();
+    p->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    p->markSaved();
+    const QString before = p->toXml();
+    QVERIFY(before.contains(QStringLiteral(" timeRU=\"40\"")));
+
+    // One value a document refuses, and one it takes.
+    m_sim->setHoldings(reg, values);
+    m_sim->setHolding(10004, 41);
+    p->readFromDevice();
+
+    QCOMPARE(p->timeRU, 41);
+    QString expected = before;
+    expected.replace(QStringLiteral(" timeRU=\"40\""), QStringLiteral(" timeRU=\"41\""));
+    QCOMPARE(p->toXml(), expected);
+    QCOMPARE(m_boxes->seen().size(), 1);
+    QCOMPARE(m_boxes->seen().at(0).title, QStringLiteral("Ошибка"));
+    const QString text = m_boxes->seen().at(0).text;
+    if (reasons.isEmpty()) {
+        QVERIFY2(text.startsWith(DocumentNumbers::deviceReadWarning({}).trimmed()), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(". Других ошибок: ")), qPrintable(text));
+    } else {
+        QCOMPARE(text, DocumentNumbers::deviceReadWarning(reasons));
+    }
+    QVERIFY(linkOpen());
+    QCOMPARE(m_ostrel->sessionCommands().last(), quint16(0));
+    QVERIFY(p->isModified());
+    p->markSaved();
+    QVERIFY(!p->isModified());
+
+    // The document opens without a warning and saves the same.
+    std::unique_ptr<ProjectOstrel> reopened(kind == 5 ? new ProjectOstrel2(m_window) : new ProjectOstrel(m_window));
+    reopened->setDefaults();
+    m_boxes->clear();
+    reopened->loadXml(p->toXml());
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(reopened->toXml(), p->toXml());
 }
 
 void TestOstrelSession::read_kind5_ignoresSlotsPastItsOutputs()

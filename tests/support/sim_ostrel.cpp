@@ -27,6 +27,12 @@ void SimOstrel::setSerialNumber(quint32 serial)
     m_device->setHoldings(73, { quint16(serial >> 16), quint16(serial & 0xFFFFu) });
 }
 
+void SimOstrel::fillConfiguration(quint16 value)
+{
+    // The whole configuration range, 10000-14106: the read takes its blocks from it.
+    m_device->setHoldings(ConfigurationFirst, QVector<quint16>(ConfigurationLast - ConfigurationFirst + 1, value));
+}
+
 void SimOstrel::setBoard(int b, quint16 type, quint16 address, quint16 slot, quint16 major, quint16 minor)
 {
     m_device->setHoldings(75 + 7 * b, { type, address, slot, major, minor, 0, 0 });

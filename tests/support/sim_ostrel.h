@@ -40,6 +40,9 @@ public:
     SimOstrel &operator=(const SimOstrel &) = delete;
 
     void setSerialNumber(quint32 serial);
+    // Sets every configuration register the read road reads to the value; the identity (kind, firmware version, serial
+    // number, board list where the kind has one) stays real.
+    void fillConfiguration(quint16 value);
     // Board b (0-based) of the list in registers 75 on.
     void setBoard(int b, quint16 type, quint16 address, quint16 slot, quint16 major, quint16 minor);
     // What the check and apply command leaves in 187-189 (default 255, 0, 0).
