@@ -111,12 +111,19 @@ void ConflictPage::savePage()
     const int n = ui->tableWidget->columnCount() + 1;
     const int rows = qMin(ui->tableWidget->rowCount(), p->conflicts.size());
     for (int i = 0; i < rows; ++i) {
+        // Bits without a cell (directions not in use, the lower half) keep
+        // what the project holds: the page cannot show them.
+        quint32 shown = 0;
         quint32 mask = 0;
         for (int c = 0; c < ui->tableWidget->columnCount(); ++c) {
             const QPushButton *button = cellButton(i, c);
-            if (button && button->isChecked())
-                mask |= quint32(1) << (n - 1 - c);
+            if (!button)
+                continue;
+            const quint32 bit = quint32(1) << (n - 1 - c);
+            shown |= bit;
+            if (button->isChecked())
+                mask |= bit;
         }
-        p->conflicts[i] = mask;
+        p->conflicts[i] = (p->conflicts.at(i) & ~shown) | mask;
     }
 }

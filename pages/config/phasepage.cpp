@@ -119,6 +119,7 @@ void PhasePage::loadPage()
     while (table->rowCount() < count)
         insertPhaseRow(table->rowCount());
 
+    m_loadedRows = table->rowCount();
     for (int row = 0; row < table->rowCount(); ++row) {
         const PhaseEntry &phase = p->phases.at(row);
         if (auto *spinBox = qobject_cast<QSpinBox *>(table->cellWidget(row, 0)))
@@ -144,14 +145,25 @@ void PhasePage::savePage()
     p->phaseCount = table->rowCount();
     for (int row = 0; row < p->phases.size(); ++row) {
         PhaseEntry &phase = p->phases[row];
-        phase = PhaseEntry();
-        if (row >= table->rowCount())
+        if (row >= table->rowCount()) {
+            // A row removed since the load is cleared; one the page never
+            // showed keeps what the project holds.
+            if (row < m_loadedRows)
+                phase = PhaseEntry();
             continue;
-        for (int c = 1; c < table->columnCount(); ++c) {
-            const auto *button = qobject_cast<QPushButton *>(table->cellWidget(row, c));
-            if (button && button->isChecked())
-                phase.directionMask |= quint32(1) << (c - 1);
         }
+        // Bits without a toggle (directions not in use) keep what the project holds.
+        quint32 shown = 0;
+        quint32 mask = 0;
+        for (int c = 1; c < table->columnCount() && c <= 32; ++c) {
+            const auto *button = qobject_cast<QPushButton *>(table->cellWidget(row, c));
+            if (!button)
+                continue;
+            shown |= quint32(1) << (c - 1);
+            if (button->isChecked())
+                mask |= quint32(1) << (c - 1);
+        }
+        phase.directionMask = (row < m_loadedRows ? phase.directionMask & ~shown : 0) | mask;
         if (const auto *spinBox = qobject_cast<QSpinBox *>(table->cellWidget(row, 0)))
             phase.minTime = quint16(spinBox->value());
     }

@@ -41,4 +41,6 @@ private:
 
     Ui::Phase *ui = nullptr;
     int cellMargin = 6;
+    // The rows the last load showed: only those were the project's to rebuild.
+    int m_loadedRows = 0;
 };

@@ -103,10 +103,7 @@ void PowerOutPage::loadPage()
             widget = addPlateWidget(b, false);
         for (int o = 0; o < OutputsPerBoard; ++o) {
             const PowerOutEntry &out = p->powerOuts.at(b * OutputsPerBoard + o);
-            PowerOutPlate *plate = widget->plates.at(o);
-            plate->setColorCode(out.colorID);
-            plate->setControlled(out.faultControl);
-            plate->setDirections(names, out.direction);
+            widget->plates.at(o)->showOutput(out, names);
             if (o == 0)
                 widget->currentWidget1->setValue(out.current / 100.0);
             else if (o == 4)
@@ -129,18 +126,14 @@ void PowerOutPage::savePage()
             const int r = b * OutputsPerBoard + o;
             if (r >= p->powerOuts.size())
                 return;
-            const PowerOutPlate *plate = widget->plates.at(o);
             PowerOutEntry &out = p->powerOuts[r];
-            out.colorID = plate->colorCode();
-            out.direction = plate->direction();
-            out.faultControl = plate->isControlled();
-            // The nearest hundredth: truncating would turn 0.29 into 28.
+            widget->plates.at(o)->storeOutput(out);
+            // The nearest hundredth: truncating would turn 0.29 into 28. An
+            // output without a set-point keeps its current: the page shows none.
             if (o == 0)
                 out.current = qRound(widget->currentWidget1->value() * 100);
             else if (o == 4)
                 out.current = qRound(widget->currentWidget2->value() * 100);
-            else
-                out.current = 0;
         }
     }
 }

@@ -89,10 +89,7 @@ void PowerOutPage2::loadPage()
     const QStringList names = p->directionNames();
     const int records = qMin(int(OutputCount), p->powerOuts.size());
     for (int k = 0; k < records; ++k) {
-        const PowerOutEntry &out = p->powerOuts.at(k);
-        plates.at(k)->setColorCode(out.colorID);
-        plates.at(k)->setControlled(out.faultControl);
-        plates.at(k)->setDirections(names, out.direction);
+        plates.at(k)->showOutput(p->powerOuts.at(k), names);
     }
     ui->additionalKeysCB->setChecked(p->use32());
     for (int r = 1; r <= CurrentCount; ++r) {
@@ -110,12 +107,8 @@ void PowerOutPage2::savePage()
         return;
     // Hidden tiles too: they keep what they last showed.
     const int records = qMin(int(OutputCount), p->powerOuts.size());
-    for (int k = 0; k < records; ++k) {
-        PowerOutEntry &out = p->powerOuts[k];
-        out.colorID = plates.at(k)->colorCode();
-        out.direction = plates.at(k)->direction();
-        out.faultControl = plates.at(k)->isControlled();
-    }
+    for (int k = 0; k < records; ++k)
+        plates.at(k)->storeOutput(p->powerOuts[k]);
     for (int r = 1; r <= CurrentCount; ++r) {
         const int record = currentRecord(r);
         // The nearest hundredth: truncating would turn 0.29 into 28.

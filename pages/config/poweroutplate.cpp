@@ -31,6 +31,7 @@ PowerOutPlate::PowerOutPlate(int boardIndex, int outputIndex, bool lockControl, 
     ui->control->setEnabled(!lockControl);
     ProjectOstrel *project = projectOf(this);
     setDirections(project ? project->directionNames() : QStringList(), 0);
+    markShown();
 }
 
 PowerOutPlate::~PowerOutPlate()
@@ -80,6 +81,30 @@ bool PowerOutPlate::isControlled() const
 void PowerOutPlate::setControlled(bool controlled)
 {
     ui->control->setChecked(controlled);
+}
+
+void PowerOutPlate::showOutput(const PowerOutEntry &out, const QStringList &names)
+{
+    setColorCode(out.colorID);
+    setControlled(out.faultControl);
+    setDirections(names, out.direction);
+    markShown();
+}
+
+void PowerOutPlate::storeOutput(PowerOutEntry &out) const
+{
+    if (colorCode() == m_shownColorCode && direction() == m_shownDirection && isControlled() == m_shownControlled)
+        return;
+    out.colorID = colorCode();
+    out.direction = direction();
+    out.faultControl = isControlled();
+}
+
+void PowerOutPlate::markShown()
+{
+    m_shownColorCode = colorCode();
+    m_shownDirection = direction();
+    m_shownControlled = isControlled();
 }
 
 void PowerOutPlate::on_colorCode_clicked()

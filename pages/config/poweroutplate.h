@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QStringList>
 
+struct PowerOutEntry;
+
 namespace Ui {
 class PowerOut2;
 }
@@ -31,6 +33,15 @@ public:
     bool isControlled() const;
     void setControlled(bool controlled);
 
+    // Shows the output's record: its colour, fault control and direction
+    // among the names.
+    void showOutput(const PowerOutEntry &out, const QStringList &names);
+    // Copies the tile into the record when the user changed the tile since it
+    // last showed one (or was built). An untouched tile leaves the record as it
+    // is, with what the tile cannot show: colour 0, a direction that is not in
+    // use, the direction of a special code.
+    void storeOutput(PowerOutEntry &out) const;
+
     int outputIndex() const { return m_outputIndex; }
     int boardIndex() const { return m_boardIndex; }
 
@@ -38,8 +49,14 @@ private slots:
     void on_colorCode_clicked();
 
 private:
+    // The state the tile showed last: an edit is any change from it.
+    void markShown();
+
     Ui::PowerOut2 *ui = nullptr;
     int m_outputIndex = 0;
     int m_colorCode = 1;
     int m_boardIndex = 0;
+    int m_shownColorCode = 1;
+    int m_shownDirection = 0;
+    bool m_shownControlled = false;
 };

@@ -33,8 +33,11 @@ void WeekPlanePage::showPlan()
     ProjectOstrel *project = model();
     if (!project)
         return;
-    for (int d = 0; d < m_days.size(); ++d)
+    m_shown.clear();
+    for (int d = 0; d < m_days.size(); ++d) {
         m_days.at(d)->setValue(project->weekPlans[m_plan][d]);
+        m_shown.append(m_days.at(d)->value());
+    }
 }
 
 void WeekPlanePage::savePage()
@@ -42,6 +45,9 @@ void WeekPlanePage::savePage()
     ProjectOstrel *project = model();
     if (!project)
         return;
-    for (int d = 0; d < m_days.size(); ++d)
+    for (int d = 0; d < m_days.size(); ++d) {
+        if (d < m_shown.size() && m_days.at(d)->value() == m_shown.at(d))
+            continue;
         project->weekPlans[m_plan][d] = static_cast<quint16>(m_days.at(d)->value());
+    }
 }

@@ -1,6 +1,8 @@
+#include "equipment.h"
 #include "general.h"
 #include "mainkinds.h"
 #include "ostrelregistermap.h"
+#include "programmpage.h"
 #include "projectkinds.h"
 #include "projectostrel.h"
 #include "recordingsink.h"
@@ -30,6 +32,8 @@ private slots:
     void registration_offersBothKindsWithTheirPageSet();
     void connectEditWriteSaveOpen_data();
     void connectEditWriteSaveOpen();
+    void showingAndLeavingEachPage_changesNothing_data();
+    void showingAndLeavingEachPage_changesNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -155,6 +159,90 @@ void TestMainKinds::connectEditWriteSaveOpen()
     QCOMPARE(field<QLineEdit>(reopened, "programDescription")->text(), QStringLiteral("Вокзал"));
     QCOMPARE(fresh.project->toXml(), window->project->toXml());
     QVERIFY(!fresh.project->isModified());
+}
+
+void TestMainKinds::showingAndLeavingEachPage_changesNothing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("origin");
+    for (int kind : { 4, 5 }) {
+        // A new project, a document saved from one and opened, and projects
+        // read from a controller whose every configuration register holds 0
+        // (a blank one) or 0xFFFF (values no page can show).
+        for (const char *origin : { "new", "opened", "read 0", "read 0xFFFF" })
+            QTest::addRow("kind %d, %s", kind, origin) << kind << QString::fromLatin1(origin);
+    }
+}
+
+// Showing a configuration page and leaving it without an edit changes
+// nothing: the project stays unmodified after each page, and a save gives the
+// document it had.
+void TestMainKinds::showingAndLeavingEachPage_changesNothing()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, origin);
+    RecordingSink sink;
+    WindowRig rig;
+    SimOstrel controller(&rig.device, kind);
+    Velkorn *window = rig.window.get();
+    const QString path = m_dir.filePath(QStringLiteral("pages%1.vlk").arg(kind));
+    std::unique_ptr<Velkorn> opened;
+    if (origin == QLatin1String("new") || origin == QLatin1String("opened")) {
+        window->newAction(kind)->trigger();
+        QVERIFY(window->project);
+        window->fileName = path;
+        window->saveProject();
+        if (origin == QLatin1String("opened")) {
+            opened = std::make_unique<Velkorn>();
+            opened->openFile(path);
+            window = opened.get();
+        }
+    } else {
+        controller.setSerialNumber(654321);
+        controller.fillConfiguration(origin == QLatin1String("read 0") ? 0 : 0xFFFF);
+        rig.connectWindow();
+        QVERIFY(window->project);
+        window->fileName = path;
+        window->saveProject();
+    }
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), kind);
+    QVERIFY(!window->project->isModified());
+    const QString saved = window->project->toXml();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = file.readAll();
+    file.close();
+    sink.clear();
+
+    auto *general = window->findChild<General *>();
+    auto *programs = window->findChild<ProgrammPage *>();
+    auto *equipment = window->findChild<Equipment *>();
+    QVERIFY(general && programs && equipment);
+    // Each page in turn, left for the equipment page, which holds nothing of the document.
+    auto leaveFor = [&](const QString &page) {
+        window->switchToPage(equipment);
+        QVERIFY2(!window->project->isModified(), qPrintable(page));
+        QCOMPARE(window->project->toXml(), saved);
+    };
+    window->switchToPage(general);
+    leaveFor(general->title());
+    if (QTest::currentTestFailed())
+        return;
+    for (int button = 1; button <= 8; ++button) {
+        window->switchToPage(programs);
+        auto *choose = programs->findChild<QPushButton *>(QStringLiteral("pushButton_%1").arg(button));
+        QVERIFY(choose);
+        choose->click();
+        leaveFor(choose->text());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(sink.lines().filter(QStringLiteral("Ошибка")), QStringList());
+
+    window->saveProject();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), savedBytes);
 }
 
 QTEST_MAIN(TestMainKinds)

@@ -46,7 +46,7 @@ private slots:
     void load_buildsTheUpperTriangle();
     void masks_showAndSaveAsCells_data();
     void masks_showAndSaveAsCells();
-    void fewerDirections_dropTheirCellsAndOnlyOwnRowsAreRebuilt();
+    void fewerDirections_dropTheirCellsAndKeepTheirBits();
 };
 
 void TestConflictPage::load_buildsTheUpperTriangle_data()
@@ -130,7 +130,7 @@ void TestConflictPage::masks_showAndSaveAsCells()
         QCOMPARE(rig.project->conflicts.at(i), i == maskIndex ? quint32(1) << bit : 0u);
 }
 
-void TestConflictPage::fewerDirections_dropTheirCellsAndOnlyOwnRowsAreRebuilt()
+void TestConflictPage::fewerDirections_dropTheirCellsAndKeepTheirBits()
 {
     OstrelPageRig rig;
     rig.useDirections(5);
@@ -151,9 +151,15 @@ void TestConflictPage::fewerDirections_dropTheirCellsAndOnlyOwnRowsAreRebuilt()
     QVERIFY(cell(&page, 0, 1)->isChecked()); // 1 with 2
     QVERIFY(cell(&page, 1, 0)->isChecked()); // 2 with 3
 
+    // A cell that is no longer shown keeps its bit: leaving the page changes
+    // nothing it does not show; the shown cells store their state.
     page.savePage();
-    QCOMPARE(rig.project->conflicts.at(0), 0x06u);
-    QCOMPARE(rig.project->conflicts.at(1), 0x04u);
+    QCOMPARE(rig.project->conflicts.at(0), 0x1Eu);
+    QCOMPARE(rig.project->conflicts.at(1), 0x1Cu);
+    cell(&page, 0, 0)->click(); // 1 no longer with 3
+    page.savePage();
+    QCOMPARE(rig.project->conflicts.at(0), 0x1Au);
+    QCOMPARE(rig.project->conflicts.at(1), 0x1Cu);
     QCOMPARE(rig.project->conflicts.at(2), 0x18u);
     QCOMPARE(rig.project->conflicts.at(3), 0x10u);
     QCOMPARE(rig.project->conflicts.at(30), 0xABCDu);
@@ -163,7 +169,8 @@ void TestConflictPage::fewerDirections_dropTheirCellsAndOnlyOwnRowsAreRebuilt()
     page.loadPage();
     QCOMPARE(pageButtons(&page), 10);
     QVERIFY(cell(&page, 2, 0)->isChecked()); // 3 with 5
-    QVERIFY(!cell(&page, 0, 0)->isChecked()); // 1 with 5, cleared by the save
+    QVERIFY(cell(&page, 0, 0)->isChecked()); // 1 with 5, kept by the save
+    QVERIFY(!cell(&page, 0, 2)->isChecked()); // 1 with 3, cleared by the edit
 }
 
 QTEST_MAIN(TestConflictPage)

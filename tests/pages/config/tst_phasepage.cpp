@@ -30,8 +30,8 @@ class TestPhasePage : public QObject
 private slots:
     void load_matchesPhaseCountAndDirections_data();
     void load_matchesPhaseCountAndDirections();
-    void editAndSave_storesRowsAndClearsTheRest();
-    void fewerDirections_dropTheirColumnsAndBits();
+    void editAndSave_storesRowsAndClearsRemovedOnes();
+    void fewerDirections_dropTheirColumnsAndKeepTheirBits();
     void addAndRemove_changeThePhaseCountAtOnce_data();
     void addAndRemove_changeThePhaseCountAtOnce();
 };
@@ -87,7 +87,7 @@ void TestPhasePage::load_matchesPhaseCountAndDirections()
     QVERIFY(childOf<QPushButton>(&page, "pushButton_removePhase")->isEnabled());
 }
 
-void TestPhasePage::editAndSave_storesRowsAndClearsTheRest()
+void TestPhasePage::editAndSave_storesRowsAndClearsRemovedOnes()
 {
     OstrelPageRig rig;
     rig.useDirections(3);
@@ -95,7 +95,7 @@ void TestPhasePage::editAndSave_storesRowsAndClearsTheRest()
         phase.directionMask = 0x7;
         phase.minTime = 9;
     }
-    rig.project->phaseCount = 2;
+    rig.project->phaseCount = 3;
     PhasePage page(&rig.window);
     page.loadPage();
 
@@ -103,6 +103,7 @@ void TestPhasePage::editAndSave_storesRowsAndClearsTheRest()
     QSpinBox *spin = minTime(&page, 1);
     spin->selectAll();
     QTest::keyClicks(spin, "45");
+    childOf<QPushButton>(&page, "pushButton_removePhase")->click();
     page.savePage();
 
     QCOMPARE(rig.project->phaseCount, 2);
@@ -110,13 +111,16 @@ void TestPhasePage::editAndSave_storesRowsAndClearsTheRest()
     QCOMPARE(rig.project->phases.at(0).minTime, quint16(9));
     QCOMPARE(rig.project->phases.at(1).directionMask, 0x7u);
     QCOMPARE(rig.project->phases.at(1).minTime, quint16(45));
-    for (int p = 2; p < rig.project->phases.size(); ++p) {
-        QCOMPARE(rig.project->phases.at(p).directionMask, 0u);
-        QCOMPARE(rig.project->phases.at(p).minTime, quint16(0));
+    // The row removed is cleared; the rows the page never showed keep their records.
+    QCOMPARE(rig.project->phases.at(2).directionMask, 0u);
+    QCOMPARE(rig.project->phases.at(2).minTime, quint16(0));
+    for (int p = 3; p < rig.project->phases.size(); ++p) {
+        QCOMPARE(rig.project->phases.at(p).directionMask, 0x7u);
+        QCOMPARE(rig.project->phases.at(p).minTime, quint16(9));
     }
 }
 
-void TestPhasePage::fewerDirections_dropTheirColumnsAndBits()
+void TestPhasePage::fewerDirections_dropTheirColumnsAndKeepTheirBits()
 {
     OstrelPageRig rig;
     rig.useDirections(4);
@@ -131,9 +135,15 @@ void TestPhasePage::fewerDirections_dropTheirColumnsAndBits()
     page.loadPage();
     QCOMPARE(table(&page)->columnCount(), 3);
     QCOMPARE(page.findChildren<QPushButton *>().size(), 2 + 2 * 2); // add, remove and the toggles
+    // The bits of the directions no longer shown are kept; the shown toggles store their state.
     page.savePage();
-    QCOMPARE(rig.project->phases.at(0).directionMask, 0x3u);
-    QCOMPARE(rig.project->phases.at(1).directionMask, 0x2u);
+    QCOMPARE(rig.project->phases.at(0).directionMask, 0xFu);
+    QCOMPARE(rig.project->phases.at(1).directionMask, 0xAu);
+    toggle(&page, 0, 1)->click(); // direction 1 out of phase 1
+    toggle(&page, 1, 1)->click(); // direction 1 into phase 2
+    page.savePage();
+    QCOMPARE(rig.project->phases.at(0).directionMask, 0xEu);
+    QCOMPARE(rig.project->phases.at(1).directionMask, 0xBu);
 }
 
 void TestPhasePage::addAndRemove_changeThePhaseCountAtOnce_data()

@@ -259,10 +259,12 @@ void TestPowerOutPage::editAndSave_storesTilesAndSetPoints()
     QCOMPARE(outs.at(10).faultControl, true);
     QCOMPARE(outs.at(11).colorID, 2);
     QCOMPARE(outs.at(12).current, 29);
+    // A tile left alone keeps its record whole, with the direction that its
+    // special code hides; an output without a set-point keeps its current.
     QCOMPARE(outs.at(13).colorID, 4);
-    QCOMPARE(outs.at(13).direction, 0); // a special code drives no direction
+    QCOMPARE(outs.at(13).direction, 2);
     for (int r : { 9, 10, 11, 13, 14, 15 })
-        QCOMPARE(outs.at(r).current, 0);
+        QCOMPARE(outs.at(r).current, 77);
     QCOMPARE(outs.at(40).current, 55);
     QCOMPARE(outs.at(40).direction, 3);
     QCOMPARE(rig.project->boardCount, 2);
@@ -390,7 +392,7 @@ void TestPowerOutPage::removedDirection_showsAndStoresNone()
     QCOMPARE(rig.project->powerOuts.at(1).direction, 0);
     QCOMPARE(rig.project->powerOuts.at(6).direction, 2);
     QVERIFY(rig.project->toXml().contains(
-        QStringLiteral("<powerOut direction=\"0\" colorID=\"2\" faultControl=\"0\" current=\"0\"/>")));
+        QStringLiteral("<powerOut direction=\"0\" colorID=\"2\" faultControl=\"0\" current=\"30\"/>")));
     QVERIFY(!rig.project->toXml().contains(QStringLiteral("direction=\"-1\"")));
 }
 

@@ -1,5 +1,6 @@
 #include "currentwidget.h"
 #include "ostrelpagerig.h"
+#include "directionspage.h"
 #include "poweroutpage2.h"
 #include "poweroutplate.h"
 
@@ -98,7 +99,7 @@ void TestPowerOutPage2::load_showsTheRecordsOfTilesAndSetPoints()
     QCOMPARE(childOf<QLineEdit>(r.page.currentWidgets.at(10), "lineEdit")->text(), QStringLiteral("0.45"));
 }
 
-// A tile whose direction is no longer in use shows "нет" and stores 0.
+// A tile whose direction was removed shows "нет" and stores 0.
 void TestPowerOutPage2::removedDirection_showsAndStoresNone()
 {
     Kind5Rig r;
@@ -108,7 +109,11 @@ void TestPowerOutPage2::removedDirection_showsAndStoresNone()
     r.page.loadPage();
     QCOMPARE(r.page.plates.at(20)->direction(), 4);
 
-    r.rig.useDirections(3);
+    DirectionsPage directions(&r.rig.window);
+    directions.loadPage();
+    childOf<QPushButton>(&directions, "pushButton_remove")->click();
+    directions.leavePage();
+    QCOMPARE(r.rig.project->usedDirectionCount(), 3);
     r.page.loadPage();
     auto *removed = childOf<QComboBox>(r.page.plates.at(20), "comboBox_dir");
     QCOMPARE(removed->currentIndex(), 0);
