@@ -166,13 +166,14 @@ bool ProjectLights::isModified()
 
 BlockTransfer ProjectLights::transfer()
 {
-    // The event loop runs between the requests: the user may close the link
-    // or replace the project and its pages meanwhile.
+    // The event loop runs between the requests: the user may replace the
+    // project and its pages meanwhile, which ends the transfer quietly. The
+    // link is not watched: one closed meanwhile fails the next block with the
+    // link's own text, which the user is shown.
     Velkorn *window = mainWindow;
     return BlockTransfer(window, &window->connection,
         LoopGuard({ this, window, window->lightsProgramPage, window->directionPage, window->synchronizationPage,
-                      window->lightsSchedulePage },
-            &window->connection));
+            window->lightsSchedulePage }));
 }
 
 void ProjectLights::writeToDevice()
@@ -232,7 +233,7 @@ void ProjectLights::readFromDevice()
         applyRead(config, gps, forcedProgram, shownProgram);
         return;
     }
-    // Quiet when the link, the project or its pages went meanwhile.
+    // Quiet when the project or its pages went meanwhile.
     t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
     if (t.guard().alive())
         refreshProgramPage();
@@ -320,7 +321,9 @@ void ProjectLights::sendEepromCommand(const QString &key, const QString &failure
     quint16 command = 0;
     if (!eepromCommand(key, &command))
         return;
-    BlockTransfer t(mainWindow, &mainWindow->connection, LoopGuard({ this, mainWindow }, &mainWindow->connection));
+    // Like the configuration transfers, a link closed meanwhile fails the
+    // command with the link's text.
+    BlockTransfer t(mainWindow, &mainWindow->connection, LoopGuard({ this, mainWindow }));
     if (!t.write(Map::eepromCommandRegister, { command }))
         t.fail(failureText);
 }

@@ -104,8 +104,8 @@ public:
     static const QString eepromRestoreKey;
 
 private:
-    // A transfer of the configuration; it watches the project, the window,
-    // the four transfer pages and the link.
+    // A transfer of the configuration; it watches the project, the window and
+    // the four transfer pages.
     BlockTransfer transfer();
     // The write's requests; false when the write ends there.
     bool writeConfig(BlockTransfer &transfer, const LightsConfig &config);

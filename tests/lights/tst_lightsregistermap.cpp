@@ -99,7 +99,8 @@ private slots:
     void read_stopsAtTheFirstEmptyPhaseBlock_data();
     void read_stopsAtTheFirstEmptyPhaseBlock();
     void read_showsTheProgramTheButtonShows();
-    void read_stopsQuietlyWhenTheLinkClosesMeanwhile();
+    void linkClosedMeanwhile_warnsAndEnds_data();
+    void linkClosedMeanwhile_warnsAndEnds();
     void read_survivesTheProjectReplacedMeanwhile();
     void eeprom_data();
     void eeprom();
@@ -707,18 +708,79 @@ void TestLightsRegisterMap::read_showsTheProgramTheButtonShows()
     QCOMPARE(b.project->getProgram(1, 0), a.project->getProgram(1, 0));
 }
 
-void TestLightsRegisterMap::read_stopsQuietlyWhenTheLinkClosesMeanwhile()
+void TestLightsRegisterMap::linkClosedMeanwhile_warnsAndEnds_data()
 {
+    QTest::addColumn<QString>("transfer");
+    // The link closes at the first pause after this many requests; 0: before the transfer.
+    QTest::addColumn<int>("sentBefore");
+    QTest::addColumn<QString>("warning");
+    const QString read = QStringLiteral("Ошибка чтения параметров из контроллера. ");
+    const QString write = QStringLiteral("Ошибка записи параметров в контроллера. ");
+    QTest::newRow("read, after the first block") << "read" << 1 << read;
+    QTest::newRow("read, amid the phase blocks") << "read" << 36 << read;
+    QTest::newRow("write, after the description") << "write" << 1 << write;
+    QTest::newRow("write, amid the phase blocks") << "write" << 40 << write;
+    QTest::newRow("EEPROM store") << "store" << 0 << "Ошибка записи параметров в ПЗУ контроллера. ";
+    QTest::newRow("EEPROM restore") << "restore" << 0 << "Ошибка восстановления параметров из ПЗУ контроллера. ";
+}
+
+// A page's poll may close the link while the events run between two blocks:
+// the next block finds it closed and the user is told, as by the other kinds.
+void TestLightsRegisterMap::linkClosedMeanwhile_warnsAndEnds()
+{
+    QFETCH(QString, transfer);
+    QFETCH(int, sentBefore);
+    QFETCH(QString, warning);
+    QSettings &settings = appSettings();
+    settings.setValue(ProjectLights::eepromStoreKey, QStringLiteral("1"));
+    settings.setValue(ProjectLights::eepromRestoreKey, QStringLiteral("2"));
+
     LightsWindow a(5, 0);
     lightstest::fillSample(a);
     a.project->writeToDevice();
+    const QStringList fullWrite = a.requests();
+    a.rig().device.clearLog();
+    a.project->readFromDevice();
+    const QStringList fullRead = a.requests();
+    QVERIFY2(a.sink.messages().isEmpty(), qPrintable(a.sink.lines().join('\n')));
 
     LightsWindow b(a);
+    QVERIFY(b.connected);
+    if (transfer == QLatin1String("write"))
+        lightstest::fillSample(b);
     const QString before = b.project->toXml();
-    QTimer::singleShot(0, b.window(), [&b] { b.window()->connection.close(); });
-    b.project->readFromDevice();
-    QVERIFY(b.sink.messages().isEmpty());
-    QCOMPARE(b.requests(), QStringList { "fc3 1024+2" });
+    QTimer closer;
+    closer.setInterval(0);
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (b.rig().device.requestCount() >= sentBefore) {
+            closer.stop();
+            b.window()->connection.close();
+        }
+    });
+    if (sentBefore > 0)
+        closer.start();
+    else
+        b.window()->connection.close();
+    b.rig().device.clearLog();
+
+    if (transfer == QLatin1String("read"))
+        b.project->readFromDevice();
+    else if (transfer == QLatin1String("write"))
+        b.project->writeToDevice();
+    else if (transfer == QLatin1String("store"))
+        b.project->writeToEEPROM();
+    else
+        b.project->restoreFromEEPROM();
+    settings.remove(ProjectLights::eepromStoreKey);
+    settings.remove(ProjectLights::eepromRestoreKey);
+
+    const QStringList &full = transfer == QLatin1String("read") ? fullRead : fullWrite;
+    QVERIFY(sentBefore < full.size());
+    QCOMPARE(b.requests(), full.mid(0, sentBefore));
+    QCOMPARE(b.sink.lines(), QStringList { "Ошибка|" + warning + "Необходимо подключиться к контроллеру." });
+    QVERIFY(!b.window()->connection.isConnected(false));
+    QVERIFY(!closer.isActive());
+    // What the read brought so far reached no page.
     QCOMPARE(b.project->toXml(), before);
 }
 
