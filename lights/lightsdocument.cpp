@@ -173,23 +173,29 @@ void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
     QVector<LightsConfig::Stage> stages;
     QVector<int> blinkTimes = blinkTimesFromText(QString());
     QSet<QString> sectionsRead;
+    // The trace names each section once: a document may hold any number of
+    // other elements, which are only counted.
+    int skipped = 0;
     for (QDomNode node = doc.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
         const QDomElement e = node.toElement();
         const QString tag = e.tagName();
-        qCDebug(lcDocument) << "Считан" << tag;
         // A section given twice would overwrite (or, for the stages, extend)
         // the first one: the first one is kept.
         static const QStringList sections { QStringLiteral("powerOuts"), QStringLiteral("currentOuts"),
             QStringLiteral("stages"), QStringLiteral("schedule"), QStringLiteral("sync") };
-        if (sections.contains(tag)) {
-            if (sectionsRead.contains(tag)) {
-                problems->append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
-                continue;
-            }
-            sectionsRead.insert(tag);
+        if (!sections.contains(tag)) {
+            ++skipped;
+            continue;
         }
+        if (sectionsRead.contains(tag)) {
+            problems->append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
+            ++skipped;
+            continue;
+        }
+        sectionsRead.insert(tag);
+        qCDebug(lcDocument) << "Считан" << tag;
         if (tag == QLatin1String("powerOuts"))
             readPowerOuts(e, config, problems);
         else if (tag == QLatin1String("currentOuts"))
@@ -201,6 +207,8 @@ void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
         else if (tag == QLatin1String("sync"))
             readSync(e, &config->sync);
     }
+    if (skipped > 0)
+        qCDebug(lcDocument) << "Пропущено элементов:" << skipped;
     if (stages.isEmpty()) {
         qCDebug(lcDocument) << "Не удалось найти фазы";
         throw XMLParsingException(tr("Не удалось найти фазы"));
@@ -294,9 +302,10 @@ QByteArray loadToggles(const QDomElement &e)
         const QChar c = text.isEmpty() ? QChar() : text.at(0);
         if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2'))
             throw XMLParsingException(tr("Неверное состояние направления в %1").arg(e.tagName()));
-        qCDebug(lcDocument) << "Toggle " << c;
         list.append(c.toLatin1());
     }
+    // One line a list, however long it is.
+    qCDebug(lcDocument) << "Toggles:" << list.size();
     return list;
 }
 
@@ -318,13 +327,13 @@ QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
                     rangeProblem(tr("времени программы %1").arg(times.size() + 1), text, 0, maxProgramTime));
                 value = defaultProgramTime;
             }
-            qCDebug(lcDocument) << "TimeProgram:" << value;
             times.append(value);
         }
         if (times.size() != programTimeCount) {
-            qCDebug(lcDocument) << "Неправильное количество программ!";
+            qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
             throw XMLParsingException(tr("Неправильное количество программ"));
         }
+        qCDebug(lcDocument) << "TimePrograms:" << times;
         return times;
     } catch (const XMLParsingException &) {
         qCDebug(lcDocument) << "loadTimePrograms catch!";

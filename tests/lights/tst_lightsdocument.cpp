@@ -149,6 +149,57 @@ QString hostileProbe(LightsWindow &w)
         .join(QLatin1Char(' '));
 }
 
+int documentTraceLines = 0;
+QtMessageHandler otherMessages = nullptr;
+
+void countDocumentTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "velkorn.document") == 0)
+        ++documentTraceLines;
+    else
+        otherMessages(type, context, message);
+}
+
+// The document trace lines of reading the text.
+int traceLinesReading(const QString &text)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=true"));
+    documentTraceLines = 0;
+    otherMessages = qInstallMessageHandler(countDocumentTrace);
+    LightsConfig config = LightsConfig::defaults();
+    LightsDocument::read(text, &config);
+    qInstallMessageHandler(otherMessages);
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false"));
+    return config.description == QStringLiteral("Узел") ? documentTraceLines : -1;
+}
+
+// The sound document with `count` elements more at one place.
+QString withManyElements(const QString &where, int count)
+{
+    Parts p;
+    const auto many = [count](const QString &element) { return element.repeated(count); };
+    if (where == QLatin1String("root"))
+        return p.text().replace(QStringLiteral("</project>"), many(QStringLiteral("<junk/>")) + "</project>");
+    if (where == QLatin1String("repeated sections"))
+        p.sync += many(p.sync);
+    else if (where == QLatin1String("outputs"))
+        p.powerOuts = powerOuts(repeated(count, QStringLiteral("number=\"2\" type=\"0\" color=\"3\"")))
+                          .replace(QStringLiteral("<powerOuts>"), "<powerOuts>" + many(QStringLiteral("<junk/>")));
+    else if (where == QLatin1String("stages"))
+        return p.text(p.validStage() + many(QStringLiteral("<stage Tpr=\"1\"/>")));
+    else if (where == QLatin1String("toggles"))
+        return p.text(p.stage.arg(Parts::greens(count), Parts::programs(12)));
+    else if (where == QLatin1String("programs"))
+        return p.text(p.stage.arg(Parts::greens(32), Parts::programs(count)));
+    else if (where == QLatin1String("lists"))
+        return p.text(p.validStage().replace(
+            QStringLiteral("<timePrograms>"), many(QStringLiteral("<greenToggle/>")) + "<timePrograms>"));
+    else if (where == QLatin1String("schedule rows"))
+        p.schedule = "<schedule>" + many(QStringLiteral("<row pos=\"5\" start=\"07:00\" end=\"08:00\" days=\"3\"/>"))
+            + "</schedule>";
+    return p.text();
+}
+
 } // namespace
 
 // The lights project document: the defaults, the saved state, the round trip
@@ -171,6 +222,8 @@ private slots:
     void hostileDocuments();
     void readerRanges_areThoseOfThePages();
     void setPowerOut_colourBelowOneIsRed();
+    void traceLines_doNotGrowWithTheDocument_data();
+    void traceLines_doNotGrowWithTheDocument();
 };
 
 void TestLightsDocument::initTestCase()
@@ -667,6 +720,24 @@ void TestLightsDocument::setPowerOut_colourBelowOneIsRed()
         w.project->setPowerOut(1, 0, colour, false, 4);
         QCOMPARE(w.project->powerOutInfo(4).color, 1);
     }
+}
+
+void TestLightsDocument::traceLines_doNotGrowWithTheDocument_data()
+{
+    QTest::addColumn<QString>("where");
+    for (const char *where :
+        { "root", "repeated sections", "outputs", "stages", "toggles", "programs", "lists", "schedule rows" })
+        QTest::newRow(where) << where;
+}
+
+// A hostile document may hold any number of elements: past the few the reader
+// takes, the trace stays as it is instead of one line an element.
+void TestLightsDocument::traceLines_doNotGrowWithTheDocument()
+{
+    QFETCH(QString, where);
+    const int some = traceLinesReading(withManyElements(where, 1000));
+    QVERIFY(some > 0);
+    QCOMPARE(traceLinesReading(withManyElements(where, 20000)), some);
 }
 
 QTEST_MAIN(TestLightsDocument)
