@@ -66,7 +66,7 @@ void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *prob
                 if (counter < config->outputs.size())
                     config->outputs[counter] = info;
             } else {
-                problems->append(tr("Выход %1: %2").arg(counter + 1).arg(problem));
+                problems->append(outputProblem(counter + 1, problem));
             }
             ++counter;
         }
@@ -157,7 +157,7 @@ QVector<LightsConfig::Stage> readStages(
             continue;
         const LoadedStage stage = loadStage(c);
         for (const QString &problem : stage.problems)
-            problems->append(tr("Фаза %1: %2").arg(stageNodes).arg(problem));
+            problems->append(stageProblem(stageNodes, problem));
         // A stage without its times keeps those of a new stage.
         stages.append({ stage.stage,
             stage.programTimes.size() == programTimeCount ? stage.programTimes : LightsConfig::defaultProgramTimes() });
@@ -218,6 +218,57 @@ void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
 }
 
 } // namespace
+
+QString transitionTimeProblem(const QString &name, const QString &text)
+{
+    int value = 0;
+    return valueInRange(text, 0, maxTransitionTime, &value) ? QString()
+                                                            : rangeProblem(name, text, 0, maxTransitionTime);
+}
+
+QString programTimeProblem(int program, const QString &text)
+{
+    int value = 0;
+    return valueInRange(text, 0, maxProgramTime, &value)
+        ? QString()
+        : rangeProblem(tr("времени программы %1").arg(program), text, 0, maxProgramTime);
+}
+
+QString powerOutProblem(const QString &number, const QString &type, const QString &color)
+{
+    struct Field
+    {
+        const char *name;
+        const QString &text;
+        int min;
+        int max;
+    };
+    for (const Field &field : { Field { "number", number, minDirection, maxDirection },
+             Field { "type", type, 0, maxOutputType }, Field { "color", color, minColor, maxColor } }) {
+        int value = 0;
+        if (!valueInRange(field.text, field.min, field.max, &value))
+            return rangeProblem(QLatin1String(field.name), field.text, field.min, field.max);
+    }
+    return QString();
+}
+
+QString counterProblem(const QString &text)
+{
+    qint64 value = 0;
+    return DocumentNumbers::valueInRange(text, 0, maxCounter, &value)
+        ? QString()
+        : rangeProblem(QStringLiteral("counter"), text, 0, maxCounter);
+}
+
+QString stageProblem(int stage, const QString &problem)
+{
+    return tr("Фаза %1: %2").arg(stage).arg(problem);
+}
+
+QString outputProblem(int output, const QString &problem)
+{
+    return tr("Выход %1: %2").arg(output).arg(problem);
+}
 
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
 {
@@ -321,12 +372,12 @@ QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
                 qCDebug(lcDocument) << "Error while reading times!";
                 throw XMLParsingException(tr("Неверное время программы"));
             }
-            int value = 0;
-            if (!valueInRange(text, 0, maxProgramTime, &value)) {
-                problems->append(
-                    rangeProblem(tr("времени программы %1").arg(times.size() + 1), text, 0, maxProgramTime));
-                value = defaultProgramTime;
-            }
+            int value = defaultProgramTime;
+            const QString problem = programTimeProblem(times.size() + 1, text);
+            if (problem.isEmpty())
+                valueInRange(text, 0, maxProgramTime, &value);
+            else
+                problems->append(problem);
             times.append(value);
         }
         if (times.size() != programTimeCount) {
@@ -354,9 +405,12 @@ LoadedStage loadStage(const QDomNode &node)
         // A transition time that does not fit its spin box keeps the empty stage's 0.
         auto time = [&e, &result](const QString &name) {
             const QString text = e.attribute(name, QStringLiteral("0"));
+            const QString problem = transitionTimeProblem(name, text);
             int value = 0;
-            if (!valueInRange(text, 0, maxTransitionTime, &value))
-                result.problems.append(rangeProblem(name, text, 0, maxTransitionTime));
+            if (problem.isEmpty())
+                valueInRange(text, 0, maxTransitionTime, &value);
+            else
+                result.problems.append(problem);
             return static_cast<quint16>(value);
         };
         result.stage.tpr = time(QStringLiteral("Tpr"));
@@ -419,21 +473,8 @@ PowerOutInfo loadPowerOut(const QDomElement &e)
 
 QString powerOutProblem(const QDomElement &e)
 {
-    struct Field
-    {
-        const char *name;
-        int min;
-        int max;
-    };
-    for (const Field &field : { Field { "number", minDirection, maxDirection }, Field { "type", 0, maxOutputType },
-             Field { "color", minColor, maxColor } }) {
-        const QString name = QLatin1String(field.name);
-        const QString text = e.attribute(name);
-        int value = 0;
-        if (!valueInRange(text, field.min, field.max, &value))
-            return rangeProblem(name, text, field.min, field.max);
-    }
-    return QString();
+    return powerOutProblem(e.attribute(QStringLiteral("number")), e.attribute(QStringLiteral("type")),
+        e.attribute(QStringLiteral("color")));
 }
 
 ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)

@@ -41,6 +41,23 @@ constexpr int maxDirection = 32;
 constexpr int maxOutputType = 4;
 constexpr int minColor = 1;
 constexpr int maxColor = 3;
+// The synchronisation attributes are read as int; the counter's box takes
+// the positive ones.
+constexpr qint64 maxCounter = 2147483647;
+
+// The reader's checks of single fields, which a device read applies too:
+// what a read takes, a document takes. Each gives why the value, as its text,
+// does not fit its field, or an empty text when it does.
+// Tpr, Tpy and Тya (named by their attribute).
+QString transitionTimeProblem(const QString &name, const QString &text);
+// The green time of program 1-12.
+QString programTimeProblem(int program, const QString &text);
+// The output's number, type and colour; the first that does not fit.
+QString powerOutProblem(const QString &number, const QString &type, const QString &color);
+QString counterProblem(const QString &text);
+// A problem of stage or output 1-32 as the reader lists it.
+QString stageProblem(int stage, const QString &problem);
+QString outputProblem(int output, const QString &problem);
 
 struct LoadedStage
 {

@@ -1,6 +1,7 @@
 #include "lightsregistermap.h"
 
 #include "lightscodec.h"
+#include "lightsdocument.h"
 #include "lightsoutputs.h"
 
 #include <QCoreApplication>
@@ -222,11 +223,18 @@ QVector<quint16> encodeOutput(const WriteSource &source, int bit)
     return encodePowerOut(source.config.outputs.value(LightsOutputs::tileOfBit(bit)));
 }
 
-void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config)
+void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config, QStringList *problems)
 {
     if (config->outputs.size() < LightsOutputs::outputCount)
         config->outputs.resize(LightsOutputs::outputCount);
-    config->outputs[LightsOutputs::tileOfBit(bit)] = decodePowerOut(regs);
+    const int tile = LightsOutputs::tileOfBit(bit);
+    const PowerOutInfo info = decodePowerOut(regs);
+    const QString problem = LightsDocument::powerOutProblem(
+        QString::number(info.direction), QString::number(info.type), QString::number(info.color));
+    if (problem.isEmpty())
+        config->outputs[tile] = info;
+    else
+        problems->append(LightsDocument::outputProblem(tile + 1, problem));
 }
 
 // ---- blinking-green times ----
@@ -236,9 +244,14 @@ QVector<quint16> encodeBlinkTimes(const WriteSource &source, int)
     return source.outputBlinkTimes;
 }
 
-void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
 {
-    config->blinkTimes = directionBlinkTimes(regs, outputsByBit(*config), LightsOutputs::directions(config->outputs));
+    QVector<int> times = directionBlinkTimes(regs, outputsByBit(*config), LightsOutputs::directions(config->outputs));
+    // The document holds one time more than there are columns; it keeps what
+    // the configuration held, so that a saved read opens as it was saved.
+    for (int i = times.size(); i < LightsConfig::blinkTimeCount; ++i)
+        times.append(config->blinkTimes.value(i));
+    config->blinkTimes = times;
 }
 
 // ---- phases ----
@@ -267,15 +280,49 @@ QVector<quint16> encodePhase(const WriteSource &source, int block)
     return encodePhaseBlock(data);
 }
 
+// Takes the transition times of a stage's registers that the stage editor
+// can hold; the others keep the stage's own.
+void takeTransitionTimes(const QVector<quint16> &regs, int stage, StageData *data, QStringList *problems)
+{
+    const struct
+    {
+        QString name;
+        quint16 *time;
+    } times[] = { { QStringLiteral("Tpr"), &data->tpr }, { QStringLiteral("Tpy"), &data->tpy },
+        { LightsDocument::tyaAttribute, &data->tya } };
+    for (int i = 0; i < 3; ++i) {
+        const quint16 value = regs.value(i) & 0xFF;
+        const QString problem = LightsDocument::transitionTimeProblem(times[i].name, QString::number(value));
+        if (problem.isEmpty()) {
+            *times[i].time = value;
+            continue;
+        }
+        // The first stage's times may be read twice: one reason is enough.
+        const QString reason = LightsDocument::stageProblem(stage, problem);
+        if (!problems->contains(reason))
+            problems->append(reason);
+    }
+}
+
 // Block i is stage i - 1: the stages read so far give way to it and those before it.
-void decodePhase(const QVector<quint16> &regs, int block, LightsConfig *config)
+void decodePhase(const QVector<quint16> &regs, int block, LightsConfig *config, QStringList *problems)
 {
     if (block < 1)
         return;
-    const StageData stage = stageFromPhaseBlock(
+    // What the stage held, or a new stage's values, stays where the block's value is refused.
+    const LightsConfig::Stage old = block - 1 < config->stages.size()
+        ? config->stages.at(block - 1)
+        : LightsConfig::Stage { LightsConfig::defaultStage(), LightsConfig::defaultProgramTimes() };
+    StageData stage = stageFromPhaseBlock(
         decodePhaseBlock(regs), outputsByBit(*config), LightsOutputs::directions(config->outputs));
+    stage.tpr = old.data.tpr;
+    stage.tpy = old.data.tpy;
+    stage.tya = old.data.tya;
+    takeTransitionTimes(regs, block, &stage, problems);
+    QVector<int> times = old.programTimes;
+    times.resize(programCount);
     config->stages.resize(block - 1);
-    config->stages.append({ stage, QVector<int>() });
+    config->stages.append({ stage, times });
 }
 
 int firstStageStart(int)
@@ -283,14 +330,11 @@ int firstStageStart(int)
     return phaseBlockStart(1);
 }
 
-void decodeFirstStageTimes(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeFirstStageTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     if (config->stages.isEmpty())
         return;
-    StageData &stage = config->stages[0].data;
-    stage.tpr = regs.value(0) & 0xFF;
-    stage.tpy = regs.value(1) & 0xFF;
-    stage.tya = regs.value(2) & 0xFF;
+    takeTransitionTimes(regs, 1, &config->stages[0].data, problems);
 }
 
 // ---- call registers ----
@@ -305,7 +349,7 @@ QVector<quint16> encodeCall(const WriteSource &source, int)
     return { static_cast<quint16>(source.config.delayPP), static_cast<quint16>(source.config.callMode) };
 }
 
-void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
 {
     config->delayPP = regs.value(0);
     config->callMode = regs.value(1);
@@ -338,7 +382,7 @@ QVector<quint16> encodeProgram(const WriteSource &source, int p)
     return encodeProgramBlock(head, greens);
 }
 
-void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config)
+void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QStringList *problems)
 {
     if (p == 1)
         config->timeRU = regs.value(0);
@@ -349,7 +393,12 @@ void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config)
     for (int s = 0; s < config->stages.size() && s < programBlockSize - 1; ++s) {
         QVector<int> &times = config->stages[s].programTimes;
         times.resize(programCount);
-        times[p] = regs.value(1 + s);
+        const quint16 value = regs.value(1 + s);
+        const QString problem = LightsDocument::programTimeProblem(p + 1, QString::number(value));
+        if (problem.isEmpty())
+            times[p] = value;
+        else
+            problems->append(LightsDocument::stageProblem(s + 1, problem));
     }
 }
 
@@ -369,7 +418,7 @@ void setScheduleRow(ScheduleItem item, int row, LightsConfig *config)
     config->schedule[row] = item;
 }
 
-void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config)
+void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config, QStringList *)
 {
     setScheduleRow(decodeScheduleRow(regs), row, config);
 }
@@ -394,7 +443,7 @@ QVector<quint16> encodeSetPoints(const WriteSource &source, int)
     return regs;
 }
 
-void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
 {
     for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k)
         config->setPoints[k] = regs.at(k) / 100.0;
@@ -408,7 +457,7 @@ QVector<quint16> encodeMode(const WriteSource &source, int)
     return encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
 }
 
-void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
 {
     LightsConfig::Sync &s = config->sync;
     s.mode = regs.value(0);
@@ -431,7 +480,7 @@ QVector<quint16> encodeTimes(const WriteSource &source, int)
     return encodeTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
 }
 
-void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
 {
     LightsConfig::Sync &s = config->sync;
     s.time1 = regs.value(0);
@@ -452,13 +501,18 @@ QVector<quint16> encodeParameters(const WriteSource &source, int)
     return encodeSyncParameters(s.factor, s.divider, s.filter, s.counter);
 }
 
-void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     LightsConfig::Sync &s = config->sync;
     s.factor = regs.value(0);
     s.divider = regs.value(1);
     s.filter = regs.value(2);
-    s.counter = uint(regs.value(3)) << 16 | regs.value(4);
+    const uint counter = uint(regs.value(3)) << 16 | regs.value(4);
+    const QString problem = LightsDocument::counterProblem(QString::number(counter));
+    if (problem.isEmpty())
+        s.counter = counter;
+    else
+        problems->append(problem);
 }
 
 QVector<quint16> encodeTimeSync(const WriteSource &source, int)
@@ -466,7 +520,7 @@ QVector<quint16> encodeTimeSync(const WriteSource &source, int)
     return { source.config.sync.timeSync };
 }
 
-void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config)
+void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
 {
     config->sync.timeSync = regs.value(0);
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The lights controller's configuration registers: where each block lives and
@@ -91,8 +92,10 @@ struct RegisterBlock
     QVector<quint16> (*encode)(const WriteSource &source, int index);
     // Takes the registers of block `index` into the configuration, which
     // already holds the blocks read before it. Outputs come before the phase
-    // and blinking blocks, the phases before the programs.
-    void (*decode)(const QVector<quint16> &regs, int index, LightsConfig *config);
+    // and blinking blocks, the phases before the programs. A value the
+    // document would refuse keeps what the configuration held, and the reason
+    // goes to `problems` in the document's words.
+    void (*decode)(const QVector<quint16> &regs, int index, LightsConfig *config, QStringList *problems);
     // What a read leaves for a block the firmware lacks; when null, what the
     // configuration held.
     void (*absent)(int index, LightsConfig *config);

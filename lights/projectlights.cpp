@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "debuger.h"
 #include "direction.h"
+#include "documentnumbers.h"
 #include "globals.h"
 #include "lightscodec.h"
 #include "lightsdocument.h"
@@ -40,8 +41,10 @@ std::optional<QVector<quint16>> readPadded(BlockTransfer &transfer, int start, i
     return regs;
 }
 
-// Every block of the kind that the firmware holds, in turn.
-bool readBlocks(BlockTransfer &transfer, const Map::Firmware &firmware, Kind kind, int flags, LightsConfig *config)
+// Every block of the kind that the firmware holds, in turn; what a document
+// would refuse goes to `problems`.
+bool readBlocks(BlockTransfer &transfer, const Map::Firmware &firmware, Kind kind, int flags, LightsConfig *config,
+    QStringList *problems)
 {
     const Map::RegisterBlock &block = Map::registerBlock(kind);
     for (int index = 0; index < block.instances; ++index) {
@@ -53,7 +56,7 @@ bool readBlocks(BlockTransfer &transfer, const Map::Firmware &firmware, Kind kin
         const std::optional<QVector<quint16>> regs = readPadded(transfer, block.start(index), block.count);
         if (!regs && !(flags & ZerosOnFailure))
             return false;
-        block.decode(regs ? *regs : QVector<quint16>(block.count, 0), index, config);
+        block.decode(regs ? *regs : QVector<quint16>(block.count, 0), index, config, problems);
         if ((flags & Pause) && !transfer.pause())
             return false;
     }
@@ -62,7 +65,7 @@ bool readBlocks(BlockTransfer &transfer, const Map::Firmware &firmware, Kind kin
 
 // Phase block i is stage i - 1, up to the first empty block; with fewer than
 // two stages the first stage's times are read once more.
-bool readStages(BlockTransfer &transfer, LightsConfig *config)
+bool readStages(BlockTransfer &transfer, LightsConfig *config, QStringList *problems)
 {
     const Map::RegisterBlock &phases = Map::registerBlock(Kind::Phases);
     int stages = 0;
@@ -72,7 +75,7 @@ bool readStages(BlockTransfer &transfer, LightsConfig *config)
             return false;
         if (Map::isEmptyPhaseBlock(*regs))
             break;
-        phases.decode(*regs, index, config);
+        phases.decode(*regs, index, config, problems);
         ++stages;
     }
     if (stages >= 2)
@@ -82,7 +85,7 @@ bool readStages(BlockTransfer &transfer, LightsConfig *config)
     if (!regs)
         return false;
     if (stages == 1)
-        first.decode(*regs, 0, config);
+        first.decode(*regs, 0, config, problems);
     return transfer.pause();
 }
 
@@ -228,9 +231,17 @@ void ProjectLights::readFromDevice()
     LightsConfig config = lightsPages.gather();
     QString gps;
     int forcedProgram = 0;
+    QStringList problems;
     BlockTransfer t = transfer();
-    if (readConfig(t, &config, &gps, &forcedProgram)) {
+    if (readConfig(t, &config, &gps, &forcedProgram, &problems)) {
         applyRead(config, gps, forcedProgram, shownProgram);
+        if (problems.isEmpty())
+            return;
+        // As after a document with problems: saving the project as it stands
+        // would keep the pages' values without a word.
+        m_loadIncomplete = true;
+        m_openMarkPending = false;
+        MessageSink::warning(mainWindow, tr("Ошибка"), DocumentNumbers::deviceReadWarning(problems));
         return;
     }
     // Quiet when the project or its pages went meanwhile.
@@ -239,14 +250,16 @@ void ProjectLights::readFromDevice()
         refreshProgramPage();
 }
 
-bool ProjectLights::readConfig(BlockTransfer &t, LightsConfig *config, QString *gps, int *forcedProgram)
+bool ProjectLights::readConfig(
+    BlockTransfer &t, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems)
 {
     const Map::Firmware firmware = Map::firmwareOf(mainWindow->connection);
-    if (!readBlocks(t, firmware, Kind::Outputs, Pause, config) || !readStages(t, config)
-        || !readBlocks(t, firmware, Kind::BlinkTimes, Pause | ZerosOnFailure, config)
-        || !readBlocks(t, firmware, Kind::CallRegisters, Pause | ZerosOnFailure, config)
-        || !readBlocks(t, firmware, Kind::Programs, Pause, config)
-        || !readBlocks(t, firmware, Kind::ScheduleRows, Pause, config) || !readSync(t, firmware, config))
+    if (!readBlocks(t, firmware, Kind::Outputs, Pause, config, problems) || !readStages(t, config, problems)
+        || !readBlocks(t, firmware, Kind::BlinkTimes, Pause | ZerosOnFailure, config, problems)
+        || !readBlocks(t, firmware, Kind::CallRegisters, Pause | ZerosOnFailure, config, problems)
+        || !readBlocks(t, firmware, Kind::Programs, Pause, config, problems)
+        || !readBlocks(t, firmware, Kind::ScheduleRows, Pause, config, problems)
+        || !readSync(t, firmware, config, problems))
         return false;
 
     // A failed text read gives an empty text and is no failure.
@@ -261,16 +274,17 @@ bool ProjectLights::readConfig(BlockTransfer &t, LightsConfig *config, QString *
     if (!forced)
         return false;
     *forcedProgram = forced->at(0);
-    return readBlocks(t, firmware, Kind::SetPoints, NoPause, config);
+    return readBlocks(t, firmware, Kind::SetPoints, NoPause, config, problems);
 }
 
-bool ProjectLights::readSync(BlockTransfer &t, const Map::Firmware &firmware, LightsConfig *config)
+bool ProjectLights::readSync(
+    BlockTransfer &t, const Map::Firmware &firmware, LightsConfig *config, QStringList *problems)
 {
     const LightsConfig::Sync &s = config->sync;
     for (Kind kind : { Kind::SyncParameters, Kind::SyncMode, Kind::TimeModes, Kind::TimeSync }) {
         if (!Map::holds(Map::registerBlock(kind), firmware, 0))
             continue;
-        if (!readBlocks(t, firmware, kind, NoPause, config))
+        if (!readBlocks(t, firmware, kind, NoPause, config, problems))
             return false;
         // Each setting goes to its page as soon as it is read, even when a later read fails.
         if (kind == Kind::SyncParameters)

@@ -119,15 +119,19 @@ private:
 
     // The read's requests in their order, into the configuration gathered
     // from the pages, and the GPS text and the forced program, which only
-    // their pages show; false when the read ends there.
-    bool readConfig(BlockTransfer &transfer, LightsConfig *config, QString *gps, int *forcedProgram);
+    // their pages show; false when the read ends there. A value a document
+    // would refuse keeps what the pages held, and the reason goes to `problems`.
+    bool readConfig(
+        BlockTransfer &transfer, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems);
     // The synchronisation blocks, each shown on its page as soon as it is read.
-    bool readSync(BlockTransfer &transfer, const LightsRegisterMap::Firmware &firmware, LightsConfig *config);
+    bool readSync(BlockTransfer &transfer, const LightsRegisterMap::Firmware &firmware, LightsConfig *config,
+        QStringList *problems);
     // Gives what a whole read brought to the pages.
     void applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram);
 
-    // A document that did not load whole stays modified until it is saved:
-    // the open road marks the project saved right after loading it.
+    // A document that did not load whole, or a device read that left values
+    // out, stays modified until it is saved: the open road marks the project
+    // saved right after loading it.
     bool m_loadIncomplete = false;
     bool m_openMarkPending = false;
 };

@@ -710,6 +710,10 @@ void TestLightsDocument::readerRanges_areThoseOfThePages()
     const QSpinBox *direction = w.project->powerOuts.at(0)->findChild<QSpinBox *>("outNumber");
     QVERIFY(direction);
     QCOMPARE(direction->maximum(), LightsDocument::maxDirection);
+    const QSpinBox *counter = w.sync()->findChild<QSpinBox *>("spinBox_counter");
+    QVERIFY(counter);
+    QCOMPARE(counter->minimum(), 0);
+    QCOMPARE(qint64(counter->maximum()), LightsDocument::maxCounter);
 }
 
 void TestLightsDocument::setPowerOut_colourBelowOneIsRed()

@@ -1,5 +1,7 @@
 #include "connection.h"
+#include "documentnumbers.h"
 #include "globals.h"
+#include "lightsdocument.h"
 #include "lightsfixture.h"
 #include "lightsregistermap.h"
 #include "stagewidget.h"
@@ -55,6 +57,30 @@ bool hasRequest(const QStringList &requests, const QString &start)
     return false;
 }
 
+// A phase block with the transition times and no lit output.
+QVector<quint16> phaseRegisters(quint16 tpr, quint16 tpy, quint16 tya)
+{
+    QVector<quint16> regs(Map::phaseBlockSize, 0);
+    regs[0] = tpr;
+    regs[1] = tpy;
+    regs[2] = tya;
+    return regs;
+}
+
+// One value of the configuration by its short name.
+qint64 probeValue(const LightsConfig &config, const QString &field)
+{
+    const PowerOutInfo out17 = config.outputs.value(16);
+    const StageData stage1 = config.stages.value(0).data;
+    const StageData stage2 = config.stages.value(1).data;
+    const QHash<QString, qint64> values { { "out17.direction", out17.direction }, { "out17.type", out17.type },
+        { "out17.color", out17.color }, { "stage1.tpr", stage1.tpr }, { "stage1.tpy", stage1.tpy },
+        { "stage1.tya", stage1.tya }, { "stage2.tpr", stage2.tpr }, { "stage3.tpr", config.stages.value(2).data.tpr },
+        { "stage1.program4", config.stages.value(0).programTimes.value(3) },
+        { "stage3.program1", config.stages.value(2).programTimes.value(0) }, { "counter", config.sync.counter } };
+    return values.value(field, -1);
+}
+
 QStringList starts(const QStringList &requests, int from, int to)
 {
     QStringList list;
@@ -85,6 +111,8 @@ private slots:
     void firmwarePredicates();
     void blockTable_readDecodesWhatTheWriteEncoded();
     void blockTable_blocksTheFirmwareLacks();
+    void blockTable_refusesWhatADocumentRefuses_data();
+    void blockTable_refusesWhatADocumentRefuses();
     void description_data();
     void description();
 
@@ -99,6 +127,7 @@ private slots:
     void read_stopsAtTheFirstEmptyPhaseBlock_data();
     void read_stopsAtTheFirstEmptyPhaseBlock();
     void read_showsTheProgramTheButtonShows();
+    void read_keepsWhatADocumentWouldRefuse();
     void linkClosedMeanwhile_warnsAndEnds_data();
     void linkClosedMeanwhile_warnsAndEnds();
     void read_survivesTheProjectReplacedMeanwhile();
@@ -293,6 +322,7 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     // stages before the programs.
     const Map::WriteSource source(config);
     const Map::Firmware all { 7, 11, true, true, true };
+    QStringList problems;
     for (Map::BlockKind kind :
         { Map::BlockKind::Outputs, Map::BlockKind::Phases, Map::BlockKind::BlinkTimes, Map::BlockKind::CallRegisters,
             Map::BlockKind::Programs, Map::BlockKind::ScheduleRows, Map::BlockKind::SetPoints, Map::BlockKind::SyncMode,
@@ -306,9 +336,10 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
             QCOMPARE(regs.size(), block.count);
             if (kind == Map::BlockKind::Phases && Map::isEmptyPhaseBlock(regs))
                 break;
-            block.decode(regs, index, &back);
+            block.decode(regs, index, &back, &problems);
         }
     }
+    QCOMPARE(problems, QStringList());
 
     for (int tile = 0; tile < LightsConfig::outputCount; ++tile) {
         const PowerOutInfo &a = config.outputs.at(tile);
@@ -326,8 +357,9 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
         QVERIFY(b.kvpp1 == a.kvpp1 && b.kvpp2 == a.kvpp2 && b.kvpp == a.kvpp);
         QCOMPARE(back.stages.at(s).programTimes, config.stages.at(s).programTimes);
     }
-    // One time per direction column; the columns past the directions read 0.
-    QCOMPARE(back.blinkTimes, (config.blinkTimes.mid(0, 3) + QVector<int>(29, 0)));
+    // One time per direction column; the columns past the directions read 0,
+    // the document's 33rd time stays.
+    QCOMPARE(back.blinkTimes, (config.blinkTimes.mid(0, 3) + QVector<int>(29, 0) + QVector<int> { 3 }));
     QVERIFY(back.timeRU == 45 && back.minStageTime == 7 && back.additionalKeys);
     QVERIFY(back.delayPP == 6 && back.callMode == 1);
     QCOMPARE(back.setPoints, config.setPoints);
@@ -357,7 +389,8 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     QVERIFY(!first.encode);
     QCOMPARE(first.start(0), Map::phaseBlockStart(1));
     back.stages.resize(1);
-    first.decode({ 0x0109, 0x0208, 0x0307 }, 0, &back);
+    first.decode({ 0x0109, 0x0208, 0x0307 }, 0, &back, &problems);
+    QCOMPARE(problems, QStringList());
     QVERIFY(back.stages.at(0).data.tpr == 9 && back.stages.at(0).data.tpy == 8 && back.stages.at(0).data.tya == 7);
 }
 
@@ -395,6 +428,89 @@ void TestLightsRegisterMap::blockTable_blocksTheFirmwareLacks()
     QCOMPARE(config.schedule.at(5).days, before.schedule.at(5).days);
     QCOMPARE(config.setPoints, before.setPoints);
     QVERIFY(config.sync.factor == 9 && config.sync.time1 == 0x0700);
+}
+
+void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVector<quint16>>("regs");
+    QTest::addColumn<QString>("field");
+    // What the field holds after the block: its own value when refused.
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("problem");
+    const int outputs = int(Map::BlockKind::Outputs);
+    const int phases = int(Map::BlockKind::Phases);
+    const int programs = int(Map::BlockKind::Programs);
+    // Bit 0 is output 17: direction 5, type 1, colour 2 before the read.
+    QTest::newRow("direction 33") << outputs << 0 << QVector<quint16> { 0x2100, 0x0301 } << "out17.direction"
+                                  << qint64(5) << "Выход 17: неверное значение number «33» (допустимо от 0 до 32)";
+    QTest::newRow("direction 0 is taken")
+        << outputs << 0 << QVector<quint16> { 0x0000, 0x0301 } << "out17.direction" << qint64(0) << QString();
+    QTest::newRow("type 5") << outputs << 0 << QVector<quint16> { 0x0105, 0x0300 } << "out17.type" << qint64(1)
+                            << "Выход 17: неверное значение type «5» (допустимо от 0 до 4)";
+    QTest::newRow("colour 0") << outputs << 0 << QVector<quint16> { 0x0100, 0x0000 } << "out17.color" << qint64(2)
+                              << "Выход 17: неверное значение color «0» (допустимо от 1 до 3)";
+    QTest::newRow("colour 4") << outputs << 0 << QVector<quint16> { 0x0100, 0x0400 } << "out17.color" << qint64(2)
+                              << "Выход 17: неверное значение color «4» (допустимо от 1 до 3)";
+    // Stage 1 holds 4, 2, 3 and stage 2 Tpr 6 before the read; there is no stage 3.
+    QTest::newRow("Tpr 10 of stage 2") << phases << 2 << phaseRegisters(10, 1, 1) << "stage2.tpr" << qint64(6)
+                                       << "Фаза 2: неверное значение Tpr «10» (допустимо от 0 до 9)";
+    QTest::newRow("Tpr 9 is taken") << phases << 2 << phaseRegisters(0x0309, 1, 1) << "stage2.tpr" << qint64(9)
+                                    << QString();
+    QTest::newRow("\u0422ya 255 of stage 1") << phases << 1 << phaseRegisters(1, 1, 0xFF) << "stage1.tya" << qint64(3)
+                                             << "Фаза 1: неверное значение \u0422ya «255» (допустимо от 0 до 9)";
+    QTest::newRow("a new stage keeps 0") << phases << 3 << phaseRegisters(12, 1, 1) << "stage3.tpr" << qint64(0)
+                                         << "Фаза 3: неверное значение Tpr «12» (допустимо от 0 до 9)";
+    QTest::newRow("a new stage has 30 s") << phases << 3 << phaseRegisters(1, 1, 1) << "stage3.program1"
+                                          << qint64(LightsDocument::defaultProgramTime) << QString();
+    QTest::newRow("first stage times read again")
+        << int(Map::BlockKind::FirstStageTimes) << 0 << QVector<quint16> { 0x0109, 0x000A, 0x0001 } << "stage1.tpy"
+        << qint64(2) << "Фаза 1: неверное значение Tpy «10» (допустимо от 0 до 9)";
+    QVector<quint16> program(Map::programBlockSize, 0);
+    program[1] = 20019;
+    QTest::newRow("program time 20019")
+        << programs << 3 << program << "stage1.program4" << qint64(77)
+        << "Фаза 1: неверное значение времени программы 4 «20019» (допустимо от 0 до 9999)";
+    program[1] = 9999;
+    QTest::newRow("program time 9999 is taken")
+        << programs << 3 << program << "stage1.program4" << qint64(9999) << QString();
+    QTest::newRow("counter 2^31") << int(Map::BlockKind::SyncParameters) << 0 << QVector<quint16> { 1, 1, 3, 0x8000, 0 }
+                                  << "counter" << qint64(70000)
+                                  << "неверное значение counter «2147483648» (допустимо от 0 до 2147483647)";
+    QTest::newRow("counter 2^31 - 1 is taken")
+        << int(Map::BlockKind::SyncParameters) << 0 << QVector<quint16> { 1, 1, 3, 0x7FFF, 0xFFFF } << "counter"
+        << qint64(2147483647) << QString();
+}
+
+// A value the document reader would refuse is refused by the read too, with
+// the document's reason, and the field keeps what it held.
+void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses()
+{
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(QVector<quint16>, regs);
+    QFETCH(QString, field);
+    QFETCH(qint64, value);
+    QFETCH(QString, problem);
+
+    LightsConfig config = LightsConfig::defaults();
+    config.outputs[16] = { 5, 1, 2, true };
+    StageData first = LightsConfig::defaultStage();
+    first.tpr = 4;
+    first.tpy = 2;
+    first.tya = 3;
+    StageData second = LightsConfig::defaultStage();
+    second.tpr = 6;
+    QVector<int> times = LightsConfig::defaultProgramTimes();
+    times[3] = 77;
+    config.stages = { { first, times }, { second, LightsConfig::defaultProgramTimes() } };
+    config.sync.counter = 70000;
+
+    QStringList problems;
+    Map::registerBlock(static_cast<Map::BlockKind>(kind)).decode(regs, index, &config, &problems);
+    QCOMPARE(probeValue(config, field), value);
+    QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList { problem });
 }
 
 void TestLightsRegisterMap::description_data()
@@ -706,6 +822,63 @@ void TestLightsRegisterMap::read_showsTheProgramTheButtonShows()
         QCOMPARE(stage->findChild<QSpinBox *>("greenTime")->value(), 10 + 5 * s + 2);
     }
     QCOMPARE(b.project->getProgram(1, 0), a.project->getProgram(1, 0));
+}
+
+void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
+{
+    LightsWindow a(7, 11);
+    lightstest::fillSample(a);
+    a.project->writeToDevice();
+    SimDevice &device = a.rig().device;
+    // Output 17 (bit 0) of direction 40, stage 1's Tpr 12, and program times above 9999.
+    device.setHoldings(Map::outputsRegister, { 0x2800, 0x0301 });
+    device.setHolding(Map::phaseBlockStart(1), 12);
+    device.setHolding(Map::programBlockStart(0) + 1, 20019);
+    device.setHolding(Map::programBlockStart(4) + 2, 58994);
+    for (int p = 5; p < 9; ++p)
+        device.setHolding(Map::programBlockStart(p) + 3, quint16(10000 + p));
+
+    LightsWindow b(a);
+    b.project->setPowerOut(4, 0, 3, false, 16);
+    StageData stage = b.project->stageData(0);
+    stage.tpr = 5;
+    b.project->setStage(stage, 0);
+    QVector<int> times = b.project->getProgram(0, 0);
+    times[0] = 77;
+    b.project->setStageProgramTimes(times, 0);
+    b.project->readFromDevice();
+
+    QStringList problems { "Выход 17: неверное значение number «40» (допустимо от 0 до 32)",
+        "Фаза 1: неверное значение Tpr «12» (допустимо от 0 до 9)",
+        "Фаза 1: неверное значение времени программы 1 «20019» (допустимо от 0 до 9999)",
+        "Фаза 2: неверное значение времени программы 5 «58994» (допустимо от 0 до 9999)" };
+    for (int p = 5; p < 9; ++p)
+        problems << QStringLiteral("Фаза 3: неверное значение времени программы %1 «%2» (допустимо от 0 до 9999)")
+                        .arg(p + 1)
+                        .arg(10000 + p);
+    QCOMPARE(b.sink.lines(), QStringList { "Ошибка|" + DocumentNumbers::deviceReadWarning(problems) });
+    QVERIFY(b.sink.lines().at(0).endsWith(". Других ошибок: 3"));
+    QVERIFY(b.window()->connection.isConnected(false));
+
+    // The refused values keep what the pages held (a new stage's 30 s); the rest is read.
+    const PowerOutInfo out17 = b.project->powerOutInfo(16);
+    QVERIFY(out17.direction == 4 && out17.color == 3 && !out17.control);
+    QCOMPARE(b.project->powerOutInfo(17).direction, 2);
+    QCOMPARE(b.project->stageCount(), 3);
+    QCOMPARE(b.project->stageData(0).tpr, quint16(5));
+    QCOMPARE(b.project->stageData(0).tpy, quint16(2));
+    QCOMPARE(b.project->getProgram(0, 0).mid(0, 3), (QVector<int> { 77, 11, 12 }));
+    QCOMPARE(b.project->getProgram(1, 0).mid(3, 3), (QVector<int> { 18, 30, 20 }));
+    QCOMPARE(b.project->getProgram(2, 0).mid(4, 6), (QVector<int> { 24, 30, 30, 30, 30, 29 }));
+
+    // Modified until saved, as a document with problems; saved, it opens as it was saved.
+    QVERIFY(b.project->isModified());
+    const QString saved = b.project->markSaved();
+    QVERIFY(!b.project->isModified());
+    LightsWindow c(7, 11, false);
+    QVERIFY(c.project->loadXml(saved));
+    QVERIFY2(c.sink.messages().isEmpty(), qPrintable(c.sink.lines().join('\n')));
+    QCOMPARE(c.project->toXml(), saved);
 }
 
 void TestLightsRegisterMap::linkClosedMeanwhile_warnsAndEnds_data()

@@ -137,6 +137,13 @@ QVector<quint16> SimLights::configurationImage() const
     return image;
 }
 
+void SimLights::fillConfiguration(quint16 value)
+{
+    // The identity is the Report Slave ID answer, not a register: it stays.
+    for (const auto &block : configurationBlocks())
+        m_device->setHoldings(block.first, QVector<quint16>(block.second, value));
+}
+
 std::optional<quint8> SimLights::onWrite(SimDevice::Table table, int start, const QVector<quint16> &values)
 {
     if (table != SimDevice::Table::Holdings || start > EepromRegister || start + values.size() <= EepromRegister)

@@ -81,6 +81,9 @@ public:
     static QVector<QPair<int, int>> configurationBlocks();
     // The configuration registers, block after block.
     QVector<quint16> configurationImage() const;
+    // Sets every configuration register the read road reads to the value; the
+    // identity (kind, firmware version) stays real.
+    void fillConfiguration(quint16 value);
 
 private:
     // Runs in the simulator's thread before a write is stored.
