@@ -81,6 +81,34 @@ DocumentOutline outlineDocument(const QString &text)
     return outline;
 }
 
+// A write that the system cuts short (the disk filled up part-way) leaves the
+// device without a reason; what is left is written again until it is all
+// written or the system names why it cannot be.
+bool writeWhole(QSaveFile &file, const QByteArray &data)
+{
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+// The same for what waits in the write buffer: a flush is tried again only
+// after one that wrote a part of it.
+bool flushWhole(QSaveFile &file)
+{
+    qint64 left = file.bytesToWrite();
+    while (!file.flush()) {
+        if (file.bytesToWrite() == 0 || file.bytesToWrite() >= left)
+            return false;
+        left = file.bytesToWrite();
+    }
+    return true;
+}
+
 // The kind of the document type; a kind this build does not serve is still
 // named in the refusal.
 int kindOfType(const QString &type)
@@ -383,13 +411,18 @@ bool DocumentRoads::writeDocument(const QString &path)
     const QByteArray data = m_window.project->toXml().toUtf8();
     QSaveFile file(path);
     QString error;
+    // A small document stays in the write buffer until the commit, and the
+    // commit takes no notice of a failure to flush it: it would put a short
+    // file in place of the original. So the flush is checked on its own, and
+    // a document that did not reach the temporary file whole is never committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         error = file.errorString();
-    else if (file.write(data) != data.size())
+    else if (!writeWhole(file, data) || !flushWhole(file))
         error = file.errorString();
     else if (!file.commit())
         error = file.errorString();
     if (!error.isEmpty()) {
+        // Drops the temporary file; the original stays as it was.
         file.cancelWriting();
         m_window.warn(
             tr("Ошибка"), tr("Не удалось сохранить проект в файл %1. %2").arg(QDir::toNativeSeparators(path), error));

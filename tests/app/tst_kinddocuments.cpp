@@ -1,0 +1,245 @@
+// The documents of the program's own kinds (lights, sound-signal device, main
+// controller) on disk: a save that cannot write the whole document (the disk
+// fills up at its first byte or half-way) leaves the file as it was and the
+// project modified, on each road that saves.
+
+#include "beeperkind.h"
+#include "boxanswerer.h"
+#include "globals.h"
+#include "lightskind.h"
+#include "mainkinds.h"
+#include "project.h"
+#include "projectkinds.h"
+#include "stackwidget.h"
+#include "velkorn.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMetaProperty>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+
+namespace {
+
+// While it lives, a file this process writes cannot grow past the given size
+// and a write beyond it fails with EFBIG instead of raising SIGXFSZ: the disk
+// of a save that fills up. Only the soft limit is lowered, so that it can be
+// raised back to what it was.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit lowered = m_old;
+        lowered.rlim_cur = static_cast<rlim_t>(bytes);
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    bool m_set = false;
+    void (*m_handler)(int) = nullptr;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The kind's field on its first page that the document keeps.
+QWidget *field(Velkorn &window, int kind)
+{
+    const QString name = kind == 2 ? QStringLiteral("beepTime") : QStringLiteral("programDescription");
+    return window.currentPage() ? window.currentPage()->findChild<QWidget *>(name) : nullptr;
+}
+
+QString fieldValue(QWidget *field)
+{
+    return field->metaObject()->userProperty().read(field).toString();
+}
+
+void type(QWidget *field, const QString &text)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+enum Road { Save, SaveAs, YesToTheQuestion };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class TestKindDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void saveThatFails_keepsTheFileAndTheChanges_data();
+    void saveThatFails_keepsTheFileAndTheChanges();
+
+private:
+    // Runs the road; the boxes it shows are answered by `answerer`.
+    void runRoad(Velkorn &window, Road road, const QString &saveAsPath, BoxAnswerer &answerer);
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+void TestKindDocuments::initTestCase()
+{
+    // In the order of the program's start.
+    registerLightsKind();
+    registerMainKinds();
+    registerBeeperKind();
+}
+
+void TestKindDocuments::cleanupTestCase()
+{
+    for (int kind : { 1, 2, 4, 5 })
+        ProjectKinds::remove(kind);
+}
+
+void TestKindDocuments::init()
+{
+    appSettings().clear();
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void TestKindDocuments::runRoad(Velkorn &window, Road road, const QString &saveAsPath, BoxAnswerer &answerer)
+{
+    switch (road) {
+    case Save:
+        window.saveAct->trigger();
+        break;
+    case SaveAs:
+        answerer.filePath(saveAsPath);
+        // The file dialog's question whether to replace the file.
+        answerer.button(QMessageBox::Yes);
+        window.saveAsAct->trigger();
+        break;
+    case YesToTheQuestion:
+        answerer.button(QMessageBox::Yes);
+        window.newProject(2);
+        break;
+    }
+}
+
+void TestKindDocuments::saveThatFails_keepsTheFileAndTheChanges_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<double>("room"); // the share of the document that fits on the disk
+    const QList<QPair<int, const char *>> kinds { { 1, "lights" }, { 2, "sound signal" }, { 4, "main" } };
+    const QList<QPair<Road, const char *>> roads { { Save, "save" }, { SaveAs, "save as" },
+        { YesToTheQuestion, "yes to the question" } };
+    for (const auto &kind : kinds) {
+        for (const auto &road : roads) {
+            QTest::addRow("%s, %s, full at the first byte", kind.second, road.second)
+                << kind.first << road.first << 0.0;
+            QTest::addRow("%s, %s, full half-way", kind.second, road.second) << kind.first << road.first << 0.5;
+        }
+    }
+}
+
+void TestKindDocuments::saveThatFails_keepsTheFileAndTheChanges()
+{
+    QFETCH(int, kind);
+    QFETCH(Road, road);
+    QFETCH(double, room);
+    const QString path = m_dir->filePath(QStringLiteral("plan.vlk"));
+    // The file a save as is aimed at: another document, replaced only by a whole one.
+    const QString other = m_dir->filePath(QStringLiteral("other.vlk"));
+    const QString first = kind == 2 ? QStringLiteral("33") : QStringLiteral("Vokzal");
+    const QString edited = kind == 2 ? QStringLiteral("44") : QStringLiteral("Tramvainaya");
+
+    Velkorn window;
+    QVERIFY(window.newProject(kind));
+    QVERIFY(field(window, kind));
+    type(field(window, kind), first);
+    window.fileName = path;
+    window.saveProject();
+    QVERIFY(!window.project->isModified());
+    const QByteArray original = contents(path);
+    QVERIFY(QFile::copy(path, other));
+    QVERIFY(QFile::resize(other, original.size() / 2));
+    const QByteArray otherOriginal = contents(other);
+    type(field(window, kind), edited);
+    QPointer<Project> project = window.project;
+    const QString target = road == SaveAs ? other : path;
+
+    // Nothing of the settings waits to be written while the disk is full.
+    appSettings().sync();
+    BoxAnswerer answerer;
+    {
+        const FileSizeLimit full(static_cast<qint64>(original.size() * room));
+        QVERIFY(full.isSet());
+        runRoad(window, road, other, answerer);
+    }
+
+    QCOMPARE(contents(path), original);
+    QCOMPARE(contents(other), otherOriginal);
+    // No temporary file is left behind either.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QStringList({ QStringLiteral("other.vlk"), QStringLiteral("plan.vlk") }));
+    QVERIFY(!answerer.seen().isEmpty());
+    const BoxAnswerer::Seen warning = answerer.seen().last();
+    QCOMPARE(warning.title, QStringLiteral("Ошибка"));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.text,
+        QStringLiteral("Не удалось сохранить проект в файл %1. %2")
+            .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EFBIG))));
+    QCOMPARE(window.project, project.data());
+    QVERIFY(window.project->isModified());
+    QCOMPARE(window.currentFileName(), path);
+    QCOMPARE(fieldValue(field(window, kind)), edited);
+
+    // With room on the disk, the same road saves without a word.
+    answerer.clear();
+    runRoad(window, road, other, answerer);
+    for (const BoxAnswerer::Seen &seen : answerer.seen())
+        QVERIFY2(seen.title != QLatin1String("Ошибка"), qPrintable(seen.text));
+    if (road == YesToTheQuestion) {
+        QVERIFY(!project);
+    } else {
+        QVERIFY(!window.project->isModified());
+        QCOMPARE(window.currentFileName(), target);
+    }
+    const QByteArray saved = contents(target);
+    QVERIFY(saved != original);
+
+    // The saved document opens with the edit, and saves again to the same bytes.
+    Velkorn reopened;
+    reopened.openFile(target);
+    QVERIFY(reopened.project);
+    QCOMPARE(reopened.project->kind(), kind);
+    QCOMPARE(fieldValue(field(reopened, kind)), edited);
+    const QString again = m_dir->filePath(QStringLiteral("again.vlk"));
+    reopened.fileName = again;
+    reopened.saveProject();
+    QCOMPARE(contents(again), saved);
+}
+
+QTEST_MAIN(TestKindDocuments)
+#include "tst_kinddocuments.moc"
