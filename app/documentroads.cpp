@@ -24,6 +24,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString lastPathKey = QStringLiteral("lastPath");
@@ -79,6 +81,27 @@ DocumentOutline outlineDocument(const QString &text)
     }
     outline.valid = true;
     return outline;
+}
+
+// What the path names when it is no regular file (after symbolic links): a
+// document is only ever read from one. Opening a named pipe waits for a writer
+// and reading a device may never end, so such a path is refused before it is
+// opened. Empty for a regular file and for a path that cannot be looked at,
+// which the open road reports as it always did.
+QString notARegularFile(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    if (S_ISDIR(st.st_mode))
+        return DocumentRoads::tr("это папка");
+    if (S_ISFIFO(st.st_mode))
+        return DocumentRoads::tr("это именованный канал");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return DocumentRoads::tr("это устройство");
+    if (S_ISSOCK(st.st_mode))
+        return DocumentRoads::tr("это сокет");
+    return DocumentRoads::tr("это не обычный файл");
 }
 
 // A write that the system cuts short (the disk filled up part-way) leaves the
@@ -236,6 +259,14 @@ QString DocumentRoads::decode(const QByteArray &bytes)
 
 bool DocumentRoads::readDocument(const QString &path, QString &text)
 {
+    // The path may come back from the recent files long after it was chosen:
+    // what it names now is looked at first. It stays in the list, as the file
+    // may be put back there.
+    const QString notRegular = notARegularFile(path);
+    if (!notRegular.isEmpty()) {
+        m_window.warn(tr("Ошибка"), tr("Файл %1 не является документом проекта: %2.").arg(path, notRegular));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_recentFiles.update(path, true);

@@ -52,8 +52,9 @@ public:
     static QString decode(const QByteArray &bytes);
 
 private:
-    // Reads and decodes the document file, refusing a file that cannot be read
-    // or is too large for a project; false after the refusal.
+    // Reads and decodes the document file, refusing a path that names no
+    // regular file, a file that cannot be read or one too large for a project;
+    // false after the refusal.
     bool readDocument(const QString &path, QString &text);
     // The kind's preparation of a save (the visible page stores its edits into
     // the project); false when the project went or was replaced meanwhile.

@@ -13,11 +13,22 @@
 #include "velkorn.h"
 
 #include <QAction>
+#include <QLocalServer>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +51,50 @@ RecordingProject *recording(Velkorn &window)
 {
     return static_cast<RecordingProject *>(window.project);
 }
+
+// A test that would block for good if the window opened a named pipe: after a
+// long while, the guard opens the pipe's writing end and closes it, so that
+// such an open returns (at the end of the file) and the test fails instead of
+// hanging the suite. A window that never opens the pipe never waits for it.
+class PipeGuard
+{
+public:
+    explicit PipeGuard(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] { watch(); })
+    {
+    }
+    ~PipeGuard()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; }))
+            return;
+        m_fired = true;
+        // Fails at once (no reader) unless the window is blocked opening it.
+        const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    const QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_fired { false };
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -78,6 +133,9 @@ private slots:
     void open_refusesHostileDocuments_data();
     void open_refusesHostileDocuments();
     void open_nestingUpToTheLimitOpens();
+    void open_refusesWhatIsNoRegularFile_data();
+    void open_refusesWhatIsNoRegularFile();
+    void open_linkToADocumentOpens();
     void open_missingFileIsDroppedFromTheList();
     void open_readsEveryEncoding_data();
     void open_readsEveryEncoding();
@@ -629,6 +687,94 @@ void TestVelkornDocuments::open_nestingUpToTheLimitOpens()
     QVERIFY(window.project);
     QCOMPARE(window.project->kind(), 2);
     QCOMPARE(recording(window)->m_data, cyrillic);
+}
+
+void TestVelkornDocuments::open_refusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("recent"); // else the open road
+    for (bool recent : { false, true }) {
+        const char *road = recent ? "recent entry" : "open";
+        QTest::addRow("%s: named pipe", road) << "pipe" << QStringLiteral("это именованный канал") << recent;
+        QTest::addRow("%s: link to a named pipe", road) << "link" << QStringLiteral("это именованный канал") << recent;
+        QTest::addRow("%s: folder", road) << "folder" << QStringLiteral("это папка") << recent;
+        QTest::addRow("%s: device", road) << "device" << QStringLiteral("это устройство") << recent;
+        QTest::addRow("%s: socket", road) << "socket" << QStringLiteral("это сокет") << recent;
+    }
+}
+
+void TestVelkornDocuments::open_refusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    QFETCH(bool, recent);
+
+    const QString pipe = m_dir->filePath(QStringLiteral("pipe.vlk"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QLocalServer server;
+    QString path = m_dir->filePath(what + QStringLiteral(".vlk"));
+    if (what == QLatin1String("pipe"))
+        path = pipe;
+    else if (what == QLatin1String("link"))
+        QVERIFY(QFile::link(pipe, path));
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.vlk")));
+    else if (what == QLatin1String("device"))
+        path = QStringLiteral("/dev/null");
+    else
+        QVERIFY2(server.listen(path), qPrintable(server.errorString()));
+
+    const QString good = writeDocument(QStringLiteral("good.vlk"), 4, QStringLiteral("kept"));
+    Velkorn window;
+    window.openFile(good);
+    window.updateRecentFiles(path, false);
+    window.updateRecentFiles(good, false);
+    const QStringList listed { good, path };
+    QCOMPARE(recentFiles(), listed);
+    QPointer<Project> old = window.project;
+    recording(window)->setData(QStringLiteral("edited"));
+    testLog().clear();
+
+    BoxAnswerer answerer;
+    const PipeGuard guard(pipe);
+    if (recent) {
+        // The entry asks the save question first; the edits are not let go
+        // until a document replaces them.
+        answerer.button(QMessageBox::No);
+        window.recentFileActs[1]->trigger();
+    } else {
+        window.openFile(path);
+    }
+
+    QVERIFY2(!guard.fired(), "the named pipe was opened");
+    QCOMPARE(answerer.seen().size(), recent ? 2 : 1);
+    const BoxAnswerer::Seen refusal = answerer.seen().last();
+    QCOMPARE(refusal.title, QStringLiteral("Ошибка"));
+    QCOMPARE(refusal.icon, QMessageBox::Warning);
+    QCOMPARE(refusal.text, QStringLiteral("Файл %1 не является документом проекта: %2.").arg(path, reason));
+    // The project, its name and the recent files stay as they were: the path
+    // may name a document again later.
+    QVERIFY2(testLog().filter(QStringLiteral("load")).isEmpty(), qPrintable(testLog().join(QLatin1Char(','))));
+    QCOMPARE(window.project, old.data());
+    QCOMPARE(recording(window)->m_data, QStringLiteral("edited"));
+    QCOMPARE(window.currentFileName(), good);
+    QCOMPARE(recentFiles(), listed);
+    QCOMPARE(appSettings().value(QStringLiteral("lastPath")).toString(), m_dir->path());
+}
+
+void TestVelkornDocuments::open_linkToADocumentOpens()
+{
+    const QString target = writeDocument(QStringLiteral("target.vlk"), 2, cyrillic);
+    const QString link = m_dir->filePath(QStringLiteral("link.vlk"));
+    QVERIFY(QFile::link(target, link));
+    Velkorn window;
+    BoxAnswerer answerer;
+    window.openFile(link);
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(window.project->kind(), 2);
+    QCOMPARE(recording(window)->m_data, cyrillic);
+    QCOMPARE(window.currentFileName(), link);
 }
 
 void TestVelkornDocuments::open_missingFileIsDroppedFromTheList()
