@@ -1,6 +1,7 @@
 #include "documentroads.h"
 
 #include "devicekinds.h"
+#include "documentoutline.h"
 #include "globals.h"
 #include "messagesink.h"
 #include "project.h"
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTextCodec>
-#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -30,58 +30,9 @@ namespace {
 
 const QString lastPathKey = QStringLiteral("lastPath");
 
-// The kinds write documents a few levels deep; far deeper nesting is no project
-// and would exhaust the stack of the recursive DOM parse that loads a document.
-constexpr int maxDocumentDepth = 64;
 // A project document takes a few hundred kilobytes; far larger files are
 // refused before they are read.
 constexpr qint64 maxDocumentSize = 16 * 1024 * 1024;
-
-// What the open road learns of a document in one streaming pass, before any
-// DOM is built: whether it is well-formed and shallow enough, and its root's type.
-struct DocumentOutline
-{
-    bool valid = false;
-    QString error;
-    qint64 line = 0;
-    qint64 column = 0;
-    // The root element's "type" attribute; empty when the document is not valid.
-    QString type;
-};
-
-DocumentOutline outlineDocument(const QString &text)
-{
-    DocumentOutline outline;
-    QXmlStreamReader reader(text);
-    // As the DOM parse of the kinds: prefixes are names, not namespaces.
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    bool root = true;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (root) {
-                outline.type = reader.attributes().value(QStringLiteral("type")).toString();
-                root = false;
-            }
-            if (++depth > maxDocumentDepth) {
-                reader.raiseError(DocumentRoads::tr("вложенность элементов глубже %1 уровней").arg(maxDocumentDepth));
-                break;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    if (reader.hasError()) {
-        outline.error = reader.errorString();
-        outline.line = reader.lineNumber();
-        outline.column = reader.columnNumber();
-        outline.type.clear();
-        return outline;
-    }
-    outline.valid = true;
-    return outline;
-}
 
 // What the path names when it is no regular file (after symbolic links): a
 // document is only ever read from one. Opening a named pipe waits for a writer
@@ -150,7 +101,7 @@ DocumentRoads::DocumentRoads(Velkorn &window, RecentFiles &recentFiles)
 
 int DocumentRoads::kindOfDocument(const QString &text)
 {
-    return kindOfType(outlineDocument(text).type);
+    return kindOfType(DocumentOutline(text).type());
 }
 
 bool DocumentRoads::saveQuestion()
@@ -306,17 +257,17 @@ void DocumentRoads::openFile(const QString &path)
 
     // Refuse what no project class can take before anything is replaced; only
     // the kind's own load builds a DOM of the document.
-    const DocumentOutline outline = outlineDocument(text);
-    if (!outline.valid) {
+    const DocumentOutline outline(text);
+    if (!outline.isValid()) {
         m_recentFiles.update(path, true);
         m_window.warn(tr("Ошибка"),
             tr("Файл %1 не является документом проекта: %2 (строка %3, столбец %4).")
-                .arg(path, outline.error)
-                .arg(outline.line)
-                .arg(outline.column));
+                .arg(path, outline.error())
+                .arg(outline.line())
+                .arg(outline.column()));
         return;
     }
-    const int kind = kindOfType(outline.type);
+    const int kind = kindOfType(outline.type());
     const ProjectKind *registered = ProjectKinds::find(kind);
     if (!registered || !registered->create) {
         m_recentFiles.update(path, true);

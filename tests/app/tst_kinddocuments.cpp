@@ -1,11 +1,14 @@
 // The documents of the program's own kinds (lights, sound-signal device, main
 // controller) on disk: a save that cannot write the whole document (the disk
 // fills up at its first byte or half-way) leaves the file as it was and the
-// project modified, on each road that saves.
+// project modified, on each road that saves; and the largest documents the
+// kinds write open well within the bounds the open road holds a document to.
 
 #include "beeperkind.h"
 #include "boxanswerer.h"
+#include "documentoutline.h"
 #include "globals.h"
+#include "lightsdocument.h"
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
@@ -18,6 +21,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cerrno>
@@ -98,6 +102,8 @@ private slots:
 
     void saveThatFails_keepsTheFileAndTheChanges_data();
     void saveThatFails_keepsTheFileAndTheChanges();
+    void documentsOfTheKinds_lieWellWithinTheBounds_data();
+    void documentsOfTheKinds_lieWellWithinTheBounds();
 
 private:
     // Runs the road; the boxes it shows are answered by `answerer`.
@@ -239,6 +245,65 @@ void TestKindDocuments::saveThatFails_keepsTheFileAndTheChanges()
     reopened.fileName = again;
     reopened.saveProject();
     QCOMPARE(contents(again), saved);
+}
+
+void TestKindDocuments::documentsOfTheKinds_lieWellWithinTheBounds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("lights, 32 stages of 32 columns") << 1;
+    QTest::newRow("sound signal") << 2;
+    // Its tables are always written full.
+    QTest::newRow("main") << 4;
+    QTest::newRow("main, 32 outputs") << 5;
+}
+
+void TestKindDocuments::documentsOfTheKinds_lieWellWithinTheBounds()
+{
+    QFETCH(int, kind);
+    QString text;
+    if (kind == 1) {
+        LightsConfig config = LightsConfig::defaults();
+        LightsConfig::Stage stage = config.stages.value(0);
+        stage.data.yellowToggle = stage.data.greenToggle = stage.data.blinkToggle = stage.data.redyellowToggle
+            = QByteArray(32, '1');
+        stage.programTimes = QVector<int>(LightsConfig::programCount, 99);
+        config.stages = QVector<LightsConfig::Stage>(32, stage);
+        config.setPoints = QVector<double>(12, 1.5);
+        text = LightsDocument::toXml(config);
+    } else {
+        Velkorn window;
+        QVERIFY(window.newProject(kind));
+        text = window.project->toXml();
+    }
+    // A tenth of each bound is still more than the document holds.
+    int elements = 0;
+    int attributes = 0;
+    int mostOnOne = 0;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        ++elements;
+        attributes += reader.attributes().size();
+        mostOnOne = qMax(mostOnOne, reader.attributes().size());
+    }
+    QVERIFY(!reader.hasError());
+    QVERIFY2(elements * 10 <= DocumentOutline::maxElements, qPrintable(QString::number(elements)));
+    QVERIFY2(attributes * 10 <= DocumentOutline::maxAttributes, qPrintable(QString::number(attributes)));
+    QVERIFY2(mostOnOne * 10 <= DocumentOutline::maxElementAttributes, qPrintable(QString::number(mostOnOne)));
+
+    const QString path = m_dir->filePath(QStringLiteral("kind.vlk"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(text.toUtf8()) > 0);
+    file.close();
+    BoxAnswerer answerer;
+    Velkorn window;
+    window.openFile(path);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('\n'))));
+    QVERIFY(window.project);
+    QCOMPARE(window.project->kind(), kind);
+    QCOMPARE(window.currentFileName(), path);
 }
 
 QTEST_MAIN(TestKindDocuments)

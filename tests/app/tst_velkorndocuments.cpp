@@ -133,6 +133,8 @@ private slots:
     void open_refusesHostileDocuments_data();
     void open_refusesHostileDocuments();
     void open_nestingUpToTheLimitOpens();
+    void open_boundsOfWhatADocumentHolds_data();
+    void open_boundsOfWhatADocumentHolds();
     void open_refusesWhatIsNoRegularFile_data();
     void open_refusesWhatIsNoRegularFile();
     void open_linkToADocumentOpens();
@@ -687,6 +689,102 @@ void TestVelkornDocuments::open_nestingUpToTheLimitOpens()
     QVERIFY(window.project);
     QCOMPARE(window.project->kind(), 2);
     QCOMPARE(recording(window)->m_data, cyrillic);
+}
+
+void TestVelkornDocuments::open_boundsOfWhatADocumentHolds_data()
+{
+    // A beeper document whose body holds what is given, and whether it opens;
+    // a refusal names the bound.
+    QTest::addColumn<QString>("head"); // before the root, after the declaration
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("refusal"); // empty: it opens
+    const auto attributes = [](int count, int from = 0) {
+        QString text = QStringLiteral("<e");
+        for (int i = from; i < from + count; ++i)
+            text += QStringLiteral(" a%1=\"\"").arg(i);
+        return text + QStringLiteral("/>");
+    };
+    // Spread over elements of 100 attributes each.
+    const auto manyAttributes = [&attributes](int count) {
+        QString text;
+        for (int done = 0; done < count; done += 100)
+            text += attributes(qMin(100, count - done));
+        return text;
+    };
+    const QString oneElement = QStringLiteral("элемент содержит больше 200 атрибутов");
+    const QString elements = QStringLiteral("в документе больше 50000 элементов");
+    const QString allAttributes = QStringLiteral("в документе больше 50000 атрибутов");
+    const QString others = QStringLiteral("в документе больше 500 других узлов");
+    // The root and its data element hold 2 elements and 3 attributes, the
+    // document type is 1 other node.
+    QTest::newRow("200 attributes on one element") << QString() << attributes(200) << QString();
+    QTest::newRow("201 attributes on one element") << QString() << attributes(201) << oneElement;
+    QTest::newRow("100000 attributes on one element") << QString() << attributes(100000) << oneElement;
+    QTest::newRow("50000 elements") << QString() << QStringLiteral("<e/>").repeated(49998) << QString();
+    QTest::newRow("50001 elements") << QString() << QStringLiteral("<e/>").repeated(49999) << elements;
+    QTest::newRow("50000 attributes") << QString() << manyAttributes(49997) << QString();
+    QTest::newRow("50001 attributes") << QString() << manyAttributes(49998) << allAttributes;
+    QTest::newRow("500 other nodes") << QString()
+                                     << QStringLiteral("<?pi?><!----><![CDATA[]]>").repeated(166)
+            + QStringLiteral("<!---->")
+                                     << QString();
+    QTest::newRow("501 other nodes") << QString()
+                                     << QStringLiteral("<?pi?><!----><![CDATA[]]>").repeated(166)
+            + QStringLiteral("<!----><!---->")
+                                     << others;
+    // What the lexical count cannot see: the elements an entity expands to,
+    // the attribute definitions of the document type.
+    const QString expanding
+        = QStringLiteral("<!DOCTYPE project [<!ENTITY e \"%1\">]>\n").arg(QStringLiteral("<e/>").repeated(1000));
+    QTest::newRow("50000 elements through an entity")
+        << expanding << QStringLiteral("&e;").repeated(49) + QStringLiteral("<e/>").repeated(998) << QString();
+    QTest::newRow("50001 elements through an entity") << expanding << QStringLiteral("&e;").repeated(50) << elements;
+    QString definitions = QStringLiteral("<!DOCTYPE project [<!ATTLIST e");
+    for (int i = 0; i < 499; ++i)
+        definitions += QStringLiteral(" a%1 CDATA #IMPLIED").arg(i);
+    QTest::newRow("501 other nodes in the document type")
+        << definitions + QStringLiteral(">]>\n") << QString() << others;
+}
+
+void TestVelkornDocuments::open_boundsOfWhatADocumentHolds()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, body);
+    QFETCH(QString, refusal);
+    QString text = document(QStringLiteral("beeper"), body + cyrillic);
+    if (!head.isEmpty())
+        text.replace(QStringLiteral("<!DOCTYPE xml>\n"), head);
+    const QString path = writeFile(QStringLiteral("bound.vlk"), text.toUtf8());
+    const QString good = writeDocument(QStringLiteral("good.vlk"), 4, QStringLiteral("kept"));
+    Velkorn window;
+    window.openFile(good);
+    window.updateRecentFiles(path, false);
+    window.updateRecentFiles(good, false);
+    QPointer<Project> old = window.project;
+    testLog().clear();
+
+    BoxAnswerer answerer;
+    window.openFile(path);
+
+    if (refusal.isEmpty()) {
+        QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(window.project->kind(), 2);
+        QCOMPARE(recording(window)->m_data, cyrillic);
+        QCOMPARE(window.currentFileName(), path);
+        return;
+    }
+    // Refused as any document that is no project.
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Ошибка"));
+    const QString said = answerer.seen().first().text;
+    QVERIFY2(said.startsWith(QStringLiteral("Файл %1 не является документом проекта: %2").arg(path, refusal)),
+        qPrintable(said));
+    QVERIFY2(
+        said.contains(QRegularExpression(QStringLiteral(" \\(строка \\d+, столбец \\d+\\)\\.$"))), qPrintable(said));
+    QVERIFY(testLog().isEmpty());
+    QCOMPARE(window.project, old.data());
+    QCOMPARE(window.currentFileName(), good);
+    QCOMPARE(recentFiles(), QStringList { good });
 }
 
 void TestVelkornDocuments::open_refusesWhatIsNoRegularFile_data()
