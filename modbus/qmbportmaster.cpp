@@ -482,7 +482,7 @@ void QMBPortMaster::workTcp()
 void QMBPortMaster::abandonTcpExchanges(int nextId)
 {
     for (QTCPSlaveConnection *conn : qAsConst(m_tcpConnections)) {
-        if (conn->m_connState != QTCPSlaveConnection::tsIdle || !conn->m_request.isEmpty())
+        if (conn->m_connState != QTCPSlaveConnection::tsIdle || !conn->m_request.isEmpty() || conn->m_reconnectPending)
             conn->abandon(nextId);
     }
 }
@@ -512,6 +512,9 @@ QMBPortMaster::RequestState QMBPortMaster::exchangeTcp(int requestId, int nextId
             conn->resetRequest(nextId);
         return rsBusy;
     }
+    // The request waits while the gateway is given its pause before the next connection.
+    if (conn->m_reconnectPending)
+        return rsBusy;
     const bool unconnected = conn->socketState() == QAbstractSocket::UnconnectedState;
     switch (conn->m_connState) {
     case QTCPSlaveConnection::tsIdle:

@@ -124,10 +124,39 @@ void QTCPSlaveConnection::reconnect()
     }
     m_connState = tsIdle;
     m_socket->abort();
+    m_unconnectedReported = false;
+    // A gateway that takes every connection and drops it at once would
+    // otherwise be asked again within milliseconds, hundreds of times a
+    // second; work() makes the connection once the pause is over.
+    if (!reconnectDue()) {
+        if (!m_reconnectPending)
+            m_master->log(0) << "tcp_connect_paused" << m_retryPauseMs;
+        m_reconnectPending = true;
+        return;
+    }
+    connectNow();
+}
+
+bool QTCPSlaveConnection::reconnectDue() const
+{
+    if (!m_attempted)
+        return true;
+    const qint64 since = m_master->clock()->nowMs() - m_lastAttemptMs;
+    // A clock put in place of another may start behind the last attempt.
+    return since < 0 || since >= m_retryPauseMs;
+}
+
+void QTCPSlaveConnection::connectNow()
+{
+    m_retryPauseMs = m_attempted && !m_answeredSinceAttempt ? LongRetryPauseMs : ShortRetryPauseMs;
+    m_attempted = true;
+    m_answeredSinceAttempt = false;
+    m_reconnectPending = false;
     m_master->log(0) << "tcp_connecting";
     m_socket->connectToHost(m_ip, static_cast<quint16>(m_tcpPort), QIODevice::ReadWrite);
     m_unconnectedReported = false;
-    m_elapsedStart = m_master->clock()->nowMs();
+    m_lastAttemptMs = m_master->clock()->nowMs();
+    m_elapsedStart = m_lastAttemptMs;
 }
 
 void QTCPSlaveConnection::timeout()
@@ -150,6 +179,12 @@ bool QTCPSlaveConnection::work()
 {
     switch (m_socket->state()) {
     case QAbstractSocket::UnconnectedState:
+        if (m_reconnectPending) {
+            if (!reconnectDue())
+                return false;
+            connectNow();
+            return true;
+        }
         if (m_unconnectedReported)
             return false;
         m_unconnectedReported = true;
@@ -267,6 +302,9 @@ bool QTCPSlaveConnection::workSent()
         return true;
     }
     emit m_master->onTCPResponse(m_ip.toIPv4Address(), answerHex(m_answer));
+    // The gateway takes requests: a lost connection is made again soon.
+    m_answeredSinceAttempt = true;
+    m_retryPauseMs = ShortRetryPauseMs;
     m_answer.remove(0, 6);
     m_answer[0] = m_request.at(0);
     m_connState = tsAnswerReady;

@@ -21,6 +21,14 @@ class QTCPSlaveConnection : public QObject
 public:
     enum TcpSlaveState { tsIdle = 0, tsSent = 1, tsAnswerReady = 2, tsError = 3, tsBadAnswer = 4 };
 
+    // The pause after a connection attempt before the next one: short after
+    // an attempt that followed a working connection, long while the gateway
+    // keeps failing. Qt makes a connection that fails while it is being made
+    // a second time on its own, so no second may hold more than two attempts;
+    // and a gateway back in service must be asked again within a second.
+    static constexpr int ShortRetryPauseMs = 200;
+    static constexpr int LongRetryPauseMs = 800;
+
     QTCPSlaveConnection(QMBPortMaster *master, const TcpAddrCfg *cfg, QHostAddress ip, quint16 port, int slaveAddress);
     ~QTCPSlaveConnection() override;
 
@@ -58,6 +66,8 @@ private:
     // The socket's failure for the user.
     QString socketErrorText() const;
     qint64 elapsedMs() const;
+    bool reconnectDue() const;
+    void connectNow();
 
     TcpAddrCfg m_cfg;
     QTcpSocket *m_socket;
@@ -71,6 +81,13 @@ private:
     QString m_errorText;
     int m_result = 0;
     bool m_unconnectedReported = false;
+    // A new connection waits for the pause after the last attempt.
+    bool m_reconnectPending = false;
+    bool m_attempted = false;
+    qint64 m_lastAttemptMs = 0;
+    int m_retryPauseMs = ShortRetryPauseMs;
+    // The gateway answered a request on the connection of the last attempt.
+    bool m_answeredSinceAttempt = false;
     QHostAddress m_ip;
     int m_slaveAddress;
     int m_tcpPort;

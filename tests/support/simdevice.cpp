@@ -326,6 +326,21 @@ void SimDevice::resetNextConnections(int count)
     m_connectionsToReset = qMax(0, count);
 }
 
+void SimDevice::closeNextConnections(int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_connectionsToClose = qMax(0, count);
+}
+
+bool SimDevice::takeConnectionToClose()
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_connectionsToClose <= 0)
+        return false;
+    --m_connectionsToClose;
+    return true;
+}
+
 int SimDevice::connectionsAccepted() const
 {
     QMutexLocker locker(&m_mutex);

@@ -110,6 +110,10 @@ public:
     void resetNextConnections(int count);
     // TCP connections reset so far, by resetNextConnections() or a fault.
     int connectionsReset() const;
+    // TCP: the next count connections are closed in order (FIN) as soon as
+    // they are accepted, before anything is read, as by a gateway whose
+    // device side is down.
+    void closeNextConnections(int count);
 
     // RTU line behaviour. Paced: every byte of an answer takes the character
     // time of this baud rate at 8N1, and an answer starts only once the
@@ -133,6 +137,8 @@ private:
     // True when the connection is to be reset at once.
     bool noteConnectionAccepted();
     void noteConnectionReset();
+    // True when the connection just accepted is to be closed at once.
+    bool takeConnectionToClose();
 
     static SimRequest decode(SimRequest::Transport transport, int transactionId, int unit, const QByteArray &pdu);
     // Executes a request for this slave; returns the answer PDU (an exception PDU when refused).
@@ -156,6 +162,7 @@ private:
     int m_connectionsAccepted = 0;
     int m_connectionsToReset = 0;
     int m_connectionsReset = 0;
+    int m_connectionsToClose = 0;
     int m_rtuPacingBaud = 0;
     bool m_rtuEcho = false;
 

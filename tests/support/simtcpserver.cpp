@@ -68,6 +68,11 @@ void SimTcpServer::onNewConnection()
             socket->deleteLater();
             continue;
         }
+        if (m_device->takeConnectionToClose()) {
+            socket->disconnectFromHost();
+            socket->deleteLater();
+            continue;
+        }
         m_buffers.insert(socket, QByteArray());
         // A child of the socket, so pending answers die with the connection.
         new SimOutputQueue(

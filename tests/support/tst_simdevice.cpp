@@ -230,6 +230,7 @@ private slots:
     void injectedTiming();
 
     void injectedDroppedConnection();
+    void closedConnections_endInOrderBeforeAnyRequest();
     void rtu_echoAndPacing();
     void hooks();
     void shutdown_withClientsAndPendingAnswers();
@@ -935,6 +936,33 @@ void TestSimDevice::injectedDroppedConnection()
     QCOMPARE(answerPdu(again, ask(&again, 1, hex("0300000001"), 4)).toHex(), QByteArray("0302abcd"));
     QCOMPARE(sim.connectionsAccepted(), 2);
     QCOMPARE(sim.activeFaults(), 0);
+}
+
+// A gateway whose device side is down: it takes the next connections and
+// closes each in order at once; the one after them is served.
+void TestSimDevice::closedConnections_endInOrderBeforeAnyRequest()
+{
+    SimDevice sim;
+    sim.setHolding(0, 0xABCD);
+    sim.closeNextConnections(2);
+    const quint16 port = sim.startTcp();
+    QVERIFY(port != 0);
+    for (int i = 0; i < 2; ++i) {
+        QTcpSocket socket;
+        QVERIFY(connectTo(&socket, port));
+        QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(3000));
+        QCOMPARE(socket.error(), QAbstractSocket::RemoteHostClosedError);
+    }
+    QCOMPARE(sim.connectionsAccepted(), 2);
+    QCOMPARE(sim.connectionsReset(), 0);
+
+    Peer peer;
+    peer.transport = QStringLiteral("tcp");
+    QVERIFY(openPeer(&sim, &peer));
+    const auto done = qScopeGuard([&peer] { closePeer(&peer); });
+    QCOMPARE(answerPdu(peer, ask(&peer, 1, hex("0300000001"), 4)).toHex(), QByteArray("0302abcd"));
+    QCOMPARE(sim.connectionsAccepted(), 3);
+    QCOMPARE(sim.requestCount(), 1);
 }
 
 // An echoing line returns the request ahead of the answer; a paced one takes at
