@@ -403,6 +403,10 @@ QString QMBPort::statusText(int status, const QString &errorText, int packetStat
         // A sound frame from another slave is no fault of the wiring.
         if (packetStatus == mpBadSlaveAddress)
             return tr("Ответ получен от устройства с другим адресом");
+        // A TCP frame has no checksum; the master keeps no packet status
+        // there and the connection's text names the fault (the length).
+        if (packetStatus == mpOk && !errorText.isEmpty())
+            return errorText;
         return packetStatusText(mpBadCrc);
     case mbsDeviceBusy:
         return tr("Устройство занято");
@@ -430,8 +434,12 @@ QString QMBPort::statusText(int status, const QString &errorText, int packetStat
         return tr("Ошибка открытия порта - ") + detail;
     case mbsPortUsedByOther:
         return tr("Порт занят другой программой");
-    case mbsRequestCheckError:
-        return tr("Ошибка проверки запроса перед отправкой") + QStringLiteral(" - ") + packetStatusText(packetStatus);
+    case mbsRequestCheckError: {
+        // Over TCP the connection's text names the device's exception.
+        const QString packetText = packetStatusText(packetStatus);
+        return tr("Ошибка проверки запроса перед отправкой") + QStringLiteral(" - ")
+            + (packetText.isEmpty() ? errorText : packetText);
+    }
     default:
         return tr("<нет описания ошибки>");
     }

@@ -309,8 +309,12 @@ bool QTCPSlaveConnection::workSent()
     m_answer[0] = m_request.at(0);
     m_connState = tsAnswerReady;
     const int packetStatus = FrameCheck::checkResponse(m_answer, m_request, false);
-    // What was wrong with the answer, for the caller's failure text.
-    if (packetStatus != mpOk)
+    // What was wrong with the answer, for the caller's failure text. The
+    // master reports a length that does not fit as the serial line does a
+    // checksum fault, which a TCP frame cannot have.
+    if (packetStatus == mpLessLength || packetStatus == mpOverLength)
+        m_errorText = tr("Длина ответа не соответствует запросу");
+    else if (packetStatus != mpOk)
         m_errorText = QMBPort::packetStatusText(packetStatus);
     switch (packetStatus) {
     case mpOk:

@@ -546,7 +546,8 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
     }
     std::optional<quint8> injectedException;
     std::optional<quint8> answerFunction;
-    bool seen[SimFault::ResetConnection + 1] = {};
+    int resizeBy = 0;
+    bool seen[SimFault::ResizeAnswer + 1] = {};
     for (int i = 0; i < m_faults.size();) {
         SimFault &fault = m_faults[i];
         if (fault.kind() == SimFault::Silence || fault.kind() == SimFault::DropConnection
@@ -586,6 +587,9 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
             for (int b = 0; b < fault.value(); ++b)
                 answer.garbage.append(static_cast<char>(0xA5 ^ (b * 0x3B)));
             break;
+        case SimFault::ResizeAnswer:
+            resizeBy = fault.value();
+            break;
         case SimFault::Silence:
         case SimFault::DropConnection:
         case SimFault::ResetConnection:
@@ -609,6 +613,10 @@ SimAnswer SimDevice::handleRequest(SimRequest::Transport transport, int transact
         request.exceptionCode = static_cast<quint8>(answer.pdu.at(1));
     if (answerFunction)
         answer.pdu[0] = static_cast<char>(*answerFunction);
+    if (resizeBy > 0)
+        answer.pdu.append(QByteArray(resizeBy, '\0'));
+    else if (resizeBy < 0)
+        answer.pdu.chop(qMin(-resizeBy, answer.pdu.size() - 1));
     m_log.append(request);
     return answer;
 }

@@ -52,6 +52,11 @@ SimFault SimFault::resetConnection()
     return SimFault(ResetConnection);
 }
 
+SimFault SimFault::resizeAnswer(int bytes)
+{
+    return SimFault(ResizeAnswer, bytes);
+}
+
 SimFault SimFault::split(int pauseMs, int firstPartBytes)
 {
     SimFault fault(Split, qMax(0, pauseMs));

@@ -33,7 +33,8 @@ public:
         DropConnection, // TCP: close the connection instead of answering (not executed)
         AnswerFunction, // answer with function code `value` (the request is executed)
         Garbage, // send `value` bytes of noise instead of the answer (the request is executed)
-        ResetConnection // TCP: reset the connection (RST) instead of answering (not executed)
+        ResetConnection, // TCP: reset the connection (RST) instead of answering (not executed)
+        ResizeAnswer // answer PDU `value` bytes longer (negative: shorter), framed to fit (MBAP length, CRC)
     };
 
     static SimFault exception(quint8 code);
@@ -50,6 +51,10 @@ public:
     static SimFault answerFunction(quint8 function);
     static SimFault garbage(int bytes = 16);
     static SimFault resetConnection();
+    // The answer's PDU ends in bytes more padding bytes (0x00), or loses -bytes
+    // bytes off its end (never its function code); its frame stays sound, so
+    // only its length does not fit the request.
+    static SimFault resizeAnswer(int bytes);
 
     // Only requests with this function code.
     SimFault onFunction(int function) const;

@@ -814,6 +814,8 @@ void TestSimDevice::injectedAnswerShape_data()
     QTest::newRow("tcp short length field") << QStringLiteral("tcp") << int(SimFault::ShortLength);
     QTest::newRow("tcp other function") << QStringLiteral("tcp") << int(SimFault::AnswerFunction);
     QTest::newRow("rtu other function") << QStringLiteral("rtu") << int(SimFault::AnswerFunction);
+    QTest::newRow("tcp answer two bytes longer") << QStringLiteral("tcp") << int(SimFault::ResizeAnswer);
+    QTest::newRow("rtu answer one byte shorter") << QStringLiteral("rtu") << int(SimFault::ResizeAnswer);
 }
 
 // The next answer comes out wrong in exactly the injected way; the one after is right.
@@ -838,6 +840,9 @@ void TestSimDevice::injectedAnswerShape()
     case SimFault::AnswerFunction:
         sim.inject(SimFault::answerFunction(4).times(1));
         break;
+    case SimFault::ResizeAnswer:
+        sim.inject(SimFault::resizeAnswer(transport == QLatin1String("tcp") ? 2 : -1).times(1));
+        break;
     default:
         sim.inject(SimFault::badCrc().times(1));
         break;
@@ -847,12 +852,15 @@ void TestSimDevice::injectedAnswerShape()
     QVERIFY(openPeer(&sim, &peer));
     const auto done = qScopeGuard([&peer] { closePeer(&peer); });
 
-    const QByteArray first = ask(&peer, 1, hex("0300000001"), 4);
-    if (transport == QLatin1String("tcp")) {
+    const bool tcp = transport == QLatin1String("tcp");
+    const QByteArray first = ask(&peer, 1, hex("0300000001"), kind != SimFault::ResizeAnswer ? 4 : tcp ? 6 : 3);
+    if (tcp) {
         const int transactionId = kind == SimFault::WrongTransactionId ? 2 : 1;
         const int unit = kind == SimFault::AnswerFrom ? 9 : 1;
-        QByteArray expected
-            = mbap(transactionId, unit, hex(kind == SimFault::AnswerFunction ? "0402abcd" : "0302abcd"));
+        const char *pdu = kind == SimFault::AnswerFunction ? "0402abcd"
+            : kind == SimFault::ResizeAnswer               ? "0302abcd0000"
+                                                           : "0302abcd";
+        QByteArray expected = mbap(transactionId, unit, hex(pdu));
         if (kind == SimFault::ShortLength)
             expected[5] = static_cast<char>(expected.at(5) - 1);
         QCOMPARE(first.toHex(), expected.toHex());
@@ -862,6 +870,8 @@ void TestSimDevice::injectedAnswerShape()
             QCOMPARE(first.toHex(), QByteArray("090302abcde720"));
         } else if (kind == SimFault::AnswerFunction) {
             QCOMPARE(first.toHex(), rtuFrame(1, hex("0402abcd")).toHex());
+        } else if (kind == SimFault::ResizeAnswer) {
+            QCOMPARE(first.toHex(), rtuFrame(1, hex("0302ab")).toHex());
         } else {
             QCOMPARE(first.left(5).toHex(), QByteArray("010302abcd"));
             QVERIFY(!SimCrc::check(first));
