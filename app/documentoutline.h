@@ -16,6 +16,12 @@ class DocumentOutline
     Q_DECLARE_TR_FUNCTIONS(DocumentOutline)
 
 public:
+    // The largest document a kind writes takes a few hundred kilobytes (a
+    // lights project with every stage, or a description as long as its field
+    // takes); larger files are refused before they are read. The bound keeps
+    // even a document that is one text node, which every later step reads
+    // whole, to well under a second's work.
+    static constexpr qint64 maxSize = 4 * 1024 * 1024;
     // The kinds write documents a few levels deep; far deeper nesting would
     // exhaust the stack of the recursive DOM parse that loads a document.
     static constexpr int maxDepth = 64;

@@ -30,9 +30,7 @@ namespace {
 
 const QString lastPathKey = QStringLiteral("lastPath");
 
-// A project document takes a few hundred kilobytes; far larger files are
-// refused before they are read.
-constexpr qint64 maxDocumentSize = 16 * 1024 * 1024;
+constexpr qint64 maxDocumentSize = DocumentOutline::maxSize;
 
 // What the path names when it is no regular file (after symbolic links): a
 // document is only ever read from one. Opening a named pipe waits for a writer

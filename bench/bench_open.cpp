@@ -8,8 +8,6 @@
 // longest stop of the window's event loop. Each case runs in a process of
 // its own, so that one case's memory does not hide the next one's peak.
 // Run by hand: ./bench_open [kind...] (lights, beeper, ostrel; all by default).
-// The lights reader traces every element of the root: mute it with
-// QT_LOGGING_RULES="velkorn.document.debug=false" to time the open itself.
 
 #include "beeperkind.h"
 #include "documentoutline.h"
@@ -33,7 +31,7 @@
 
 namespace {
 
-constexpr qint64 maxSize = 16 * 1024 * 1024;
+constexpr qint64 maxSize = DocumentOutline::maxSize;
 
 struct Shape
 {
@@ -217,8 +215,8 @@ int main(int argc, char **argv)
         types = QStringList { QStringLiteral("lights"), QStringLiteral("beeper"), QStringLiteral("ostrel") };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("case.vlk"));
-    std::printf("%-8s %-48s %9s  %-8s %9s %9s %9s  %s\n", "type", "case", "bytes", "result", "ms", "peak MB", "stop ms",
-        "message");
+    std::printf("%-8s %-48s %9s  %-8s %9s %10s %9s %9s  %s\n", "type", "case", "bytes", "result", "ms", "outline ms",
+        "peak MB", "stop ms", "message");
     for (const QString &type : types) {
         for (const Shape &shape : shapes()) {
             const QByteArray bytes = document(shape, qPrintable(type));

@@ -608,7 +608,7 @@ void TestVelkornDocuments::open_refusesHostileDocuments_data()
     QTest::addColumn<QString>("text");
     const QString notADocument = QStringLiteral("не является документом проекта: ");
     const QString tooDeep = notADocument + QStringLiteral("вложенность элементов глубже 64 уровней");
-    const QString tooLarge = notADocument + QStringLiteral("его размер 16,1 МБ больше допустимых 16 МБ.");
+    const QString tooLarge = notADocument + QStringLiteral("его размер 4,1 МБ больше допустимых 4 МБ.");
     const auto nested = [](int levels) {
         // The root is the first level.
         return QByteArray("<project version=\"4\" type=\"beeper\">") + QByteArray("<a>").repeated(levels - 1)
@@ -616,9 +616,9 @@ void TestVelkornDocuments::open_refusesHostileDocuments_data()
     };
     QTest::newRow("25000 levels deep") << nested(25000) << qint64(0) << tooDeep;
     QTest::newRow("65 levels deep") << nested(65) << qint64(0) << tooDeep;
-    QTest::newRow("too large, sparse") << QByteArray() << qint64(16 * 1024 * 1024 + 1) << tooLarge;
+    QTest::newRow("too large, sparse") << QByteArray() << qint64(4 * 1024 * 1024 + 1) << tooLarge;
     const QByteArray head = document(QStringLiteral("beeper"), QString()).toUtf8().left(60);
-    QByteArray large = head + QByteArray(16 * 1024 * 1024, 'x');
+    QByteArray large = head + QByteArray(4 * 1024 * 1024, 'x');
     QTest::newRow("too large, written") << large << qint64(0) << tooLarge;
     large.clear();
     QTest::newRow("truncated") << document(QStringLiteral("beeper"), cyrillic).toUtf8().chopped(12) << qint64(0)
