@@ -1,6 +1,7 @@
 #include "beepercodec.h"
 
 #include "bcd.h"
+#include "beepersettings.h"
 #include "documentnumbers.h"
 
 #include <QCoreApplication>
@@ -211,6 +212,31 @@ QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone)
     return { static_cast<quint16>(volume), static_cast<quint16>(beepTime), static_cast<quint16>(ringtone) };
 }
 
+QVector<quint16> encodeSettings(const BeeperSettings &settings)
+{
+    return encodeSettings(settings.mainVolume, settings.beepTime, settings.ringtone);
+}
+
+void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems)
+{
+    auto take = [problems](int value, const Field &field, int *kept) {
+        if (valueInRange(value, field, QString(), problems))
+            *kept = value;
+    };
+    if (read.settings.size() >= 3) {
+        take(read.settings.at(0), mainVolumeField, &settings->mainVolume);
+        take(read.settings.at(1), beepTimeField, &settings->beepTime);
+        take(read.settings.at(2), ringtoneField, &settings->ringtone);
+    }
+    if (read.clock.size() >= clockCount)
+        take(timeZoneFromRegister(read.clock.at(4)), timeZoneField, &settings->timeZone);
+    // The schedule is taken whole or not at all, as its page takes it; the
+    // reasons of a short block are still told.
+    const QVector<BeeperScheduleRecord> rows = takeSchedule(read.schedule, settings->schedule, problems);
+    if (rows.size() == settings->schedule.size())
+        settings->schedule = rows;
+}
+
 int timeZoneFromRegister(quint16 value)
 {
     return static_cast<qint16>(value);
@@ -239,42 +265,6 @@ int timeZoneOrDefault(int value)
 int roundVolumeDown(int value)
 {
     return value % 5 != 0 ? (value / 5) * 5 : value;
-}
-
-BeeperScheduleRecord recordFromElement(
-    const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems)
-{
-    // A field keeps the value of `kept` unless its attribute is in range.
-    auto take = [&](const Field &field, const char *defaultValue, int *value) {
-        const QString text = element.attribute(QLatin1String(field.name), QLatin1String(defaultValue));
-        return textInRange(text, field, what, problems, value);
-    };
-    BeeperScheduleRecord record = kept;
-    int value = 0;
-    if (take(activatedField, "0", &value))
-        record.activated = value != 0;
-    if (take(numberField, "0", &value))
-        record.number = value;
-    if (take(startField, "0", &value))
-        record.start = QTime::fromMSecsSinceStartOfDay(value);
-    if (take(endField, "0", &value))
-        record.end = QTime::fromMSecsSinceStartOfDay(value);
-    if (take(rowVolumeField, "50", &value))
-        record.volume = value;
-    if (take(weekField, "0", &value))
-        record.week = static_cast<quint8>(value);
-    return record;
-}
-
-QVector<QPair<QString, QString>> recordAttributes(const BeeperScheduleRecord &record)
-{
-    const int start = record.start.isValid() ? record.start.msecsSinceStartOfDay() : 0;
-    const int end = record.end.isValid() ? record.end.msecsSinceStartOfDay() : 0;
-    return { { QStringLiteral("activated"), QString::number(record.activated ? 1 : 0) },
-        { QStringLiteral("number"), QString::number(record.number) },
-        { QStringLiteral("start"), QString::number(start) }, { QStringLiteral("end"), QString::number(end) },
-        { QStringLiteral("volume"), QString::number(record.volume) },
-        { QStringLiteral("week"), QString::number(record.week) } };
 }
 
 } // namespace BeeperCodec

@@ -2,8 +2,6 @@
 
 #include "beeperschedulerecord.h"
 
-#include <QDomElement>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -11,9 +9,11 @@
 
 #include <limits>
 
+struct BeeperSettings;
+
 // The pure computations of the sound-signal device kind: the BCD and weekday
-// codecs of its schedule registers, the ranges its configuration page accepts
-// and the record form of its document. No widget is involved.
+// codecs of its schedule registers, the settings as register blocks and the
+// ranges its configuration page accepts. No widget is involved.
 namespace BeeperCodec {
 
 constexpr int scheduleRows = 12;
@@ -45,6 +45,7 @@ QVector<BeeperScheduleRecord> decodeSchedule(const QVector<quint16> &registers);
 
 // Registers 192-194.
 QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone);
+QVector<quint16> encodeSettings(const BeeperSettings &settings);
 // The time zone register holds a signed number.
 int timeZoneFromRegister(quint16 value);
 
@@ -100,13 +101,19 @@ BeeperScheduleRecord takeRow(
 QVector<BeeperScheduleRecord> takeSchedule(
     const QVector<quint16> &registers, const QVector<BeeperScheduleRecord> &kept, QStringList *problems);
 
-// A schedule row of the document. The reader takes missing attributes as their
-// defaults; a value that is not a whole number within its field's range keeps
-// the value of `kept`, and its reason, the field named with `what` after it,
-// goes to `problems`.
-BeeperScheduleRecord recordFromElement(
-    const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems);
-// The attributes of a row's element, in the order they are written.
-QVector<QPair<QString, QString>> recordAttributes(const BeeperScheduleRecord &record);
+// The three blocks of a device read, as they are read.
+struct DeviceRead
+{
+    QVector<quint16> settings; // from settingsStart
+    QVector<quint16> clock; // from clockStart
+    QVector<quint16> schedule; // from scheduleStart
+};
+
+// Takes a device read into `settings`, which holds the project's values, as
+// takeRow does: a value outside its field's range keeps the one there and its
+// reason goes to `problems`, settings first, then the time zone, then the
+// rows. A block too short for a value leaves it, and a schedule block short of
+// a row leaves the whole schedule.
+void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems);
 
 } // namespace BeeperCodec

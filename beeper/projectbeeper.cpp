@@ -1,22 +1,17 @@
 #include "projectbeeper.h"
 
 #include "beeperconfig.h"
-#include "beepercodec.h"
-#include "beeperschedule.h"
+#include "beeperdocument.h"
 #include "blocktransfer.h"
 #include "connection.h"
 #include "documentnumbers.h"
-#include "documentwriter.h"
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
-#include "tracecategories.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-#include <QDomDocument>
-#include <QXmlStreamWriter>
+#include <QDateTime>
 
 ProjectBeeper::ProjectBeeper(QObject *parent)
     : Project(parent)
@@ -35,80 +30,34 @@ QString ProjectBeeper::title()
     return beeperTitle;
 }
 
-BeeperConfig *ProjectBeeper::configPage() const
+BeeperPages ProjectBeeper::pages() const
 {
-    return mainWindow ? mainWindow->beeperConfig : nullptr;
+    return BeeperPages(mainWindow);
 }
 
-BeeperSchedule *ProjectBeeper::schedulePage() const
-{
-    return mainWindow ? mainWindow->beeperSchedule : nullptr;
-}
+// ---- document ----
 
 void ProjectBeeper::setDefaults()
 {
-    if (BeeperConfig *config = configPage()) {
-        config->setPcDateTime(QDateTime::currentDateTime());
-        config->setBeepTime(8);
-        config->setRingtone(0);
-        config->setTimeZone(0);
-        config->setMainVolume(50);
-    }
-    if (BeeperSchedule *schedule = schedulePage())
-        schedule->clear();
+    if (mainWindow && mainWindow->beeperConfig)
+        mainWindow->beeperConfig->setPcDateTime(QDateTime::currentDateTime());
+    pages().apply(BeeperSettings());
     markSaved();
 }
 
 QString ProjectBeeper::toXml()
 {
-    qCDebug(lcDocument) << "Сохранение...";
-    DocumentWriter document({
-        { QStringLiteral("name"), QStringLiteral("beeper") },
-        { QStringLiteral("version"), QString::number(programVersion) },
-        { QStringLiteral("build"), QString::number(programBuild) },
-        { QStringLiteral("type"), QStringLiteral("beeper") },
-    });
-    QXmlStreamWriter &xml = document.xml();
-
-    xml.writeEmptyElement(QStringLiteral("config"));
-    if (BeeperConfig *page = configPage()) {
-        xml.writeAttribute(QStringLiteral("beepTime"), QString::number(page->beepTime()));
-        xml.writeAttribute(QStringLiteral("timezone"), QString::number(page->timeZone()));
-        xml.writeAttribute(QStringLiteral("ringtone"), QString::number(page->ringtone()));
-        xml.writeAttribute(QStringLiteral("mainVolume"), QString::number(page->mainVolume()));
-    }
-
-    xml.writeStartElement(QStringLiteral("schedule"));
-    if (BeeperSchedule *page = schedulePage()) {
-        for (const BeeperScheduleRecord &record : page->schedule()) {
-            xml.writeEmptyElement(QStringLiteral("element"));
-            for (const auto &attribute : BeeperCodec::recordAttributes(record))
-                xml.writeAttribute(attribute.first, attribute.second);
-        }
-    }
-    xml.writeEndElement();
-    return document.finish();
+    return BeeperDocument::write(pages().gather());
 }
 
 bool ProjectBeeper::loadXml(const QString &text)
 {
-    QDomDocument doc;
-    // A text that does not parse counts as an empty document: the parser keeps
-    // what it had read before the fault, and a cut-short file must change nothing.
-    if (!doc.setContent(text))
-        doc = QDomDocument();
+    // A field the document gives wrongly keeps what the pages show.
+    const BeeperPages beeperPages = pages();
+    BeeperSettings settings = beeperPages.gather();
     QStringList problems;
-    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        qCDebug(lcDocument) << "Считан" << e.tagName();
-        if (e.tagName() == QLatin1String("config")) {
-            qCDebug(lcDocument) << "Считываем config";
-            readConfig(e, &problems);
-        } else if (e.tagName() == QLatin1String("schedule")) {
-            qCDebug(lcDocument) << "Считываем расписание";
-            readSchedule(e, &problems);
-        }
-    }
-    qCDebug(lcDocument) << "Finished";
+    BeeperDocument::read(settings, text, &problems);
+    beeperPages.apply(settings);
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.
     m_loadIncomplete = !problems.isEmpty();
@@ -119,43 +68,6 @@ bool ProjectBeeper::loadXml(const QString &text)
                         .arg(DocumentNumbers::problemSummary(problems)));
     }
     return true;
-}
-
-void ProjectBeeper::readConfig(const QDomElement &config, QStringList *problems)
-{
-    BeeperConfig *page = configPage();
-    if (!page)
-        return;
-    auto take = [&](const BeeperCodec::Field &field, const char *defaultValue, void (BeeperConfig::*set)(int)) {
-        int value = 0;
-        const QString text = config.attribute(QLatin1String(field.name), QLatin1String(defaultValue));
-        if (BeeperCodec::textInRange(text, field, QString(), problems, &value))
-            (page->*set)(value);
-    };
-    take(BeeperCodec::beepTimeField, "0", &BeeperConfig::setBeepTime);
-    take(BeeperCodec::timeZoneField, "0", &BeeperConfig::setTimeZone);
-    // A missing ringtone is the first.
-    take(BeeperCodec::ringtoneField, "1", &BeeperConfig::setRingtone);
-    take(BeeperCodec::mainVolumeField, "80", &BeeperConfig::setMainVolume);
-}
-
-void ProjectBeeper::readSchedule(const QDomElement &schedule, QStringList *problems)
-{
-    // Every child node is a row, whatever its tag.
-    const QDomNodeList nodes = schedule.childNodes();
-    if (nodes.count() != BeeperCodec::scheduleRows) {
-        qCDebug(lcDocument) << "Not enough schedule elements!";
-        return;
-    }
-    BeeperSchedule *page = schedulePage();
-    if (!page)
-        return;
-    QVector<BeeperScheduleRecord> records = page->schedule();
-    for (int i = 0; i < records.size(); ++i) {
-        records[i] = BeeperCodec::recordFromElement(
-            nodes.at(i).toElement(), records.at(i), BeeperCodec::rowName(i + 1), problems);
-    }
-    page->setSchedule(records);
 }
 
 QString ProjectBeeper::markSaved()
@@ -195,6 +107,8 @@ bool ProjectBeeper::supportsEEPROM()
     return false;
 }
 
+// ---- device ----
+
 BlockTransfer ProjectBeeper::transfer()
 {
     // The event loop runs between the requests and may replace this project.
@@ -206,73 +120,62 @@ void ProjectBeeper::readFromDevice()
     if (!mainWindow)
         return;
     BlockTransfer t = transfer();
-    QVector<quint16> settings;
-    QVector<quint16> clock;
-    QVector<quint16> rows;
+    BeeperCodec::DeviceRead read;
+    if (!readBlocks(t, &read)) {
+        t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
+        return;
+    }
+    // Nothing is applied unless all three reads succeeded, and no value
+    // outside its field's range: that field keeps what the pages show now.
+    const BeeperPages beeperPages = pages();
+    BeeperSettings settings = beeperPages.gather();
+    QStringList problems;
+    BeeperCodec::takeDeviceRead(read, &settings, &problems);
+    beeperPages.apply(settings);
+    if (problems.isEmpty())
+        return;
+    // The values left out would be saved as the pages show them without a word.
+    m_loadIncomplete = true;
+    showWarning(DocumentNumbers::deviceReadWarning(problems));
+}
+
+bool ProjectBeeper::readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read)
+{
+    // The clock block is read for the time zone in its last register.
     const struct
     {
         int start;
         int count;
         QVector<quint16> *out;
-    } reads[] = { { BeeperCodec::settingsStart, BeeperCodec::settingsReadCount, &settings },
-        { BeeperCodec::clockStart, BeeperCodec::clockCount, &clock },
-        { BeeperCodec::scheduleStart, BeeperCodec::scheduleCount, &rows } };
-    for (const auto &read : reads) {
-        const std::optional<QVector<quint16>> regs = t.read(read.start, read.count);
-        if (!regs) {
-            t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
-            return;
-        }
-        *read.out = *regs;
+    } blocks[] = { { BeeperCodec::settingsStart, BeeperCodec::settingsReadCount, &read->settings },
+        { BeeperCodec::clockStart, BeeperCodec::clockCount, &read->clock },
+        { BeeperCodec::scheduleStart, BeeperCodec::scheduleCount, &read->schedule } };
+    for (const auto &block : blocks) {
+        const std::optional<QVector<quint16>> registers = t.read(block.start, block.count);
+        if (!registers)
+            return false;
+        *block.out = *registers;
         if (!t.pause())
-            return;
+            return false;
     }
-
-    // Nothing is applied unless all three reads succeeded, and no value
-    // outside its field's range: that field keeps what the page showed.
-    QStringList problems;
-    if (BeeperConfig *config = configPage()) {
-        auto take = [&](int value, const BeeperCodec::Field &field, void (BeeperConfig::*set)(int)) {
-            if (BeeperCodec::valueInRange(value, field, QString(), &problems))
-                (config->*set)(value);
-        };
-        if (settings.size() >= 3) {
-            take(settings.at(0), BeeperCodec::mainVolumeField, &BeeperConfig::setMainVolume);
-            take(settings.at(1), BeeperCodec::beepTimeField, &BeeperConfig::setBeepTime);
-            take(settings.at(2), BeeperCodec::ringtoneField, &BeeperConfig::setRingtone);
-        }
-        if (clock.size() >= BeeperCodec::clockCount)
-            take(
-                BeeperCodec::timeZoneFromRegister(clock.at(4)), BeeperCodec::timeZoneField, &BeeperConfig::setTimeZone);
-    }
-    if (BeeperSchedule *schedule = schedulePage())
-        schedule->setSchedule(BeeperCodec::takeSchedule(rows, schedule->schedule(), &problems));
-    if (problems.isEmpty())
-        return;
-    // The values left out would be saved as the page shows them without a word.
-    m_loadIncomplete = true;
-    showWarning(DocumentNumbers::deviceReadWarning(problems));
+    return true;
 }
 
 void ProjectBeeper::writeToDevice()
 {
-    if (!mainWindow)
+    const BeeperPages beeperPages = pages();
+    if (!mainWindow || !beeperPages.exist())
         return;
-    BeeperConfig *config = configPage();
-    if (!config)
-        return;
+    // What goes out is the settings as the write begins.
+    const BeeperSettings settings = beeperPages.gather();
     BlockTransfer t = transfer();
-    const QString failure = tr("Ошибка записи параметров в контроллер. %1");
-    if (!t.write(BeeperCodec::settingsStart,
-            BeeperCodec::encodeSettings(config->mainVolume(), config->beepTime(), config->ringtone()))) {
-        t.fail(failure);
-        return;
-    }
-    if (!t.pause())
-        return;
-    BeeperSchedule *schedule = schedulePage();
-    if (!schedule)
-        return;
-    if (!t.write(BeeperCodec::scheduleStart, BeeperCodec::encodeSchedule(schedule->schedule())))
-        t.fail(failure);
+    if (!writeBlocks(t, settings))
+        t.fail(tr("Ошибка записи параметров в контроллер. %1"));
+}
+
+bool ProjectBeeper::writeBlocks(BlockTransfer &t, const BeeperSettings &settings)
+{
+    // The device clock is never written here: it has its own panel.
+    return t.write(BeeperCodec::settingsStart, BeeperCodec::encodeSettings(settings)) && t.pause()
+        && t.write(BeeperCodec::scheduleStart, BeeperCodec::encodeSchedule(settings.schedule));
 }

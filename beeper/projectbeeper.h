@@ -1,17 +1,17 @@
 #pragma once
 
+#include "beepercodec.h"
+#include "beeperpages.h"
 #include "project.h"
 
 #include <QStringList>
-#include <QVector>
 
-class BeeperConfig;
-class BeeperSchedule;
 class BlockTransfer;
 
 // The project of the sound-signal device (kind 2). It keeps no configuration
-// of its own: the settings live on the page BeeperConfig and the schedule on
-// BeeperSchedule, both reached through the main window at every call.
+// of its own: the settings live on the pages BeeperConfig and BeeperSchedule,
+// reached through the main window at every call. Each whole-project road
+// gathers them as one BeeperSettings, works on that value and applies it back.
 class ProjectBeeper : public Project
 {
 public:
@@ -32,15 +32,14 @@ public:
     bool supportsEEPROM() override;
 
 private:
-    BeeperConfig *configPage() const;
-    BeeperSchedule *schedulePage() const;
+    BeeperPages pages() const;
     // A transfer on the window's link that stops quietly once the project or
     // the window went.
     BlockTransfer transfer();
-    // The document's elements; a value out of its field's range keeps the
-    // page's value and its reason goes to `problems`.
-    void readConfig(const QDomElement &config, QStringList *problems);
-    void readSchedule(const QDomElement &schedule, QStringList *problems);
+    // The three blocks in the device's order, with a pause after each; a
+    // failed read ends the transfer.
+    bool readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read);
+    bool writeBlocks(BlockTransfer &t, const BeeperSettings &settings);
     void showWarning(const QString &text);
 
     QString savedXml;

@@ -1,14 +1,13 @@
 #include "bcd.h"
 #include "beepercodec.h"
+#include "beepersettings.h"
 
-#include <QDomDocument>
 #include <QtTest>
-
-#include <limits>
 
 using namespace BeeperCodec;
 
 Q_DECLARE_METATYPE(BeeperScheduleRecord)
+Q_DECLARE_METATYPE(BeeperSettings)
 
 namespace {
 
@@ -32,37 +31,23 @@ QVector<quint8> bytes(std::initializer_list<int> list)
     return v;
 }
 
-QDomElement parseElement(const QString &xml)
-{
-    QDomDocument doc;
-    doc.setContent(xml);
-    return doc.documentElement();
-}
-
-// What a row of the page showed before the document or the device was read.
+// What a row of the page showed before the device was read.
 BeeperScheduleRecord keptRow()
 {
     return row(true, QTime(7, 15), QTime(8, 45), 0x2A, 65, 9);
 }
 
-// The reader's defaults with one field of keptRow().
-BeeperScheduleRecord defaultsKeeping(const QString &field)
+// What the project held before a device read: every value differs from the device's.
+BeeperSettings settingsBefore()
 {
-    BeeperScheduleRecord r = row(false, QTime(0, 0), QTime(0, 0), 0, 50, 0);
-    const BeeperScheduleRecord kept = keptRow();
-    if (field == QLatin1String("activated"))
-        r.activated = kept.activated;
-    else if (field == QLatin1String("number"))
-        r.number = kept.number;
-    else if (field == QLatin1String("start"))
-        r.start = kept.start;
-    else if (field == QLatin1String("end"))
-        r.end = kept.end;
-    else if (field == QLatin1String("volume"))
-        r.volume = kept.volume;
-    else if (field == QLatin1String("week"))
-        r.week = kept.week;
-    return r;
+    BeeperSettings s;
+    s.mainVolume = 35;
+    s.beepTime = 20;
+    s.ringtone = 2;
+    s.timeZone = -4;
+    for (int i = 0; i < scheduleRows; ++i)
+        s.schedule[i] = row(i % 2, QTime(0, i), QTime(1, i), quint8(0x40 | i), 100 - i, 70 + i);
+    return s;
 }
 
 QString rangeText(int row, const QString &field, const QString &text, const QString &min, const QString &max)
@@ -83,7 +68,7 @@ QString timeText(int row, const QString &field, const QString &text)
 
 } // namespace
 
-// The register and document codecs of the schedule rows.
+// The register codecs of the schedule rows and the settings.
 class TestScheduleCodec : public QObject
 {
     Q_OBJECT
@@ -106,10 +91,8 @@ private slots:
     void deviceRow_takesOnlyValuesInRange();
     void deviceSchedule_eachRowKeepsItsOwnValues();
     void settings_areThreeRegistersInOrder();
-    void documentRecord_takesOnlyValuesInRange_data();
-    void documentRecord_takesOnlyValuesInRange();
-    void documentRecord_writerAndReaderAgree();
-    void documentRecord_invalidTimeIsWrittenAsZero();
+    void deviceRead_takesOnlyValuesInRangeIntoTheValue_data();
+    void deviceRead_takesOnlyValuesInRangeIntoTheValue();
 };
 
 void TestScheduleCodec::toBcd_givesTensInHighNibble_data()
@@ -350,114 +333,83 @@ void TestScheduleCodec::settings_areThreeRegistersInOrder()
     QCOMPARE(timeZoneFromRegister(0xFFFD), -3);
     QCOMPARE(timeZoneFromRegister(0x000C), 12);
     QCOMPARE(timeZoneFromRegister(0x00C8), 200);
+    BeeperSettings settings;
+    settings.mainVolume = 45;
+    settings.beepTime = 8;
+    settings.ringtone = 3;
+    settings.timeZone = -7;
+    QCOMPARE(encodeSettings(settings), (QVector<quint16> { 45, 8, 3 }));
 }
 
-void TestScheduleCodec::documentRecord_takesOnlyValuesInRange_data()
+void TestScheduleCodec::deviceRead_takesOnlyValuesInRangeIntoTheValue_data()
 {
-    QTest::addColumn<QString>("xml");
-    QTest::addColumn<BeeperScheduleRecord>("expected");
+    QTest::addColumn<QVector<quint16>>("settings");
+    QTest::addColumn<QVector<quint16>>("clock");
+    QTest::addColumn<QVector<quint16>>("schedule");
+    QTest::addColumn<BeeperSettings>("expected");
     QTest::addColumn<QStringList>("problems");
-    const BeeperScheduleRecord defaults = defaultsKeeping(QString());
-    const BeeperScheduleRecord kept = keptRow();
-    auto with = [](BeeperScheduleRecord r, std::function<void(BeeperScheduleRecord &)> change) {
-        change(r);
-        return r;
-    };
-    // A missing attribute is the reader's default, not the row's value.
-    QTest::newRow("no attributes") << "<element/>" << defaults << QStringList();
-    QTest::newRow("any tag") << "<row/>" << defaults << QStringList();
 
-    const struct
-    {
-        const char *field;
-        const char *min; // none for a time
-        const char *max;
-        const char *below;
-        const char *above;
-    } fields[] = {
-        { "activated", "0", "1", "-1", "2" },
-        { "number", "-2147483648", "2147483647", "-2147483649", "2147483648" },
-        { "start", nullptr, nullptr, "-1", "86400000" },
-        { "end", nullptr, nullptr, "-1", "86400000" },
-        { "volume", "0", "100", "-1", "101" },
-        { "week", "0", "127", "-1", "128" },
+    const BeeperSettings before = settingsBefore();
+    QVector<BeeperScheduleRecord> deviceRows;
+    for (int i = 1; i <= scheduleRows; ++i)
+        deviceRows << row(true, QTime(i, 0), QTime(i, 30), quint8(i), i * 5, i);
+    const QVector<quint16> settings { 45, 12, 3, 0 };
+    const QVector<quint16> clock { 0x2024, 0x0101, 0x1200, 0x0000, 0xFFFD };
+    const QVector<quint16> schedule = encodeSchedule(deviceRows);
+    BeeperSettings read;
+    read.mainVolume = 45;
+    read.beepTime = 12;
+    read.ringtone = 3;
+    read.timeZone = -3;
+    read.schedule = deviceRows;
+    auto with = [](BeeperSettings s, std::function<void(BeeperSettings &)> change) {
+        change(s);
+        return s;
     };
-    for (const auto &f : fields) {
-        const QString field = QString::fromLatin1(f.field);
-        const QStringList texts { QStringLiteral("abc"), QString(), QString::fromLatin1(f.below),
-            QString::fromLatin1(f.above) };
-        for (const QString &text : texts) {
-            const QString problem = f.min
-                ? rangeText(3, field, text, QString::fromLatin1(f.min), QString::fromLatin1(f.max))
-                : timeText(3, field, text);
-            QTest::addRow("%s «%s»", f.field, qPrintable(text))
-                << QStringLiteral("<element %1=\"%2\"/>").arg(field, text) << defaultsKeeping(field)
-                << QStringList { problem };
-        }
-    }
 
-    QTest::newRow("activated 1") << "<element activated=\"1\"/>" << with(defaults, [](auto &r) { r.activated = true; })
-                                 << QStringList();
-    QTest::newRow("number at the int bounds")
-        << "<element number=\" -2147483648 \"/>"
-        << with(defaults, [](auto &r) { r.number = std::numeric_limits<int>::min(); }) << QStringList();
-    QTest::newRow("start in ms") << "<element start=\"30600000\"/>"
-                                 << with(defaults, [](auto &r) { r.start = QTime(8, 30); }) << QStringList();
-    QTest::newRow("end last ms") << "<element end=\"86399999\"/>"
-                                 << with(defaults, [](auto &r) { r.end = QTime(23, 59, 59, 999); }) << QStringList();
-    QTest::newRow("volume 100, week 127") << "<element volume=\"100\" week=\"+127\"/>" << with(defaults, [](auto &r) {
-        r.volume = 100;
-        r.week = 0x7F;
-    }) << QStringList();
-    QTest::newRow("each bad field named in document order")
-        << "<element activated=\"yes\" number=\"3\" start=\"-5\" end=\"60000\" volume=\"300\" week=\"511\"/>"
-        << with(kept,
-               [](auto &r) {
-                   r.number = 3;
-                   r.end = QTime(0, 1);
+    QTest::newRow("whole") << settings << clock << schedule << read << QStringList();
+    QVector<quint16> badRow = schedule;
+    badRow[5] = (badRow.at(5) & 0xFF00) | 101;
+    QTest::newRow("every value out of range, in order")
+        << QVector<quint16> { 101, 100, 0, 0 } << QVector<quint16> { 0, 0, 0, 0, 200 } << badRow
+        << with(before,
+               [&](BeeperSettings &s) {
+                   s.schedule = deviceRows;
+                   s.schedule[1].volume = before.schedule.at(1).volume;
                })
-        << QStringList { rangeText(3, "activated", "yes", "0", "1"), timeText(3, "start", "-5"),
-               rangeText(3, "volume", "300", "0", "100"), rangeText(3, "week", "511", "0", "127") };
+        << QStringList { "неверное значение mainVolume «101» (допустимо от 0 до 100)",
+               "неверное значение beepTime «100» (допустимо от 0 до 99)",
+               "неверное значение ringtone «0» (допустимо от 1 до 3)",
+               "неверное значение timezone «200» (допустимо от -12 до 12)", rangeText(2, "volume", "101", "0", "100") };
+    QTest::newRow("short settings block") << settings.mid(0, 2) << clock << schedule << with(read, [&](auto &s) {
+        s.mainVolume = before.mainVolume;
+        s.beepTime = before.beepTime;
+        s.ringtone = before.ringtone;
+    }) << QStringList();
+    QTest::newRow("short clock block") << settings << clock.mid(0, 4) << schedule
+                                       << with(read, [&](auto &s) { s.timeZone = before.timeZone; }) << QStringList();
+    // The schedule is taken whole or not at all.
+    QTest::newRow("short schedule block")
+        << settings << clock << schedule.mid(0, scheduleCount - 1)
+        << with(read, [&](auto &s) { s.schedule = before.schedule; }) << QStringList();
 }
 
-void TestScheduleCodec::documentRecord_takesOnlyValuesInRange()
+void TestScheduleCodec::deviceRead_takesOnlyValuesInRangeIntoTheValue()
 {
-    QFETCH(QString, xml);
-    QFETCH(BeeperScheduleRecord, expected);
+    QFETCH(QVector<quint16>, settings);
+    QFETCH(QVector<quint16>, clock);
+    QFETCH(QVector<quint16>, schedule);
+    QFETCH(BeeperSettings, expected);
     QFETCH(QStringList, problems);
+    BeeperSettings value = settingsBefore();
     QStringList got;
-    const BeeperScheduleRecord taken = recordFromElement(parseElement(xml), keptRow(), rowName(3), &got);
+    takeDeviceRead({ settings, clock, schedule }, &value, &got);
     QCOMPARE(got, problems);
-    QCOMPARE(taken.activated, expected.activated);
-    QCOMPARE(taken.number, expected.number);
-    QCOMPARE(taken.start, expected.start);
-    QCOMPARE(taken.end, expected.end);
-    QCOMPARE(int(taken.week), int(expected.week));
-    QCOMPARE(taken.volume, expected.volume);
-}
-
-void TestScheduleCodec::documentRecord_writerAndReaderAgree()
-{
-    const BeeperScheduleRecord r = row(true, QTime(8, 30), QTime(17, 5), 0x11, 45, 3);
-    const QVector<QPair<QString, QString>> attributes = recordAttributes(r);
-    const QVector<QPair<QString, QString>> expected { { "activated", "1" }, { "number", "3" }, { "start", "30600000" },
-        { "end", "61500000" }, { "volume", "45" }, { "week", "17" } };
-    QCOMPARE(attributes, expected);
-    QDomDocument doc;
-    QDomElement e = doc.createElement(QStringLiteral("element"));
-    for (const auto &a : attributes)
-        e.setAttribute(a.first, a.second);
-    QStringList problems;
-    QCOMPARE(recordFromElement(e, keptRow(), rowName(1), &problems), r);
-    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(" | ")));
-}
-
-void TestScheduleCodec::documentRecord_invalidTimeIsWrittenAsZero()
-{
-    const QVector<QPair<QString, QString>> attributes = recordAttributes(row(false, QTime(), QTime(), 0, 50, 1));
-    QCOMPARE(attributes.at(0).second, QStringLiteral("0"));
-    QCOMPARE(attributes.at(2), qMakePair(QStringLiteral("start"), QStringLiteral("0")));
-    QCOMPARE(attributes.at(3), qMakePair(QStringLiteral("end"), QStringLiteral("0")));
+    QCOMPARE(value.mainVolume, expected.mainVolume);
+    QCOMPARE(value.beepTime, expected.beepTime);
+    QCOMPARE(value.ringtone, expected.ringtone);
+    QCOMPARE(value.timeZone, expected.timeZone);
+    QCOMPARE(value.schedule, expected.schedule);
 }
 
 // What the configuration page makes of the values it is given.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "beepersettings.h"
+
+#include <QDomElement>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The sound-signal device's document: its settings as XML text and back. No
+// widget is involved.
+class BeeperDocument
+{
+public:
+    // The whole document, written by this program's version. Attributes are
+    // written in a fixed order, so a saved file does not change from one run
+    // to the next.
+    static QString write(const BeeperSettings &settings);
+    // Reads what the text holds into `settings`, which holds the project's
+    // values: every "config" and every "schedule" element in turn, a missing
+    // attribute as the reader's default. A value that is not a whole number
+    // within its field's range keeps the value there and its reason goes to
+    // `problems`. A text that does not parse reads as an empty document.
+    static void read(BeeperSettings &settings, const QString &text, QStringList *problems = nullptr);
+
+    // A schedule row of the document. The reader takes missing attributes as
+    // their defaults; a value that is not a whole number within its field's
+    // range keeps the value of `kept`, and its reason, the field named with
+    // `what` after it, goes to `problems`.
+    static BeeperScheduleRecord recordFromElement(
+        const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems);
+    // The attributes of a row's element, in the order they are written.
+    static QVector<QPair<QString, QString>> recordAttributes(const BeeperScheduleRecord &record);
+};

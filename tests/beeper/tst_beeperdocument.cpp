@@ -1,0 +1,290 @@
+#include "beepercodec.h"
+#include "beeperdocument.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+#include <limits>
+
+Q_DECLARE_METATYPE(BeeperScheduleRecord)
+Q_DECLARE_METATYPE(BeeperSettings)
+
+namespace {
+
+BeeperScheduleRecord row(bool active, QTime start, QTime end, quint8 week, int volume, int number = 1)
+{
+    BeeperScheduleRecord r;
+    r.activated = active;
+    r.number = number;
+    r.start = start;
+    r.end = end;
+    r.week = week;
+    r.volume = volume;
+    return r;
+}
+
+QDomElement parseElement(const QString &xml)
+{
+    QDomDocument doc;
+    doc.setContent(xml);
+    return doc.documentElement();
+}
+
+// What a row of the page showed before the document was read.
+BeeperScheduleRecord keptRow()
+{
+    return row(true, QTime(7, 15), QTime(8, 45), 0x2A, 65, 9);
+}
+
+// The reader's defaults with one field of keptRow().
+BeeperScheduleRecord defaultsKeeping(const QString &field)
+{
+    BeeperScheduleRecord r = row(false, QTime(0, 0), QTime(0, 0), 0, 50, 0);
+    const BeeperScheduleRecord kept = keptRow();
+    if (field == QLatin1String("activated"))
+        r.activated = kept.activated;
+    else if (field == QLatin1String("number"))
+        r.number = kept.number;
+    else if (field == QLatin1String("start"))
+        r.start = kept.start;
+    else if (field == QLatin1String("end"))
+        r.end = kept.end;
+    else if (field == QLatin1String("volume"))
+        r.volume = kept.volume;
+    else if (field == QLatin1String("week"))
+        r.week = kept.week;
+    return r;
+}
+
+QString rangeText(int row, const QString &field, const QString &text, const QString &min, const QString &max)
+{
+    return QStringLiteral("неверное значение %1 строки расписания %2 «%3» (допустимо от %4 до %5)")
+        .arg(field)
+        .arg(row)
+        .arg(text, min, max);
+}
+
+QString timeText(int row, const QString &field, const QString &text)
+{
+    return QStringLiteral("неверное время %1 строки расписания %2 «%3» (допустимо от 00:00 до 23:59)")
+        .arg(field)
+        .arg(row)
+        .arg(text);
+}
+
+// The value a document is read into, unlike those of writeThenRead_givesTheSameValue_data.
+BeeperSettings settingsBefore()
+{
+    BeeperSettings s;
+    s.mainVolume = 35;
+    s.beepTime = 20;
+    s.ringtone = 2;
+    s.timeZone = -4;
+    for (int i = 0; i < BeeperCodec::scheduleRows; ++i)
+        s.schedule[i] = row(i % 2 == 0, QTime(0, i + 1), QTime(1, i), quint8(0x40 | i), 99 - i, 70 + i);
+    return s;
+}
+
+} // namespace
+
+// The document of the sound-signal device as a value and back, without a window.
+class TestBeeperDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newValue_isANewProjectsAndWritesItsDocument();
+    void writeThenRead_givesTheSameValue_data();
+    void writeThenRead_givesTheSameValue();
+    void documentRecord_takesOnlyValuesInRange_data();
+    void documentRecord_takesOnlyValuesInRange();
+    void documentRecord_writerAndReaderAgree();
+    void documentRecord_invalidTimeIsWrittenAsZero();
+};
+
+void TestBeeperDocument::newValue_isANewProjectsAndWritesItsDocument()
+{
+    const BeeperSettings settings;
+    QCOMPARE(settings.mainVolume, 50);
+    QCOMPARE(settings.beepTime, 8);
+    QCOMPARE(settings.ringtone, 1);
+    QCOMPARE(settings.timeZone, 0);
+    QCOMPARE(settings.schedule.size(), BeeperCodec::scheduleRows);
+    for (int i = 0; i < BeeperCodec::scheduleRows; ++i)
+        QCOMPARE(settings.schedule.at(i), row(false, QTime(0, 0), QTime(0, 0), 0, 50, i + 1));
+
+    QString text
+        = QStringLiteral("<!DOCTYPE xml>\n<project name=\"beeper\" version=\"4\" build=\"15\" type=\"beeper\">\n"
+                         " <config beepTime=\"8\" timezone=\"0\" ringtone=\"1\" mainVolume=\"50\"/>\n <schedule>\n");
+    for (int number = 1; number <= BeeperCodec::scheduleRows; ++number) {
+        text += QStringLiteral(
+            "  <element activated=\"0\" number=\"%1\" start=\"0\" end=\"0\" volume=\"50\" week=\"0\"/>\n")
+                    .arg(number);
+    }
+    text += QStringLiteral(" </schedule>\n</project>\n");
+    QCOMPARE(BeeperDocument::write(settings), text);
+}
+
+void TestBeeperDocument::writeThenRead_givesTheSameValue_data()
+{
+    QTest::addColumn<BeeperSettings>("settings");
+    QTest::newRow("a new project's") << BeeperSettings();
+
+    BeeperSettings lower;
+    lower.mainVolume = 0;
+    lower.beepTime = 0;
+    lower.ringtone = 1;
+    lower.timeZone = -12;
+    for (BeeperScheduleRecord &r : lower.schedule)
+        r = row(false, QTime(0, 0), QTime(0, 0), 0, 0, std::numeric_limits<int>::min());
+    QTest::newRow("lower bounds") << lower;
+
+    BeeperSettings upper;
+    upper.mainVolume = 100;
+    upper.beepTime = 99;
+    upper.ringtone = 3;
+    upper.timeZone = 12;
+    for (BeeperScheduleRecord &r : upper.schedule)
+        r = row(true, QTime(23, 59, 59, 999), QTime(23, 59, 59, 999), 0x7F, 100, std::numeric_limits<int>::max());
+    QTest::newRow("upper bounds") << upper;
+
+    BeeperSettings mixed;
+    mixed.mainVolume = 65;
+    mixed.beepTime = 15;
+    mixed.ringtone = 3;
+    mixed.timeZone = -7;
+    for (int i = 0; i < BeeperCodec::scheduleRows; ++i)
+        mixed.schedule[i] = row(i % 3 != 0, QTime(i, 59 - i), QTime(23 - i, i), quint8(0x7F >> (i % 7)), 5 * i, 12 - i);
+    QTest::newRow("mixed rows") << mixed;
+}
+
+// Read into another value, so that a field the reader skips shows.
+void TestBeeperDocument::writeThenRead_givesTheSameValue()
+{
+    QFETCH(BeeperSettings, settings);
+    const QString text = BeeperDocument::write(settings);
+    BeeperSettings read = settingsBefore();
+    QStringList problems;
+    BeeperDocument::read(read, text, &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(" | ")));
+    QCOMPARE(read.mainVolume, settings.mainVolume);
+    QCOMPARE(read.beepTime, settings.beepTime);
+    QCOMPARE(read.ringtone, settings.ringtone);
+    QCOMPARE(read.timeZone, settings.timeZone);
+    QCOMPARE(read.schedule, settings.schedule);
+    QCOMPARE(BeeperDocument::write(read), text);
+}
+
+void TestBeeperDocument::documentRecord_takesOnlyValuesInRange_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<BeeperScheduleRecord>("expected");
+    QTest::addColumn<QStringList>("problems");
+    const BeeperScheduleRecord defaults = defaultsKeeping(QString());
+    const BeeperScheduleRecord kept = keptRow();
+    auto with = [](BeeperScheduleRecord r, std::function<void(BeeperScheduleRecord &)> change) {
+        change(r);
+        return r;
+    };
+    // A missing attribute is the reader's default, not the row's value.
+    QTest::newRow("no attributes") << "<element/>" << defaults << QStringList();
+    QTest::newRow("any tag") << "<row/>" << defaults << QStringList();
+
+    const struct
+    {
+        const char *field;
+        const char *min; // none for a time
+        const char *max;
+        const char *below;
+        const char *above;
+    } fields[] = {
+        { "activated", "0", "1", "-1", "2" },
+        { "number", "-2147483648", "2147483647", "-2147483649", "2147483648" },
+        { "start", nullptr, nullptr, "-1", "86400000" },
+        { "end", nullptr, nullptr, "-1", "86400000" },
+        { "volume", "0", "100", "-1", "101" },
+        { "week", "0", "127", "-1", "128" },
+    };
+    for (const auto &f : fields) {
+        const QString field = QString::fromLatin1(f.field);
+        const QStringList texts { QStringLiteral("abc"), QString(), QString::fromLatin1(f.below),
+            QString::fromLatin1(f.above) };
+        for (const QString &text : texts) {
+            const QString problem = f.min
+                ? rangeText(3, field, text, QString::fromLatin1(f.min), QString::fromLatin1(f.max))
+                : timeText(3, field, text);
+            QTest::addRow("%s «%s»", f.field, qPrintable(text))
+                << QStringLiteral("<element %1=\"%2\"/>").arg(field, text) << defaultsKeeping(field)
+                << QStringList { problem };
+        }
+    }
+
+    QTest::newRow("activated 1") << "<element activated=\"1\"/>" << with(defaults, [](auto &r) { r.activated = true; })
+                                 << QStringList();
+    QTest::newRow("number at the int bounds")
+        << "<element number=\" -2147483648 \"/>"
+        << with(defaults, [](auto &r) { r.number = std::numeric_limits<int>::min(); }) << QStringList();
+    QTest::newRow("start in ms") << "<element start=\"30600000\"/>"
+                                 << with(defaults, [](auto &r) { r.start = QTime(8, 30); }) << QStringList();
+    QTest::newRow("end last ms") << "<element end=\"86399999\"/>"
+                                 << with(defaults, [](auto &r) { r.end = QTime(23, 59, 59, 999); }) << QStringList();
+    QTest::newRow("volume 100, week 127") << "<element volume=\"100\" week=\"+127\"/>" << with(defaults, [](auto &r) {
+        r.volume = 100;
+        r.week = 0x7F;
+    }) << QStringList();
+    QTest::newRow("each bad field named in document order")
+        << "<element activated=\"yes\" number=\"3\" start=\"-5\" end=\"60000\" volume=\"300\" week=\"511\"/>"
+        << with(kept,
+               [](auto &r) {
+                   r.number = 3;
+                   r.end = QTime(0, 1);
+               })
+        << QStringList { rangeText(3, "activated", "yes", "0", "1"), timeText(3, "start", "-5"),
+               rangeText(3, "volume", "300", "0", "100"), rangeText(3, "week", "511", "0", "127") };
+}
+
+void TestBeeperDocument::documentRecord_takesOnlyValuesInRange()
+{
+    QFETCH(QString, xml);
+    QFETCH(BeeperScheduleRecord, expected);
+    QFETCH(QStringList, problems);
+    QStringList got;
+    const BeeperScheduleRecord taken
+        = BeeperDocument::recordFromElement(parseElement(xml), keptRow(), BeeperCodec::rowName(3), &got);
+    QCOMPARE(got, problems);
+    QCOMPARE(taken.activated, expected.activated);
+    QCOMPARE(taken.number, expected.number);
+    QCOMPARE(taken.start, expected.start);
+    QCOMPARE(taken.end, expected.end);
+    QCOMPARE(int(taken.week), int(expected.week));
+    QCOMPARE(taken.volume, expected.volume);
+}
+
+void TestBeeperDocument::documentRecord_writerAndReaderAgree()
+{
+    const BeeperScheduleRecord r = row(true, QTime(8, 30), QTime(17, 5), 0x11, 45, 3);
+    const QVector<QPair<QString, QString>> attributes = BeeperDocument::recordAttributes(r);
+    const QVector<QPair<QString, QString>> expected { { "activated", "1" }, { "number", "3" }, { "start", "30600000" },
+        { "end", "61500000" }, { "volume", "45" }, { "week", "17" } };
+    QCOMPARE(attributes, expected);
+    QDomDocument doc;
+    QDomElement e = doc.createElement(QStringLiteral("element"));
+    for (const auto &a : attributes)
+        e.setAttribute(a.first, a.second);
+    QStringList problems;
+    QCOMPARE(BeeperDocument::recordFromElement(e, keptRow(), BeeperCodec::rowName(1), &problems), r);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(" | ")));
+}
+
+void TestBeeperDocument::documentRecord_invalidTimeIsWrittenAsZero()
+{
+    const QVector<QPair<QString, QString>> attributes
+        = BeeperDocument::recordAttributes(row(false, QTime(), QTime(), 0, 50, 1));
+    QCOMPARE(attributes.at(0).second, QStringLiteral("0"));
+    QCOMPARE(attributes.at(2), qMakePair(QStringLiteral("start"), QStringLiteral("0")));
+    QCOMPARE(attributes.at(3), qMakePair(QStringLiteral("end"), QStringLiteral("0")));
+}
+
+QTEST_GUILESS_MAIN(TestBeeperDocument)
+
+#include "tst_beeperdocument.moc"
