@@ -3,7 +3,6 @@
 #include "documentnumbers.h"
 #include "documentwriter.h"
 #include "globals.h"
-#include "project.h"
 #include "tracecategories.h"
 #include "xmlparsingexception.h"
 
@@ -30,6 +29,21 @@ QString tr(const char *text)
 int plainInt(const QString &text)
 {
     return text.toInt();
+}
+
+// A decimal attribute, the default when it is missing; raises on anything
+// else. Project::readIntAttribute reads the same way, but the model links no
+// window.
+int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
+{
+    const QString text = element.hasAttribute(name) ? element.attribute(name) : QString::number(defaultValue);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok) {
+        qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
+        throw XMLParsingException(tr("Ошибка чтения атрибута ") + name);
+    }
+    return value;
 }
 
 using DocumentNumbers::isWholeNumber;
@@ -115,7 +129,7 @@ void readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
 
 void readSync(const QDomElement &e, LightsConfig::Sync *sync)
 {
-    auto number = [&e](const char *name) { return Project::readIntAttribute(e, QLatin1String(name), 0); };
+    auto number = [&e](const char *name) { return intAttribute(e, QLatin1String(name), 0); };
     LightsConfig::Sync s;
     s.mode = number("mode");
     s.ustNumber = number("ustNumber");
