@@ -1,5 +1,6 @@
 #include "devicekinds.h"
 
+#include "documenttypes.h"
 #include "projectkinds.h"
 
 #include <QStringList>
@@ -10,19 +11,15 @@ struct KnownKind
 {
     DeviceKind kind;
     QString title;
-    // The document types that read as this kind (the first is the one its
-    // project writes).
-    QStringList documentTypes;
 };
 
 const QList<KnownKind> &knownKinds()
 {
     static const QList<KnownKind> kinds {
-        // Documents of the first versions carry no type at all.
-        { KindLights, lightsTitle, { QStringLiteral("lights"), QString() } },
-        { KindBeeper, beeperTitle, { QStringLiteral("beeper") } },
-        { KindOstrel, ostrelTitle, { QStringLiteral("ostrel") } },
-        { KindOstrel2, ostrel2Title, { QStringLiteral("ostrel_zharv") } },
+        { KindLights, lightsTitle },
+        { KindBeeper, beeperTitle },
+        { KindOstrel, ostrelTitle },
+        { KindOstrel2, ostrel2Title },
     };
     return kinds;
 }
@@ -44,7 +41,7 @@ int DeviceKinds::kindOfDocumentType(const QString &type)
         return kind;
     for (const KnownKind &known : knownKinds()) {
         // A missing attribute reads as the empty type, which equals the null one.
-        if (known.documentTypes.contains(type))
+        if (DocumentTypes::of(known.kind).contains(type))
             return known.kind;
     }
     return KindUnknown;

@@ -1,22 +1,10 @@
 #pragma once
 
+#include "devicekind.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QString>
-
-// The kind numbers of the devices, as the link reports them in the
-// identification and the projects and documents carry them.
-enum DeviceKind : int {
-    KindUnknown = 0,
-    KindLights = 1,
-    KindBeeper = 2,
-    KindOstrel = 4,
-    // The main controller with 32 outputs.
-    KindOstrel2 = 5,
-    // A controller of an older generation that only an older version of the
-    // program serves.
-    KindRetired = 6,
-};
 
 // Kind titles. The main controller titles go through translation when they
 // are built, before any translator exists, so they keep their source text.

@@ -1,6 +1,7 @@
 #include "beeperdocument.h"
 
 #include "beepercodec.h"
+#include "documenttypes.h"
 #include "documentwriter.h"
 #include "globals.h"
 #include "tracecategories.h"
@@ -50,7 +51,7 @@ QString BeeperDocument::write(const BeeperSettings &settings)
         { QStringLiteral("name"), QStringLiteral("beeper") },
         { QStringLiteral("version"), QString::number(programVersion) },
         { QStringLiteral("build"), QString::number(programBuild) },
-        { QStringLiteral("type"), QStringLiteral("beeper") },
+        { QStringLiteral("type"), DocumentTypes::written(KindBeeper) },
     });
     QXmlStreamWriter &xml = document.xml();
 

@@ -3,6 +3,7 @@
 #include "beeperconfig.h"
 #include "beeperschedule.h"
 #include "devicekinds.h"
+#include "documenttypes.h"
 #include "globals.h"
 #include "project.h"
 #include "projectbeeper.h"
@@ -15,7 +16,7 @@ void registerBeeperKind()
 {
     ProjectKind kind;
     kind.kind = KindBeeper;
-    kind.documentTypes = QStringList { QStringLiteral("beeper") };
+    kind.documentTypes = DocumentTypes::of(KindBeeper);
     kind.newEntry = beeperTitle;
     kind.newEntryOrder = 6;
     // Its documents carry no meaningful version.

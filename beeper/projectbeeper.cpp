@@ -4,6 +4,7 @@
 #include "beeperdocument.h"
 #include "blocktransfer.h"
 #include "connection.h"
+#include "devicekind.h"
 #include "documentnumbers.h"
 #include "globals.h"
 #include "loopguard.h"
@@ -22,7 +23,7 @@ ProjectBeeper::~ProjectBeeper() = default;
 
 int ProjectBeeper::kind()
 {
-    return 2;
+    return KindBeeper;
 }
 
 QString ProjectBeeper::title()

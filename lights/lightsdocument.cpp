@@ -1,6 +1,7 @@
 #include "lightsdocument.h"
 
 #include "documentnumbers.h"
+#include "documenttypes.h"
 #include "documentwriter.h"
 #include "globals.h"
 #include "tracecategories.h"
@@ -532,7 +533,7 @@ QString toXml(const LightsConfig &config)
         { QStringLiteral("version"), QString::number(programVersion) },
         { QStringLiteral("build"), QString::number(programBuild) },
         { QStringLiteral("use32"), config.additionalKeys ? QStringLiteral("1") : QStringLiteral("0") },
-        { QStringLiteral("type"), QStringLiteral("lights") },
+        { QStringLiteral("type"), DocumentTypes::written(KindLights) },
     });
     QXmlStreamWriter &xml = document.xml();
 

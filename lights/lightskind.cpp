@@ -4,6 +4,7 @@
 #include "debuger.h"
 #include "devicekinds.h"
 #include "direction.h"
+#include "documenttypes.h"
 #include "loopguard.h"
 #include "powerout.h"
 #include "programm.h"
@@ -35,8 +36,7 @@ void registerLightsKind()
 {
     ProjectKind kind;
     kind.kind = KindLights;
-    // Documents of the first versions carry no type at all.
-    kind.documentTypes = QStringList { QStringLiteral("lights"), QString() };
+    kind.documentTypes = DocumentTypes::of(KindLights);
     // A lights project arises only by connecting to its controller or opening its document.
     kind.newEntry.clear();
     kind.warnsOldDocuments = true;

@@ -2,6 +2,7 @@
 #include "ui_programm.h"
 
 #include "cyclerow.h"
+#include "devicekind.h"
 #include "direction.h"
 #include "filelogger.h"
 #include "lightslists.h"
@@ -52,7 +53,7 @@ Programm::~Programm()
 bool Programm::hasLightsProject() const
 {
     Velkorn *window = mainWindow();
-    return window && window->project && window->project->kind() == 1;
+    return window && window->project && window->project->kind() == KindLights;
 }
 
 void Programm::loadPage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cyclerow.h"
+#include "devicekind.h"
 #include "lightsconfig.h"
 #include "lightsfirmware.h"
 #include "lightspages.h"
@@ -40,7 +41,7 @@ public:
     QVector<QPointer<CurrentWidget>> currentWidgets;
     QString savedXml;
 
-    int kind() override { return 1; }
+    int kind() override { return KindLights; }
     QString title() override;
     void setDefaults() override;
     QString toXml() override;

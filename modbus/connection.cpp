@@ -2,6 +2,7 @@
 
 #include "connectionparameters.h"
 #include "deviceaccess.h"
+#include "devicekind.h"
 #include "linktrace.h"
 #include "qmbsyncport.h"
 #include "qreportslaveidfunc.h"
@@ -175,17 +176,17 @@ int Connection::kindOfType(int typeByte)
 {
     switch (typeByte) {
     case 0x57:
-        return 1;
+        return KindLights;
     case 0x56:
-        return 2;
+        return KindBeeper;
     case 0x58:
-        return 4;
+        return KindOstrel;
     case 0x59:
-        return 5;
+        return KindOstrel2;
     case 0x55:
-        return 6;
+        return KindRetired;
     default:
-        return 0;
+        return KindUnknown;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "debugpage.h"
 #include "devicekinds.h"
+#include "documenttypes.h"
 #include "equipment.h"
 #include "general.h"
 #include "globals.h"
@@ -50,13 +51,13 @@ ProjectKind mainKind(int kind)
 void registerMainKinds()
 {
     ProjectKind ostrel = mainKind(KindOstrel);
-    ostrel.documentTypes = QStringList { QStringLiteral("ostrel") };
+    ostrel.documentTypes = DocumentTypes::of(KindOstrel);
     ostrel.newEntry = ostrelTitle;
     ostrel.create = [](Velkorn *window) -> Project * { return new ProjectOstrel(window); };
     ProjectKinds::add(ostrel);
 
     ProjectKind ostrel2 = mainKind(KindOstrel2);
-    ostrel2.documentTypes = QStringList { ostrel2TypeName };
+    ostrel2.documentTypes = DocumentTypes::of(KindOstrel2);
     ostrel2.newEntry = ostrel2Title;
     ostrel2.create = [](Velkorn *window) -> Project * { return new ProjectOstrel2(window); };
     ProjectKinds::add(ostrel2);

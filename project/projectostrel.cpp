@@ -5,7 +5,9 @@
 #include "connectwidget.h"
 #include "controllermessages.h"
 #include "deviceaccess.h"
+#include "devicekinds.h"
 #include "documentnumbers.h"
+#include "documenttypes.h"
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
@@ -67,7 +69,7 @@ ProjectOstrel *ProjectOstrel::of(const QWidget *widget)
 
 int ProjectOstrel::kind()
 {
-    return 4;
+    return KindOstrel;
 }
 
 QString ProjectOstrel::title()
@@ -77,7 +79,7 @@ QString ProjectOstrel::title()
 
 QString ProjectOstrel::typeName()
 {
-    return QStringLiteral("ostrel");
+    return DocumentTypes::written(kind());
 }
 
 void ProjectOstrel::setDefaults()

@@ -1,12 +1,12 @@
 #include "projectostrel2.h"
 
 #include "controllermessages.h"
+#include "devicekinds.h"
+#include "documenttypes.h"
 #include "globals.h"
 
 #include <QDomDocument>
 #include <QXmlStreamWriter>
-
-const QString ostrel2TypeName = QStringLiteral("ostrel_zharv");
 
 ProjectOstrel2::ProjectOstrel2(QObject *parent)
     : ProjectOstrel(parent)
@@ -19,7 +19,7 @@ ProjectOstrel2::~ProjectOstrel2() = default;
 
 int ProjectOstrel2::kind()
 {
-    return 5;
+    return KindOstrel2;
 }
 
 QString ProjectOstrel2::title()
@@ -29,7 +29,7 @@ QString ProjectOstrel2::title()
 
 QString ProjectOstrel2::typeName()
 {
-    return ostrel2TypeName;
+    return DocumentTypes::written(KindOstrel2);
 }
 
 void ProjectOstrel2::defaultsInto(OstrelConfig &config) const

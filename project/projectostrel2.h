@@ -3,7 +3,6 @@
 #include "projectostrel.h"
 
 // The document type name of the 32-output main controller.
-extern const QString ostrel2TypeName;
 
 // The project of the 32-output variant of the main controller (kind 5): 32
 // outputs, an extension board for outputs 25 to 32, other board names, colour

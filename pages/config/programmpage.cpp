@@ -4,6 +4,7 @@
 #include "conflictpage.h"
 #include "coordinationpage.h"
 #include "dayplanepage.h"
+#include "devicekinds.h"
 #include "directionspage.h"
 #include "phasepage.h"
 #include "poweroutpage.h"
@@ -21,12 +22,12 @@ ProgrammPage::ProgrammPage(int kind, QWidget *parent)
     // the main window (and the project) while they are constructed.
     addPage(new DirectionsPage(this), ui->pushButton_1);
     addPage(new ConflictPage(this), ui->pushButton_2);
-    if (kind == 4)
+    if (kind == KindOstrel)
         addPage(new PowerOutPage(this), ui->pushButton_3);
-    else if (kind == 5)
+    else if (kind == KindOstrel2)
         addPage(new PowerOutPage2(this), ui->pushButton_3);
     else
-        ui->pushButton_3->hide(); // only kinds 4 and 5 have an outputs page
+        ui->pushButton_3->hide(); // only the main controller kinds have an outputs page
     addPage(new PhasePage(this), ui->pushButton_4);
     addPage(new CoordinationPage(this), ui->pushButton_5);
     addPage(new DayPlanePage(this), ui->pushButton_6);

@@ -4,6 +4,7 @@
 #include "controlpage.h"
 #include "debugoutpage.h"
 #include "debugoutpage2.h"
+#include "devicekinds.h"
 #include "journal.h"
 #include "timepage.h"
 
@@ -13,10 +14,11 @@ DebugPage::DebugPage(int kind, QWidget *parent)
 {
     ui->setupUi(this);
     setStack(ui->stackedWidget);
-    StackWidget *outputs = kind == 5 ? static_cast<StackWidget *>(new DebugOutPage2(this)) : new DebugOutPage(this);
+    StackWidget *outputs
+        = kind == KindOstrel2 ? static_cast<StackWidget *>(new DebugOutPage2(this)) : new DebugOutPage(this);
     addPage(outputs, ui->pushButton_1);
     addPage(new TimePage(this), ui->pushButton_2);
-    addPage(new ControlPage(kind == 4, this), ui->pushButton_3);
+    addPage(new ControlPage(kind == KindOstrel, this), ui->pushButton_3);
     addPage(new Journal(this), ui->pushButton_4);
 }
 
