@@ -236,6 +236,21 @@ void LightsPages::setSync(const LightsConfig::Sync &s) const
     page->setSyncParameters(s.factor, s.divider, s.filter, s.counter);
 }
 
+void LightsPages::setSyncSettings(const LightsConfig::Sync &s, int settings) const
+{
+    Synchronization *page = m_window ? m_window->synchronizationPage : nullptr;
+    if (!page)
+        return;
+    if (settings & SyncModeSetting)
+        page->setSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
+    if (settings & TimeModesSetting)
+        page->setTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
+    if (settings & TimeSyncSetting)
+        page->setTimeSyncValue(s.timeSync);
+    if (settings & SyncParametersSetting)
+        page->setSyncParameters(s.factor, s.divider, s.filter, s.counter);
+}
+
 void LightsPages::setDescription(const QString &text) const
 {
     if (m_window && m_window->directionPage)

@@ -554,7 +554,7 @@ constexpr bool inKindOrder()
         if (static_cast<std::size_t>(blocks[i].kind) != i)
             return false;
     }
-    return std::size(blocks) == static_cast<std::size_t>(BlockKind::TimeSync) + 1;
+    return std::size(blocks) == static_cast<std::size_t>(blockKindCount);
 }
 // registerBlock looks a kind up by its position.
 static_assert(inKindOrder(), "one entry per kind, in the order of BlockKind");
@@ -583,6 +583,27 @@ const WriteStep writeOrder[] = {
     { BlockKind::TimeSync, false, false },
 };
 
+// The order of the read.
+const ReadStep readSteps[] = {
+    { ReadStep::Blocks, BlockKind::Outputs, Pause, 0 },
+    { ReadStep::StagesUpToEmpty, BlockKind::Phases, Pause, 0 },
+    { ReadStep::WhenFewerThanTwoStages, BlockKind::FirstStageTimes, Pause, 0 },
+    // A controller that refuses these two still gives the rest.
+    { ReadStep::Blocks, BlockKind::BlinkTimes, Pause | ZerosOnFailure, 0 },
+    { ReadStep::Blocks, BlockKind::CallRegisters, Pause | ZerosOnFailure, 0 },
+    { ReadStep::Blocks, BlockKind::Programs, Pause, 0 },
+    { ReadStep::Blocks, BlockKind::ScheduleRows, Pause, 0 },
+    // The synchronisation blocks follow one another without a pause.
+    { ReadStep::Blocks, BlockKind::SyncParameters, NoPause, LightsPages::SyncParametersSetting },
+    { ReadStep::Blocks, BlockKind::SyncMode, NoPause, LightsPages::SyncModeSetting },
+    { ReadStep::Blocks, BlockKind::TimeModes, NoPause, LightsPages::TimeModesSetting },
+    { ReadStep::Blocks, BlockKind::TimeSync, NoPause, LightsPages::TimeSyncSetting },
+    { ReadStep::DescriptionText, BlockKind::Outputs, NoPause, 0 },
+    { ReadStep::GpsText, BlockKind::Outputs, NoPause, 0 },
+    { ReadStep::ForcedProgram, BlockKind::Outputs, NoPause, 0 },
+    { ReadStep::Blocks, BlockKind::SetPoints, NoPause, 0 },
+};
+
 } // namespace
 
 WriteSource::WriteSource(const LightsConfig &config)
@@ -601,6 +622,11 @@ const RegisterBlock &registerBlock(BlockKind kind)
 bool holds(const RegisterBlock &block, const Firmware &firmware, int index)
 {
     return !block.held || block.held(firmware, index);
+}
+
+QVector<ReadStep> readOrder()
+{
+    return QVector<ReadStep>(std::begin(readSteps), std::end(readSteps));
 }
 
 QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware)

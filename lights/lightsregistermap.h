@@ -2,6 +2,7 @@
 
 #include "lightsconfig.h"
 #include "lightsfirmware.h"
+#include "lightspages.h"
 #include "lightsrecords.h"
 
 #include <QByteArray>
@@ -42,10 +43,10 @@ int programBlockStart(int program);
 int scheduleRowStart(int row);
 
 // One kind of configuration block, described once in the block table
-// (registerBlock); the write (encodeConfig) and the device read walk the
-// kinds in their own orders. The two texts (description and GPS), which
-// travel as bytes, and the forced program, which only its page shows, are
-// read and written by the device roads themselves.
+// (registerBlock); the write (encodeConfig) and the device read (readOrder)
+// walk the kinds in their own orders. The two texts (description and GPS),
+// which travel as bytes, and the forced program, which only its page shows,
+// are steps of the read without a block of their own.
 enum class BlockKind {
     // One block per output bit (32).
     Outputs,
@@ -67,6 +68,7 @@ enum class BlockKind {
     SyncParameters,
     TimeSync,
 };
+constexpr int blockKindCount = static_cast<int>(BlockKind::TimeSync) + 1;
 
 // What a write encodes: the configuration, with what its signal cycle gives
 // worked out once for all the blocks.
@@ -117,6 +119,50 @@ struct BlockWrite
 // The register blocks of the configuration in the order they are written,
 // without the description (which travels as bytes ahead of them).
 QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware);
+
+// How the read takes the blocks of a step.
+enum ReadFlag {
+    NoPause = 0,
+    // The event loop runs after each block.
+    Pause = 1,
+    // A failed read counts as all registers 0 rather than ending the read.
+    ZerosOnFailure = 2,
+};
+
+// One step of the configuration read. The device road walks the steps in
+// turn and ends the read at the first that fails; it applies what was read
+// only when every step went through.
+struct ReadStep
+{
+    enum Action {
+        // Every block of `kind` the firmware holds; one it lacks takes the
+        // kind's `absent`.
+        Blocks,
+        // Blocks 1 on of `kind`, one stage each, up to the first empty one.
+        StagesUpToEmpty,
+        // Block 0 of `kind` when fewer than two stages came; taken only when
+        // one came.
+        WhenFewerThanTwoStages,
+        // The texts and the forced program, which the configuration does not
+        // hold. A failed text read gives an empty text and is no failure.
+        DescriptionText,
+        GpsText,
+        ForcedProgram,
+    };
+    Action action;
+    // The kind the block steps take; the texts and the forced program ignore it.
+    BlockKind kind;
+    // ReadFlag
+    int flags;
+    // The synchronisation settings a block of the step carries
+    // (LightsPages::SyncSetting), shown on their page as soon as the block
+    // arrives, even when a later read fails; 0 for none.
+    int shownSync;
+};
+// The steps of the configuration read in their order, which differs from the
+// write's: the outputs before the stages and blinking times, the stages
+// before the programs.
+QVector<ReadStep> readOrder();
 
 // Output record: direction, type, colour, control, one byte each.
 QVector<quint16> encodePowerOut(const PowerOutInfo &info);

@@ -23,73 +23,7 @@
 
 QVector<CycleRow> lightsCycleRows;
 
-namespace {
-
 namespace Map = LightsRegisterMap;
-using Kind = Map::BlockKind;
-
-// How the read takes a kind of block: with a pause after each block, and
-// whether a failed read counts as all registers 0 rather than ending the read.
-enum ReadFlag { NoPause = 0, Pause = 1, ZerosOnFailure = 2 };
-
-// The controller may answer fewer registers than asked: the rest read as 0.
-std::optional<QVector<quint16>> readPadded(BlockTransfer &transfer, int start, int count)
-{
-    std::optional<QVector<quint16>> regs = transfer.read(start, count);
-    if (regs && regs->size() < count)
-        regs->resize(count);
-    return regs;
-}
-
-// Every block of the kind that the firmware holds, in turn; what a document
-// would refuse goes to `problems`.
-bool readBlocks(BlockTransfer &transfer, const Map::Firmware &firmware, Kind kind, int flags, LightsConfig *config,
-    QStringList *problems)
-{
-    const Map::RegisterBlock &block = Map::registerBlock(kind);
-    for (int index = 0; index < block.instances; ++index) {
-        if (!Map::holds(block, firmware, index)) {
-            if (block.absent)
-                block.absent(index, config);
-            continue;
-        }
-        const std::optional<QVector<quint16>> regs = readPadded(transfer, block.start(index), block.count);
-        if (!regs && !(flags & ZerosOnFailure))
-            return false;
-        block.decode(regs ? *regs : QVector<quint16>(block.count, 0), index, config, problems);
-        if ((flags & Pause) && !transfer.pause())
-            return false;
-    }
-    return true;
-}
-
-// Phase block i is stage i - 1, up to the first empty block; with fewer than
-// two stages the first stage's times are read once more.
-bool readStages(BlockTransfer &transfer, LightsConfig *config, QStringList *problems)
-{
-    const Map::RegisterBlock &phases = Map::registerBlock(Kind::Phases);
-    int stages = 0;
-    for (int index = 1; index < phases.instances; ++index) {
-        const std::optional<QVector<quint16>> regs = readPadded(transfer, phases.start(index), phases.count);
-        if (!regs || !transfer.pause())
-            return false;
-        if (Map::isEmptyPhaseBlock(*regs))
-            break;
-        phases.decode(*regs, index, config, problems);
-        ++stages;
-    }
-    if (stages >= 2)
-        return true;
-    const Map::RegisterBlock &first = Map::registerBlock(Kind::FirstStageTimes);
-    const std::optional<QVector<quint16>> regs = readPadded(transfer, first.start(0), first.count);
-    if (!regs)
-        return false;
-    if (stages == 1)
-        first.decode(*regs, 0, config, problems);
-    return transfer.pause();
-}
-
-} // namespace
 
 ProjectLights::ProjectLights(QObject *parent)
     : Project(parent)
@@ -250,51 +184,124 @@ void ProjectLights::readFromDevice()
         refreshProgramPage();
 }
 
+namespace {
+
+// The controller may answer fewer registers than asked: the rest read as 0.
+std::optional<QVector<quint16>> readPadded(BlockTransfer &transfer, int start, int count)
+{
+    std::optional<QVector<quint16>> regs = transfer.read(start, count);
+    if (regs && regs->size() < count)
+        regs->resize(count);
+    return regs;
+}
+
+// What a read gathers as it walks its steps.
+struct ReadTarget
+{
+    // Reads the texts.
+    Project *project;
+    Map::Firmware firmware;
+    // Where the synchronisation settings are shown as they arrive.
+    LightsPages pages;
+    LightsConfig *config;
+    QString *gps;
+    int *forcedProgram;
+    QStringList *problems;
+    // The stages the phase blocks gave.
+    int stages = 0;
+};
+
+// Every block of the step's kind that the firmware holds, in turn; what a
+// document would refuse goes to `problems`.
+bool readBlocks(BlockTransfer &transfer, const Map::ReadStep &step, const ReadTarget &target)
+{
+    const Map::RegisterBlock &block = Map::registerBlock(step.kind);
+    for (int index = 0; index < block.instances; ++index) {
+        if (!Map::holds(block, target.firmware, index)) {
+            if (block.absent)
+                block.absent(index, target.config);
+            continue;
+        }
+        const std::optional<QVector<quint16>> regs = readPadded(transfer, block.start(index), block.count);
+        if (!regs && !(step.flags & Map::ZerosOnFailure))
+            return false;
+        block.decode(regs ? *regs : QVector<quint16>(block.count, 0), index, target.config, target.problems);
+        if (step.shownSync)
+            target.pages.setSyncSettings(target.config->sync, step.shownSync);
+        if ((step.flags & Map::Pause) && !transfer.pause())
+            return false;
+    }
+    return true;
+}
+
+// Block i is stage i - 1, up to the first empty block.
+bool readStages(BlockTransfer &transfer, const Map::ReadStep &step, ReadTarget *target)
+{
+    const Map::RegisterBlock &phases = Map::registerBlock(step.kind);
+    for (int index = 1; index < phases.instances; ++index) {
+        const std::optional<QVector<quint16>> regs = readPadded(transfer, phases.start(index), phases.count);
+        if (!regs || ((step.flags & Map::Pause) && !transfer.pause()))
+            return false;
+        if (Map::isEmptyPhaseBlock(*regs))
+            break;
+        phases.decode(*regs, index, target->config, target->problems);
+        ++target->stages;
+    }
+    return true;
+}
+
+// With fewer than two stages the first stage's times are read once more.
+bool readFirstStageTimes(BlockTransfer &transfer, const Map::ReadStep &step, const ReadTarget &target)
+{
+    if (target.stages >= 2)
+        return true;
+    const Map::RegisterBlock &first = Map::registerBlock(step.kind);
+    const std::optional<QVector<quint16>> regs = readPadded(transfer, first.start(0), first.count);
+    if (!regs)
+        return false;
+    if (target.stages == 1)
+        first.decode(*regs, 0, target.config, target.problems);
+    return !(step.flags & Map::Pause) || transfer.pause();
+}
+
+// One step of the read; false when the read ends there.
+bool readStep(BlockTransfer &t, const Map::ReadStep &step, ReadTarget *target)
+{
+    switch (step.action) {
+    case Map::ReadStep::Blocks:
+        return readBlocks(t, step, *target);
+    case Map::ReadStep::StagesUpToEmpty:
+        return readStages(t, step, target);
+    case Map::ReadStep::WhenFewerThanTwoStages:
+        return readFirstStageTimes(t, step, *target);
+    case Map::ReadStep::DescriptionText:
+        // A failed text read gives an empty text and is no failure.
+        target->config->description
+            = target->project->readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
+        return !t.stopped();
+    case Map::ReadStep::GpsText:
+        *target->gps = target->project->readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
+        return !t.stopped();
+    case Map::ReadStep::ForcedProgram: {
+        const std::optional<QVector<quint16>> forced = readPadded(t, Map::forcedProgramRegister, 1);
+        if (!forced)
+            return false;
+        *target->forcedProgram = forced->at(0);
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
 bool ProjectLights::readConfig(
     BlockTransfer &t, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems)
 {
-    const Map::Firmware firmware = Map::firmwareOf(mainWindow->connection);
-    if (!readBlocks(t, firmware, Kind::Outputs, Pause, config, problems) || !readStages(t, config, problems)
-        || !readBlocks(t, firmware, Kind::BlinkTimes, Pause | ZerosOnFailure, config, problems)
-        || !readBlocks(t, firmware, Kind::CallRegisters, Pause | ZerosOnFailure, config, problems)
-        || !readBlocks(t, firmware, Kind::Programs, Pause, config, problems)
-        || !readBlocks(t, firmware, Kind::ScheduleRows, Pause, config, problems)
-        || !readSync(t, firmware, config, problems))
-        return false;
-
-    // A failed text read gives an empty text and is no failure.
-    config->description = readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
-    if (t.stopped())
-        return false;
-    *gps = readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
-    if (t.stopped())
-        return false;
-
-    const std::optional<QVector<quint16>> forced = readPadded(t, Map::forcedProgramRegister, 1);
-    if (!forced)
-        return false;
-    *forcedProgram = forced->at(0);
-    return readBlocks(t, firmware, Kind::SetPoints, NoPause, config, problems);
-}
-
-bool ProjectLights::readSync(
-    BlockTransfer &t, const Map::Firmware &firmware, LightsConfig *config, QStringList *problems)
-{
-    const LightsConfig::Sync &s = config->sync;
-    for (Kind kind : { Kind::SyncParameters, Kind::SyncMode, Kind::TimeModes, Kind::TimeSync }) {
-        if (!Map::holds(Map::registerBlock(kind), firmware, 0))
-            continue;
-        if (!readBlocks(t, firmware, kind, NoPause, config, problems))
+    ReadTarget target { this, Map::firmwareOf(mainWindow->connection), pages(), config, gps, forcedProgram, problems };
+    for (const Map::ReadStep &step : Map::readOrder()) {
+        if (!readStep(t, step, &target))
             return false;
-        // Each setting goes to its page as soon as it is read, even when a later read fails.
-        if (kind == Kind::SyncParameters)
-            setSyncParameters(s.factor, s.divider, s.filter, s.counter);
-        else if (kind == Kind::SyncMode)
-            setSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
-        else if (kind == Kind::TimeModes)
-            setTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
-        else
-            mainWindow->synchronizationPage->setTimeSyncValue(s.timeSync);
     }
     return true;
 }

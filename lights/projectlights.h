@@ -118,15 +118,13 @@ private:
     // shows the given program again (0: the one it shows).
     void refreshProgramPage(int shownProgram = 0);
 
-    // The read's requests in their order, into the configuration gathered
-    // from the pages, and the GPS text and the forced program, which only
-    // their pages show; false when the read ends there. A value a document
-    // would refuse keeps what the pages held, and the reason goes to `problems`.
+    // The read's steps in their order (LightsRegisterMap::readOrder), into the
+    // configuration gathered from the pages, and the GPS text and the forced
+    // program, which only their pages show; false when the read ends there. A
+    // value a document would refuse keeps what the pages held, and the reason
+    // goes to `problems`.
     bool readConfig(
         BlockTransfer &transfer, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems);
-    // The synchronisation blocks, each shown on its page as soon as it is read.
-    bool readSync(BlockTransfer &transfer, const LightsRegisterMap::Firmware &firmware, LightsConfig *config,
-        QStringList *problems);
     // Gives what a whole read brought to the pages.
     void applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram);
 

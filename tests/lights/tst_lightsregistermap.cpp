@@ -92,6 +92,44 @@ QStringList starts(const QStringList &requests, int from, int to)
     return list;
 }
 
+// The requests of a whole read as the read order and the block table give
+// them, for a controller holding `stages` stages.
+QStringList readFromTable(const Map::Firmware &firmware, int stages)
+{
+    QStringList list;
+    auto read = [&list](int start, int count) { list << QStringLiteral("fc3 %1+%2").arg(start).arg(count); };
+    for (const Map::ReadStep &step : Map::readOrder()) {
+        const Map::RegisterBlock &block = Map::registerBlock(step.kind);
+        switch (step.action) {
+        case Map::ReadStep::Blocks:
+            for (int index = 0; index < block.instances; ++index) {
+                if (Map::holds(block, firmware, index))
+                    read(block.start(index), block.count);
+            }
+            break;
+        case Map::ReadStep::StagesUpToEmpty:
+            // The first empty block is read too.
+            for (int index = 1; index < block.instances && index <= stages + 1; ++index)
+                read(block.start(index), block.count);
+            break;
+        case Map::ReadStep::WhenFewerThanTwoStages:
+            if (stages < 2)
+                read(block.start(0), block.count);
+            break;
+        case Map::ReadStep::DescriptionText:
+            read(Map::descriptionRegister, Map::descriptionRegisters);
+            break;
+        case Map::ReadStep::GpsText:
+            read(Map::gpsRegister, Map::gpsRegisters);
+            break;
+        case Map::ReadStep::ForcedProgram:
+            read(Map::forcedProgramRegister, 1);
+            break;
+        }
+    }
+    return list;
+}
+
 } // namespace
 
 // The lights register map against a simulated controller: the order of the
@@ -117,6 +155,9 @@ private slots:
     void description();
 
     void write_sendsTheMapInOrder();
+    void readOrder_readsEveryBlockOfTheTable();
+    void read_followsTheReadOrder_data();
+    void read_followsTheReadOrder();
     void firmwareGates_data();
     void firmwareGates();
     void writeThenRead_givesTheSameProjectAndImage();
@@ -318,23 +359,23 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     LightsConfig back = LightsConfig::defaults();
     back.stages = QVector<LightsConfig::Stage>(5, back.stages.first());
 
-    // The read's order: the outputs before the stages and blinking times, the
-    // stages before the programs.
+    // The blocks in the read's order (the first stage's times, read only for
+    // fewer than two stages, come below).
     const Map::WriteSource source(config);
     const Map::Firmware all { 7, 11, true, true, true };
     QStringList problems;
-    for (Map::BlockKind kind :
-        { Map::BlockKind::Outputs, Map::BlockKind::Phases, Map::BlockKind::BlinkTimes, Map::BlockKind::CallRegisters,
-            Map::BlockKind::Programs, Map::BlockKind::ScheduleRows, Map::BlockKind::SetPoints, Map::BlockKind::SyncMode,
-            Map::BlockKind::TimeModes, Map::BlockKind::SyncParameters, Map::BlockKind::TimeSync }) {
-        const Map::RegisterBlock &block = Map::registerBlock(kind);
-        QCOMPARE(block.kind, kind);
+    for (const Map::ReadStep &step : Map::readOrder()) {
+        const bool stages = step.action == Map::ReadStep::StagesUpToEmpty;
+        if (step.action != Map::ReadStep::Blocks && !stages)
+            continue;
+        const Map::RegisterBlock &block = Map::registerBlock(step.kind);
+        QCOMPARE(block.kind, step.kind);
         // The read takes the stage blocks up to the first empty one.
-        for (int index = kind == Map::BlockKind::Phases ? 1 : 0; index < block.instances; ++index) {
+        for (int index = stages ? 1 : 0; index < block.instances; ++index) {
             QVERIFY(Map::holds(block, all, index));
             const QVector<quint16> regs = block.encode(source, index);
             QCOMPARE(regs.size(), block.count);
-            if (kind == Map::BlockKind::Phases && Map::isEmptyPhaseBlock(regs))
+            if (stages && Map::isEmptyPhaseBlock(regs))
                 break;
             block.decode(regs, index, &back, &problems);
         }
@@ -584,6 +625,54 @@ void TestLightsRegisterMap::write_sendsTheMapInOrder()
     QCOMPARE(device.holdings(1024, 2), (QVector<quint16> { 0x0100, 0x0301 }));
     QCOMPARE(device.holdings(512, 3), (QVector<quint16> { 0x0600, 0x2200, 0x1F01 }));
     QCOMPARE(device.holdings(771, 3), (QVector<quint16> { 0x0730, 0x0915, 0x7F00 }));
+}
+
+// A block added to the table is read as well as written.
+void TestLightsRegisterMap::readOrder_readsEveryBlockOfTheTable()
+{
+    QVector<int> reads(Map::blockKindCount, 0);
+    for (const Map::ReadStep &step : Map::readOrder()) {
+        if (step.action == Map::ReadStep::Blocks || step.action == Map::ReadStep::StagesUpToEmpty
+            || step.action == Map::ReadStep::WhenFewerThanTwoStages)
+            ++reads[int(step.kind)];
+    }
+    QSet<int> written;
+    for (const Map::BlockWrite &write : Map::encodeConfig(LightsConfig::defaults(), { 7, 11, true, true, true }))
+        written << write.start;
+    for (int kind = 0; kind < Map::blockKindCount; ++kind) {
+        const Map::RegisterBlock &block = Map::registerBlock(static_cast<Map::BlockKind>(kind));
+        QVERIFY2(reads.at(kind) == 1, qPrintable(QString::number(kind)));
+        for (int index = 0; block.encode && index < block.instances; ++index)
+            QVERIFY2(written.contains(block.start(index)), qPrintable(QStringLiteral("%1 %2").arg(kind).arg(index)));
+    }
+}
+
+void TestLightsRegisterMap::read_followsTheReadOrder_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::newRow("7.11, every block") << 7 << 11;
+    QTest::newRow("5.7") << 5 << 7;
+    QTest::newRow("3.3, the fewest blocks") << 3 << 3;
+}
+
+void TestLightsRegisterMap::read_followsTheReadOrder()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+
+    LightsWindow w(major, minor);
+    QVERIFY(w.connected);
+    lightstest::fillSample(w);
+    w.project->writeToDevice();
+    w.rig().device.clearLog();
+    w.project->readFromDevice();
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    const QStringList expected = readFromTable(Map::firmwareOf(w.window()->connection), 3);
+    const QStringList read = w.requests();
+    for (int i = 0; i < expected.size() && i < read.size(); ++i)
+        QCOMPARE(read.at(i), expected.at(i));
+    QCOMPARE(read.size(), expected.size());
 }
 
 void TestLightsRegisterMap::firmwareGates_data()
