@@ -17,6 +17,36 @@ Project::Project(QObject *parent)
 
 Project::~Project() = default;
 
+QString Project::markSaved()
+{
+    // The open road marks the project saved right after a load that was not
+    // whole; that mark must not hide it.
+    if (m_openMarkPending)
+        m_openMarkPending = false;
+    else
+        m_loadIncomplete = false;
+    savedXml = toXml();
+    return savedXml;
+}
+
+bool Project::isModified()
+{
+    return m_loadIncomplete || toXml() != savedXml;
+}
+
+void Project::takeLoadedState(const QString &text, bool incomplete)
+{
+    savedXml = text;
+    m_loadIncomplete = incomplete;
+    m_openMarkPending = incomplete;
+}
+
+void Project::takeReadState(bool incomplete)
+{
+    m_loadIncomplete = incomplete;
+    m_openMarkPending = false;
+}
+
 QString Project::htmlReport(double, double)
 {
     return QString();

@@ -21,8 +21,11 @@ public:
     virtual void setDefaults() = 0;
     virtual QString toXml() = 0;
     virtual bool loadXml(const QString &text) = 0;
-    virtual QString markSaved() = 0;
-    virtual bool isModified() = 0;
+    // Takes what the project would write now as its saved state; returns it.
+    virtual QString markSaved();
+    // Whether the project differs from its saved state, or did not load or
+    // read whole since it was last saved.
+    virtual bool isModified();
     virtual int fileVersion() = 0;
     virtual int fileBuild() = 0;
     virtual quint64 deviceSerialNumber() { return 0; }
@@ -44,4 +47,19 @@ public:
     QString readTextRegisters(int start, int count);
 
     Velkorn *mainWindow;
+    // The document text of the saved state.
+    QString savedXml;
+
+protected:
+    // After a document load: the text is the saved state, and a document
+    // that left values out keeps the project modified until it is saved,
+    // through the mark the open road gives right after the load.
+    void takeLoadedState(const QString &text, bool incomplete);
+    // After a device read: one that left values out keeps the project
+    // modified until it is saved.
+    void takeReadState(bool incomplete);
+
+private:
+    bool m_loadIncomplete = false;
+    bool m_openMarkPending = false;
 };

@@ -61,31 +61,13 @@ bool ProjectBeeper::loadXml(const QString &text)
     beeperPages.apply(settings);
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.
-    m_loadIncomplete = !problems.isEmpty();
-    m_openMarkPending = m_loadIncomplete;
-    if (m_loadIncomplete) {
+    takeLoadedState(text, !problems.isEmpty());
+    if (!problems.isEmpty()) {
         showWarning(tr("Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект "
                        "перед сохранением. %1")
                         .arg(DocumentNumbers::problemSummary(problems)));
     }
     return true;
-}
-
-QString ProjectBeeper::markSaved()
-{
-    // The open road marks the project saved right after a load that was not
-    // whole; that mark must not hide it.
-    if (m_openMarkPending)
-        m_openMarkPending = false;
-    else
-        m_loadIncomplete = false;
-    savedXml = toXml();
-    return savedXml;
-}
-
-bool ProjectBeeper::isModified()
-{
-    return m_loadIncomplete || toXml() != savedXml;
 }
 
 void ProjectBeeper::showWarning(const QString &text)
@@ -136,7 +118,7 @@ void ProjectBeeper::readFromDevice()
     if (problems.isEmpty())
         return;
     // The values left out would be saved as the pages show them without a word.
-    m_loadIncomplete = true;
+    takeReadState(true);
     showWarning(DocumentNumbers::deviceReadWarning(problems));
 }
 

@@ -23,8 +23,6 @@ public:
     void setDefaults() override;
     QString toXml() override;
     bool loadXml(const QString &text) override;
-    QString markSaved() override;
-    bool isModified() override;
     int fileVersion() override;
     int fileBuild() override;
     void readFromDevice() override;
@@ -41,10 +39,4 @@ private:
     bool readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read);
     bool writeBlocks(BlockTransfer &t, const BeeperSettings &settings);
     void showWarning(const QString &text);
-
-    QString savedXml;
-    // A document or a device read that left values out stays modified until
-    // it is saved: the open road marks the project saved right after loading it.
-    bool m_loadIncomplete = false;
-    bool m_openMarkPending = false;
 };

@@ -50,9 +50,7 @@ LightsPages ProjectLights::pages() const
 void ProjectLights::setDefaults()
 {
     pages().apply(LightsConfig::defaults());
-    m_loadIncomplete = false;
-    m_openMarkPending = false;
-    savedXml = toXml();
+    takeLoadedState(toXml(), false);
 }
 
 QString ProjectLights::toXml()
@@ -68,35 +66,16 @@ bool ProjectLights::loadXml(const QString &text)
     version = result.version;
     build = result.build;
     lightsPages.apply(config);
-    savedXml = text;
     // What loaded stays, but the project must not look saved: saving it as it
     // stands would replace what did not load with defaults without a word.
-    m_loadIncomplete = !result.failure.isEmpty();
-    m_openMarkPending = m_loadIncomplete;
-    if (m_loadIncomplete) {
+    takeLoadedState(text, !result.failure.isEmpty());
+    if (!result.failure.isEmpty()) {
         MessageSink::warning(mainWindow, tr("Ошибка"),
             tr("Файл проекта прочитан не полностью: непрочитанные параметры оставлены по умолчанию, проверьте "
                "проект перед сохранением. %1")
                 .arg(result.failure));
     }
     return true;
-}
-
-QString ProjectLights::markSaved()
-{
-    // The open road marks the project saved right after a load that failed
-    // part-way; that mark must not hide the failure.
-    if (m_openMarkPending)
-        m_openMarkPending = false;
-    else
-        m_loadIncomplete = false;
-    savedXml = toXml();
-    return savedXml;
-}
-
-bool ProjectLights::isModified()
-{
-    return m_loadIncomplete || toXml() != savedXml;
 }
 
 // ---- device ----
@@ -173,8 +152,7 @@ void ProjectLights::readFromDevice()
             return;
         // As after a document with problems: saving the project as it stands
         // would keep the pages' values without a word.
-        m_loadIncomplete = true;
-        m_openMarkPending = false;
+        takeReadState(true);
         MessageSink::warning(mainWindow, tr("Ошибка"), DocumentNumbers::deviceReadWarning(problems));
         return;
     }

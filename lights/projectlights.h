@@ -39,15 +39,12 @@ public:
     // editors of the directions page, registered by the page; not owned.
     QVector<QPointer<PowerOut>> powerOuts;
     QVector<QPointer<CurrentWidget>> currentWidgets;
-    QString savedXml;
 
     int kind() override { return KindLights; }
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
     bool loadXml(const QString &text) override;
-    QString markSaved() override;
-    bool isModified() override;
     int fileVersion() override { return version; }
     int fileBuild() override { return build; }
     void readFromDevice() override;
@@ -127,10 +124,4 @@ private:
         BlockTransfer &transfer, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems);
     // Gives what a whole read brought to the pages.
     void applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram);
-
-    // A document that did not load whole, or a device read that left values
-    // out, stays modified until it is saved: the open road marks the project
-    // saved right after loading it.
-    bool m_loadIncomplete = false;
-    bool m_openMarkPending = false;
 };

@@ -102,12 +102,10 @@ bool ProjectOstrel::loadXml(const QString &text)
 {
     QStringList problems;
     readExtraAttributes(OstrelDocument::read(*this, text, &problems));
-    savedXml = text;
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.
-    m_loadIncomplete = !problems.isEmpty();
-    m_openMarkPending = m_loadIncomplete;
-    if (m_loadIncomplete) {
+    takeLoadedState(text, !problems.isEmpty());
+    if (!problems.isEmpty()) {
         showWarning(tr("Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект "
                        "перед сохранением. %1")
                         .arg(DocumentNumbers::problemSummary(problems)));
@@ -118,23 +116,6 @@ bool ProjectOstrel::loadXml(const QString &text)
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
 
 void ProjectOstrel::readExtraAttributes(const QDomElement &) { }
-
-QString ProjectOstrel::markSaved()
-{
-    // The open road marks the project saved right after a load that was not
-    // whole; that mark must not hide it.
-    if (m_openMarkPending)
-        m_openMarkPending = false;
-    else
-        m_loadIncomplete = false;
-    savedXml = toXml();
-    return savedXml;
-}
-
-bool ProjectOstrel::isModified()
-{
-    return m_loadIncomplete || toXml() != savedXml;
-}
 
 int ProjectOstrel::fileVersion()
 {
@@ -367,8 +348,7 @@ bool ProjectOstrel::readWholeConfiguration()
     QStringList problems;
     read.keepRefused(*this, &problems);
     takeConfiguration(read);
-    m_loadIncomplete = !problems.isEmpty();
-    m_openMarkPending = false;
+    takeReadState(!problems.isEmpty());
     const LoopGuard guard(this);
     setConfigurationMode(SessionEnd);
     if (!problems.isEmpty() && guard.alive())

@@ -36,8 +36,6 @@ public:
     void setDefaults() override;
     QString toXml() override;
     bool loadXml(const QString &text) override;
-    QString markSaved() override;
-    bool isModified() override;
     int fileVersion() override;
     int fileBuild() override;
     quint64 deviceSerialNumber() override;
@@ -87,8 +85,6 @@ public:
     void writeWorkMode(int mode);
     bool beginPrivilegedWrite();
 
-    QString savedXml;
-
 protected:
     // The defaults of this kind (setDefaults) into a configuration.
     virtual void defaultsInto(OstrelConfig &config) const;
@@ -113,9 +109,4 @@ private:
     bool sendSessionCommand(BlockTransfer &t, int command);
     // Replaces the configuration by a whole read one.
     void takeConfiguration(const OstrelConfig &read);
-
-    // A document that did not load whole stays modified until it is saved:
-    // the open road marks the project saved right after loading it.
-    bool m_loadIncomplete = false;
-    bool m_openMarkPending = false;
 };
