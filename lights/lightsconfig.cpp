@@ -3,7 +3,7 @@
 LightsConfig LightsConfig::defaults()
 {
     LightsConfig config;
-    for (int tile = 0; tile < outputCount; ++tile)
+    for (int tile = 0; tile < LightsOutputs::outputCount; ++tile)
         config.outputs.append(defaultOutput(tile));
     config.setPoints = QVector<double>(8, 0.3);
     config.stages.append({ defaultStage(), defaultProgramTimes() });
@@ -42,7 +42,7 @@ SignalCycle LightsConfig::signalCycle() const
 StageData LightsConfig::defaultStage()
 {
     StageData data;
-    const QByteArray reds(outputCount, '0');
+    const QByteArray reds(LightsOutputs::outputCount, '0');
     data.yellowToggle = reds;
     data.greenToggle = reds;
     data.blinkToggle = reds;

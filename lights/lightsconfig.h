@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lightsoutputs.h"
 #include "lightsrecords.h"
 #include "signalcycle.h"
 
@@ -13,7 +14,6 @@
 // open.
 struct LightsConfig
 {
-    static constexpr int outputCount = 32;
     static constexpr int programCount = 12;
     static constexpr int scheduleRows = 16;
     static constexpr int blinkTimeCount = 33;

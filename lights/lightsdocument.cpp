@@ -19,7 +19,6 @@ const QString tyaAttribute = QStringLiteral("\u0422ya");
 
 namespace {
 
-constexpr int programTimeCount = 12;
 constexpr int blinkTimeCount = 33;
 
 QString tr(const char *text)
@@ -71,7 +70,7 @@ void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *prob
     qCDebug(lcDocument) << "loadPowerOuts";
     try {
         int counter = 0;
-        for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsConfig::outputCount;
+        for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsOutputs::outputCount;
              node = node.nextSibling()) {
             if (!node.isElement() || node.toElement().tagName() != QLatin1String("powerOut"))
                 continue;
@@ -175,7 +174,8 @@ QVector<LightsConfig::Stage> readStages(
             problems->append(stageProblem(stageNodes, problem));
         // A stage without its times keeps those of a new stage.
         stages.append({ stage.stage,
-            stage.programTimes.size() == programTimeCount ? stage.programTimes : LightsConfig::defaultProgramTimes() });
+            stage.programTimes.size() == LightsConfig::programCount ? stage.programTimes
+                                                                    : LightsConfig::defaultProgramTimes() });
     }
     if (stageNodes > maxStages)
         problems->append(tr("Фазы после %1-й пропущены: контроллер хранит не более %1 фаз").arg(maxStages));
@@ -316,7 +316,7 @@ void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int
     toggleListToXml(xml, QStringLiteral("blinkToggle"), stage.blinkToggle);
     toggleListToXml(xml, QStringLiteral("redyellowToggle"), stage.redyellowToggle);
     xml.writeStartElement(QStringLiteral("timePrograms"));
-    for (int p = 0; p < programTimeCount; ++p)
+    for (int p = 0; p < LightsConfig::programCount; ++p)
         xml.writeTextElement(QStringLiteral("program"), QString::number(programTimes.value(p)));
     xml.writeEndElement();
     xml.writeEndElement();
@@ -395,7 +395,7 @@ QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
                 problems->append(problem);
             times.append(value);
         }
-        if (times.size() != programTimeCount) {
+        if (times.size() != LightsConfig::programCount) {
             qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
             throw XMLParsingException(tr("Неправильное количество программ"));
         }
@@ -539,7 +539,7 @@ QString toXml(const LightsConfig &config)
 
     qCDebug(lcDocument) << "Сохранение powerOuts...";
     xml.writeStartElement(QStringLiteral("powerOuts"));
-    for (int i = 0; i < LightsConfig::outputCount; ++i)
+    for (int i = 0; i < LightsOutputs::outputCount; ++i)
         powerOutToXml(xml, config.outputs.value(i));
     xml.writeEndElement();
 

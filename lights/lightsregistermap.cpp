@@ -320,7 +320,7 @@ void decodePhase(const QVector<quint16> &regs, int block, LightsConfig *config, 
     stage.tya = old.data.tya;
     takeTransitionTimes(regs, block, &stage, problems);
     QVector<int> times = old.programTimes;
-    times.resize(programCount);
+    times.resize(LightsConfig::programCount);
     config->stages.resize(block - 1);
     config->stages.append({ stage, times });
 }
@@ -392,7 +392,7 @@ void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QS
         config->additionalKeys = regs.value(0) == 1;
     for (int s = 0; s < config->stages.size() && s < programBlockSize - 1; ++s) {
         QVector<int> &times = config->stages[s].programTimes;
-        times.resize(programCount);
+        times.resize(LightsConfig::programCount);
         const quint16 value = regs.value(1 + s);
         const QString problem = LightsDocument::programTimeProblem(p + 1, QString::number(value));
         if (problem.isEmpty())
@@ -533,10 +533,10 @@ constexpr RegisterBlock blocks[] = {
     { BlockKind::Phases, phaseBlockCount, phaseBlockStart, phaseBlockSize, nullptr, encodePhase, decodePhase, nullptr },
     { BlockKind::FirstStageTimes, 1, firstStageStart, 3, nullptr, nullptr, decodeFirstStageTimes, nullptr },
     { BlockKind::CallRegisters, 1, [](int) { return callRegisters; }, 2, callHeld, encodeCall, decodeCall, noCall },
-    { BlockKind::Programs, programCount, programBlockStart, programBlockSize, nullptr, encodeProgram, decodeProgram,
-        nullptr },
-    { BlockKind::ScheduleRows, scheduleRowCount, scheduleRowStart, scheduleRowSize, hasScheduleRow, encodeSchedule,
-        decodeSchedule, noScheduleRow },
+    { BlockKind::Programs, LightsConfig::programCount, programBlockStart, programBlockSize, nullptr, encodeProgram,
+        decodeProgram, nullptr },
+    { BlockKind::ScheduleRows, LightsConfig::scheduleRows, scheduleRowStart, scheduleRowSize, hasScheduleRow,
+        encodeSchedule, decodeSchedule, noScheduleRow },
     { BlockKind::SetPoints, 1, [](int) { return setPointsRegister; }, setPointCount, setPointsHeld, encodeSetPoints,
         decodeSetPoints, nullptr },
     { BlockKind::SyncMode, 1, [](int) { return syncModeRegister; }, 7, nullptr, encodeMode, decodeMode, nullptr },

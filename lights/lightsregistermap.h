@@ -32,9 +32,7 @@ constexpr int gpsRegisters = 16;
 constexpr int phaseBlockSize = 14;
 constexpr int phaseBlockCount = 33;
 constexpr int programBlockSize = 33;
-constexpr int programCount = 12;
 constexpr int scheduleRowSize = 3;
-constexpr int scheduleRowCount = 16;
 constexpr int eepromCommandRegister = 3840;
 
 // The second part of each table restarts at the next 256-register boundary.

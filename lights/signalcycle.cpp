@@ -31,7 +31,7 @@ SignalCycle::SignalCycle(const QVector<Output> &outputs, const QVector<Stage> &s
     , m_stages(stages)
     , m_blinkTimes(blinkTimes)
 {
-    m_outputs.resize(OutputCount);
+    m_outputs.resize(LightsOutputs::outputCount);
     for (const Output &o : qAsConst(m_outputs))
         m_infos.append(PowerOutInfo { o.direction, o.type, o.color, false });
 }
@@ -87,7 +87,7 @@ quint32 SignalCycle::phaseMask(int p) const
 quint32 SignalCycle::colorBits(quint32 mask, int color) const
 {
     quint32 result = 0;
-    for (int b = 0; b < OutputCount; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         if (hasBit(mask, b) && outputOfBit(b).color == color)
             result |= bitMask(b);
     }
@@ -140,18 +140,18 @@ void SignalCycle::calcEndingMasks(int p)
     const quint32 ending = colorBits(current & ~phaseMask(nextPhase(p)), Green);
 
     const QVector<quint16> blink = outputBlinkTimes();
-    for (int b = 0; b < OutputCount; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         if (hasBit(ending, b) && blink.at(b) != 0)
             AdditionBMask |= bitMask(b);
     }
     if (firstStage().tya == 0)
         return;
 
-    for (int b = 0; b < OutputCount; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         if (hasBit(ending, b)) {
             quint32 yellow = 0;
             quint32 red = 0;
-            for (int c = 0; c < OutputCount; ++c) {
+            for (int c = 0; c < LightsOutputs::outputCount; ++c) {
                 if (!sameDirection(b, c))
                     continue;
                 if (outputOfBit(c).color == Yellow)
@@ -177,11 +177,11 @@ void SignalCycle::calcStartingMasks(int p)
 
     if (starting != 0) {
         const bool withPy = firstStage().tpy != 0;
-        for (int b = 0; b < OutputCount; ++b) {
+        for (int b = 0; b < LightsOutputs::outputCount; ++b) {
             if (!hasBit(starting, b))
                 continue;
             const int type = outputOfBit(b).type;
-            for (int c = 0; c < OutputCount; ++c) {
+            for (int c = 0; c < LightsOutputs::outputCount; ++c) {
                 if (!sameDirection(b, c))
                     continue;
                 const int color = outputOfBit(c).color;
@@ -206,9 +206,9 @@ void SignalCycle::calcMasks(int p)
 
 QVector<quint16> SignalCycle::outputBlinkTimes() const
 {
-    QVector<quint16> times(OutputCount, 0);
+    QVector<quint16> times(LightsOutputs::outputCount, 0);
     const QVector<DirectionEntry> d = directions();
-    for (int b = 0; b < OutputCount; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         const Output o = outputOfBit(b);
         if (o.color != Green)
             continue;
@@ -224,7 +224,7 @@ quint8 SignalCycle::endingBlinkTime(int p) const
     const quint32 ending = colorBits(phaseMask(p), Green) & ~StabilGreenMask;
     const QVector<quint16> blink = outputBlinkTimes();
     quint16 longest = 0;
-    for (int b = 0; b < OutputCount; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         if (hasBit(ending, b))
             longest = std::max(longest, blink.at(b));
     }
@@ -234,10 +234,10 @@ quint8 SignalCycle::endingBlinkTime(int p) const
 bool SignalCycle::endingDirectionHasYellow(int p) const
 {
     const quint32 changing = colorBits(phaseMask(p), Green) & ~StabilGreenMask;
-    for (int b = 0; b < OutputCount; ++b) {
+    for (int b = 0; b < LightsOutputs::outputCount; ++b) {
         if (!hasBit(changing, b))
             continue;
-        for (int c = 0; c < OutputCount; ++c) {
+        for (int c = 0; c < LightsOutputs::outputCount; ++c) {
             if (outputOfBit(c).color == Yellow && sameDirection(b, c))
                 return true;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cyclerow.h"
+#include "lightsoutputs.h"
 #include "lightsrecords.h"
 
 #include <QByteArray>
@@ -45,7 +46,6 @@ public:
         QVector<int> stageGreenTimes;
         int fullTime = 0;
     };
-    static constexpr int OutputCount = 32;
     static constexpr int MaxPhases = 32;
     enum Color { NoColor = 0, Red = 1, Yellow = 2, Green = 3 };
 

@@ -382,7 +382,7 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     }
     QCOMPARE(problems, QStringList());
 
-    for (int tile = 0; tile < LightsConfig::outputCount; ++tile) {
+    for (int tile = 0; tile < LightsOutputs::outputCount; ++tile) {
         const PowerOutInfo &a = config.outputs.at(tile);
         const PowerOutInfo &b = back.outputs.at(tile);
         QVERIFY2(a.direction == b.direction && a.type == b.type && a.color == b.color && a.control == b.control,
