@@ -1,6 +1,10 @@
 #include "documentnumbers.h"
 
+#include "tracecategories.h"
+#include "xmlparsingexception.h"
+
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace DocumentNumbers {
 
@@ -27,6 +31,18 @@ bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value)
         return false;
     *value = v;
     return true;
+}
+
+int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
+{
+    const QString text = element.hasAttribute(name) ? element.attribute(name) : QString::number(defaultValue);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok) {
+        qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
+        throw XMLParsingException(QCoreApplication::translate("Project", "Ошибка чтения атрибута ") + name);
+    }
+    return value;
 }
 
 QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max)

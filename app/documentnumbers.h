@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDomElement>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,9 @@ namespace DocumentNumbers {
 bool isWholeNumber(const QString &text);
 // The value of such a number within [min, max]; false for anything else.
 bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
+// A decimal attribute, or the default when it is missing; anything else
+// raises an XMLParsingException naming the attribute.
+int intAttribute(const QDomElement &element, const QString &name, int defaultValue);
 // Why a value is not taken: "неверное значение <what> «<text>» (допустимо от <min> до <max>)".
 QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max);
 

@@ -2,11 +2,9 @@
 
 #include "connection.h"
 #include "deviceaccess.h"
-#include "tracecategories.h"
+#include "documentnumbers.h"
 #include "velkorn.h"
-#include "xmlparsingexception.h"
 
-#include <QDebug>
 #include <QTextCodec>
 
 Project::Project(QObject *parent)
@@ -54,14 +52,7 @@ QString Project::htmlReport(double, double)
 
 int Project::readIntAttribute(const QDomElement &element, const QString &name, int defaultValue)
 {
-    const QString text = element.hasAttribute(name) ? element.attribute(name) : QString::number(defaultValue);
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok) {
-        qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
-        throw XMLParsingException(tr("Ошибка чтения атрибута ") + name);
-    }
-    return value;
+    return DocumentNumbers::intAttribute(element, name, defaultValue);
 }
 
 QString Project::readTextRegisters(int start, int count)

@@ -31,21 +31,7 @@ int plainInt(const QString &text)
     return text.toInt();
 }
 
-// A decimal attribute, the default when it is missing; raises on anything
-// else. Project::readIntAttribute reads the same way, but the model links no
-// window.
-int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
-{
-    const QString text = element.hasAttribute(name) ? element.attribute(name) : QString::number(defaultValue);
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok) {
-        qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
-        throw XMLParsingException(tr("Ошибка чтения атрибута ") + name);
-    }
-    return value;
-}
-
+using DocumentNumbers::intAttribute;
 using DocumentNumbers::isWholeNumber;
 using DocumentNumbers::rangeProblem;
 
