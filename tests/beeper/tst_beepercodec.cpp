@@ -1,5 +1,6 @@
 #include "bcd.h"
 #include "beepercodec.h"
+#include "beeperrows.h"
 #include "beepersettings.h"
 
 #include <QtTest>
@@ -9,19 +10,9 @@ using namespace BeeperCodec;
 Q_DECLARE_METATYPE(BeeperScheduleRecord)
 Q_DECLARE_METATYPE(BeeperSettings)
 
-namespace {
+using namespace beeperrows;
 
-BeeperScheduleRecord row(bool active, QTime start, QTime end, quint8 week, int volume, int number = 1)
-{
-    BeeperScheduleRecord r;
-    r.activated = active;
-    r.number = number;
-    r.start = start;
-    r.end = end;
-    r.week = week;
-    r.volume = volume;
-    return r;
-}
+namespace {
 
 QVector<quint8> bytes(std::initializer_list<int> list)
 {
@@ -29,12 +20,6 @@ QVector<quint8> bytes(std::initializer_list<int> list)
     for (int b : list)
         v.append(static_cast<quint8>(b));
     return v;
-}
-
-// What a row of the page showed before the device was read.
-BeeperScheduleRecord keptRow()
-{
-    return row(true, QTime(7, 15), QTime(8, 45), 0x2A, 65, 9);
 }
 
 // What the project held before a device read: every value differs from the device's.
@@ -48,22 +33,6 @@ BeeperSettings settingsBefore()
     for (int i = 0; i < scheduleRows; ++i)
         s.schedule[i] = row(i % 2, QTime(0, i), QTime(1, i), quint8(0x40 | i), 100 - i, 70 + i);
     return s;
-}
-
-QString rangeText(int row, const QString &field, const QString &text, const QString &min, const QString &max)
-{
-    return QStringLiteral("неверное значение %1 строки расписания %2 «%3» (допустимо от %4 до %5)")
-        .arg(field)
-        .arg(row)
-        .arg(text, min, max);
-}
-
-QString timeText(int row, const QString &field, const QString &text)
-{
-    return QStringLiteral("неверное время %1 строки расписания %2 «%3» (допустимо от 00:00 до 23:59)")
-        .arg(field)
-        .arg(row)
-        .arg(text);
 }
 
 } // namespace

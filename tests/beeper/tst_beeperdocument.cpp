@@ -1,5 +1,6 @@
 #include "beepercodec.h"
 #include "beeperdocument.h"
+#include "beeperrows.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -9,31 +10,15 @@
 Q_DECLARE_METATYPE(BeeperScheduleRecord)
 Q_DECLARE_METATYPE(BeeperSettings)
 
-namespace {
+using namespace beeperrows;
 
-BeeperScheduleRecord row(bool active, QTime start, QTime end, quint8 week, int volume, int number = 1)
-{
-    BeeperScheduleRecord r;
-    r.activated = active;
-    r.number = number;
-    r.start = start;
-    r.end = end;
-    r.week = week;
-    r.volume = volume;
-    return r;
-}
+namespace {
 
 QDomElement parseElement(const QString &xml)
 {
     QDomDocument doc;
     doc.setContent(xml);
     return doc.documentElement();
-}
-
-// What a row of the page showed before the document was read.
-BeeperScheduleRecord keptRow()
-{
-    return row(true, QTime(7, 15), QTime(8, 45), 0x2A, 65, 9);
 }
 
 // The reader's defaults with one field of keptRow().
@@ -54,22 +39,6 @@ BeeperScheduleRecord defaultsKeeping(const QString &field)
     else if (field == QLatin1String("week"))
         r.week = kept.week;
     return r;
-}
-
-QString rangeText(int row, const QString &field, const QString &text, const QString &min, const QString &max)
-{
-    return QStringLiteral("неверное значение %1 строки расписания %2 «%3» (допустимо от %4 до %5)")
-        .arg(field)
-        .arg(row)
-        .arg(text, min, max);
-}
-
-QString timeText(int row, const QString &field, const QString &text)
-{
-    return QStringLiteral("неверное время %1 строки расписания %2 «%3» (допустимо от 00:00 до 23:59)")
-        .arg(field)
-        .arg(row)
-        .arg(text);
 }
 
 // The value a document is read into, unlike those of writeThenRead_givesTheSameValue_data.
