@@ -4,9 +4,11 @@
 #include "loopguard.h"
 #include "messagesink.h"
 #include "project.h"
+#include "projectkinds.h"
 #include "projectwatch.h"
 #include "stackwidget.h"
 #include "velkorn.h"
+#include "waitscope.h"
 
 #include <QMessageBox>
 
@@ -53,7 +55,7 @@ void DeviceRoads::connectDevice()
     m_window.enableEEPROM(true);
     if (!connection.isConnected(true))
         return;
-    m_window.readConfiguration();
+    readConfiguration();
 }
 
 bool DeviceRoads::refuseUnservedDevice(int deviceKind)
@@ -99,7 +101,46 @@ void DeviceRoads::readFromDevice()
         return;
     if (!projectMatchesDevice())
         return;
-    m_window.readConfiguration();
+    readConfiguration();
+}
+
+void DeviceRoads::readConfiguration()
+{
+    Project *const project = m_window.project;
+    // Showing the dialog and the read let the event loop run; the project
+    // must still be the one read.
+    WaitScope wait(&m_window, QStringLiteral("Чтение конфигурации"), tr("Подождите, идет чтение конфигурации"),
+        LoopGuard(project));
+    if (!wait.show())
+        return;
+    const LoopGuard &guard = wait.guard();
+    project->readFromDevice();
+    if (guard.alive())
+        ProjectKinds::runHook(project->kind(), &ProjectKind::afterRead, &m_window);
+}
+
+void DeviceRoads::writeToDevice()
+{
+    Project *const project = m_window.project;
+    if (!project)
+        return;
+    if (!m_window.connection.isConnected(true))
+        return;
+    if (!projectMatchesDevice())
+        return;
+    // The check and the hook may show boxes: what is written must be the
+    // project that was checked.
+    const ProjectWatch checked(project);
+    if (!project->checkBeforeWrite() || !checked.same(m_window.project))
+        return;
+    ProjectKinds::runHook(project->kind(), &ProjectKind::beforeWrite, &m_window);
+    if (!checked.same(m_window.project))
+        return;
+    WaitScope wait(&m_window, QStringLiteral("Запись конфигурации"), tr("Подождите, идет запись конфигурации"),
+        LoopGuard(project));
+    if (!wait.show() || !checked.same(m_window.project))
+        return;
+    project->writeToDevice();
 }
 
 void DeviceRoads::writeToEEPROM()

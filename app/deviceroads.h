@@ -4,10 +4,10 @@
 
 class Velkorn;
 
-// The window's device roads that need no wait dialog of their own: connecting
-// (which replaces the project by one of the device's kind and reads its
-// configuration), the refusal of a device no kind serves or of another kind
-// than the project, and the EEPROM commands.
+// The window's device roads: connecting (which replaces the project by one of
+// the device's kind and reads its configuration), reading and writing the
+// configuration under the wait dialog, the refusal of a device no kind serves
+// or of another kind than the project, and the EEPROM commands.
 class DeviceRoads
 {
     Q_DECLARE_TR_FUNCTIONS(DeviceRoads)
@@ -26,6 +26,9 @@ public:
     bool projectMatchesDevice();
     // "Считать": the configuration of the project's kind under the wait dialog.
     void readFromDevice();
+    // "Записать": the project's configuration under the wait dialog, after
+    // the project's own check.
+    void writeToDevice();
     // "Записать в ПЗУ" and "Сбросить из ПЗУ".
     void writeToEEPROM();
     void restoreFromEEPROM();
@@ -34,6 +37,8 @@ private:
     // Closes the link to a device whose kind the program cannot serve; true
     // when it did.
     bool refuseUnservedDevice(int deviceKind);
+    // The read under the wait dialog, then the kind's hook.
+    void readConfiguration();
 
     Velkorn &m_window;
 };

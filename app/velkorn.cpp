@@ -12,14 +12,11 @@
 #include "messagesink.h"
 #include "project.h"
 #include "projectkinds.h"
-#include "projectwatch.h"
 #include "pageset.h"
 #include "recentfiles.h"
 #include "reportprinter.h"
-#include "loopguard.h"
 #include "stackwidget.h"
 #include "tracecategories.h"
-#include "waitscope.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,11 +37,6 @@ namespace {
 void showLinkWarning(QObject *parent, const QString &title, const QString &text)
 {
     MessageSink::warning(qobject_cast<QWidget *>(parent), title, text);
-}
-
-void runHook(int kind, std::function<void(Velkorn *)> ProjectKind::*hook, Velkorn *window)
-{
-    ProjectKinds::runHook(kind, hook, window);
 }
 
 } // namespace
@@ -380,20 +372,6 @@ bool Velkorn::projectMatchesDevice()
     return deviceRoads->projectMatchesDevice();
 }
 
-void Velkorn::readConfiguration()
-{
-    // Showing the dialog and the read let the event loop run; the project
-    // must still be the one read.
-    WaitScope wait(
-        this, QStringLiteral("Чтение конфигурации"), tr("Подождите, идет чтение конфигурации"), LoopGuard(project));
-    if (!wait.show())
-        return;
-    const LoopGuard &guard = wait.guard();
-    project->readFromDevice();
-    if (guard.alive())
-        runHook(project->kind(), &ProjectKind::afterRead, this);
-}
-
 void Velkorn::on_Disconnect()
 {
     connection.close();
@@ -406,25 +384,7 @@ void Velkorn::on_ReadFromDevice()
 
 void Velkorn::on_WriteToDevice()
 {
-    if (!project)
-        return;
-    if (!connection.isConnected(true))
-        return;
-    if (!projectMatchesDevice())
-        return;
-    // The check and the hook may show boxes: what is written must be the
-    // project that was checked.
-    const ProjectWatch checked(project);
-    if (!project->checkBeforeWrite() || !checked.same(project))
-        return;
-    runHook(project->kind(), &ProjectKind::beforeWrite, this);
-    if (!checked.same(project))
-        return;
-    WaitScope wait(
-        this, QStringLiteral("Запись конфигурации"), tr("Подождите, идет запись конфигурации"), LoopGuard(project));
-    if (!wait.show() || !checked.same(project))
-        return;
-    project->writeToDevice();
+    deviceRoads->writeToDevice();
 }
 
 void Velkorn::on_WriteToEEPROM()

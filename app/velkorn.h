@@ -176,7 +176,6 @@ private:
     QAction *makeAction(const QString &text, void (Velkorn::*slot)(), bool enabled = true);
     // Builds the "Новый" entries from the registered kinds.
     void updateNewMenu();
-    void readConfiguration();
     // Refuses a device operation when the project is not of the connected device's kind.
     bool projectMatchesDevice();
     // A warning box on the window; a wait cursor is lifted while it shows.
