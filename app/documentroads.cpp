@@ -30,8 +30,6 @@ namespace {
 
 const QString lastPathKey = QStringLiteral("lastPath");
 
-constexpr qint64 maxDocumentSize = DocumentOutline::maxSize;
-
 // What the path names when it is no regular file (after symbolic links): a
 // document is only ever read from one. Opening a named pipe waits for a writer
 // and reading a device may never end, so such a path is refused before it is
@@ -227,12 +225,12 @@ bool DocumentRoads::readDocument(const QString &path, QString &text)
     // size of its own (a pipe, a device) is still read no further than the limit.
     QByteArray bytes;
     qint64 size = file.size();
-    if (size <= maxDocumentSize) {
-        bytes = file.read(maxDocumentSize + 1);
+    if (size <= DocumentOutline::maxSize) {
+        bytes = file.read(DocumentOutline::maxSize + 1);
         size = qMax(size, qint64(bytes.size()));
     }
     file.close();
-    if (size > maxDocumentSize) {
+    if (size > DocumentOutline::maxSize) {
         m_recentFiles.update(path, true);
         const QLocale locale(QLocale::Russian, QLocale::Russia);
         const double mebibyte = 1024.0 * 1024.0;
@@ -240,7 +238,7 @@ bool DocumentRoads::readDocument(const QString &path, QString &text)
         const double shown = std::ceil(size * 10.0 / mebibyte) / 10.0;
         m_window.warn(tr("Ошибка"),
             tr("Файл %1 не является документом проекта: его размер %2 МБ больше допустимых %3 МБ.")
-                .arg(path, locale.toString(shown, 'f', 1), locale.toString(maxDocumentSize / mebibyte)));
+                .arg(path, locale.toString(shown, 'f', 1), locale.toString(DocumentOutline::maxSize / mebibyte)));
         return false;
     }
     text = decode(bytes);

@@ -1,6 +1,7 @@
 #include "beeperfixture.h"
 
 #include "beeperconfig.h"
+#include "beeperrows.h"
 #include "simdevice.h"
 #include "velkorn.h"
 
@@ -11,14 +12,7 @@ namespace BeeperFixture {
 
 BeeperScheduleRecord record(int number, bool active, QTime start, QTime end, quint8 week, int volume)
 {
-    BeeperScheduleRecord r;
-    r.number = number;
-    r.activated = active;
-    r.start = start;
-    r.end = end;
-    r.week = week;
-    r.volume = volume;
-    return r;
+    return beeperrows::row(active, start, end, week, volume, number);
 }
 
 QStringList pageCaptions(Velkorn *window)
