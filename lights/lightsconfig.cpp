@@ -6,7 +6,7 @@ LightsConfig LightsConfig::defaults()
     for (int tile = 0; tile < LightsOutputs::outputCount; ++tile)
         config.outputs.append(defaultOutput(tile));
     config.setPoints = QVector<double>(8, 0.3);
-    config.stages.append({ defaultStage(), defaultProgramTimes() });
+    config.stages.append(newStage());
     config.blinkTimes = QVector<int>(blinkTimeCount, 3);
     for (int type = 1; type <= scheduleRows; ++type)
         config.schedule.append(defaultScheduleItem(type));
@@ -48,6 +48,11 @@ StageData LightsConfig::defaultStage()
     data.blinkToggle = reds;
     data.redyellowToggle = reds;
     return data;
+}
+
+LightsConfig::Stage LightsConfig::newStage()
+{
+    return { defaultStage(), defaultProgramTimes() };
 }
 
 QVector<int> LightsConfig::defaultProgramTimes()

@@ -69,16 +69,20 @@ struct LightsConfig
     QVector<ScheduleItem> schedule;
     Sync sync;
 
+    // The signal cycle of the outputs, the stages and the blinking times.
+    SignalCycle signalCycle() const;
+
     // The configuration of a new lights project: one stage all red with 30 s
     // in every program, outputs 1, 9 and 17 vehicle outputs of direction 1
     // (red, yellow, green) and the others unused, the default schedule rows,
     // no description, 3 s blinking green and time zone 3.
-    // The signal cycle of the outputs, the stages and the blinking times.
-    SignalCycle signalCycle() const;
-
     static LightsConfig defaults();
+    // The all-red stage: every direction red in each of its four toggle
+    // lists, no transition times, no flags.
     static StageData defaultStage();
     static QVector<int> defaultProgramTimes();
+    // The all-red stage with 30 s in every program, as a new stage is added.
+    static Stage newStage();
     static PowerOutInfo defaultOutput(int tile);
     // "ЖМ" for the special rows 1-4, "ПРГn" for the temporary programs 5-16.
     static ScheduleItem defaultScheduleItem(int type);

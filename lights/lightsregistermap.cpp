@@ -99,12 +99,7 @@ bool isEmptyPhaseBlock(const QVector<quint16> &regs)
 StageData stageFromPhaseBlock(
     const PhaseBlock &block, const QVector<PowerOutInfo> &outputsByBit, const QVector<DirectionEntry> &directions)
 {
-    StageData stage;
-    const QByteArray reds(LightsOutputs::outputCount, '0');
-    stage.yellowToggle = reds;
-    stage.greenToggle = reds;
-    stage.blinkToggle = reds;
-    stage.redyellowToggle = reds;
+    StageData stage = LightsConfig::defaultStage();
     stage.tpr = block.tpr;
     stage.tpy = block.tpy;
     stage.tya = block.tya;
@@ -310,9 +305,8 @@ void decodePhase(const QVector<quint16> &regs, int block, LightsConfig *config, 
     if (block < 1)
         return;
     // What the stage held, or a new stage's values, stays where the block's value is refused.
-    const LightsConfig::Stage old = block - 1 < config->stages.size()
-        ? config->stages.at(block - 1)
-        : LightsConfig::Stage { LightsConfig::defaultStage(), LightsConfig::defaultProgramTimes() };
+    const LightsConfig::Stage old
+        = block - 1 < config->stages.size() ? config->stages.at(block - 1) : LightsConfig::newStage();
     StageData stage = stageFromPhaseBlock(
         decodePhaseBlock(regs), outputsByBit(*config), LightsOutputs::directions(config->outputs));
     stage.tpr = old.data.tpr;
