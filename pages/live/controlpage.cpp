@@ -1,15 +1,13 @@
 #include "controlpage.h"
 #include "ui_controlpage.h"
 
-#include "livelink.h"
+#include "livepoll.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "mvvinput.h"
 #include "mvvoutput.h"
-#include "pollflag.h"
 #include "projectostrel.h"
 #include "tracecategories.h"
-#include "velkorn.h"
 
 #include <QDebug>
 
@@ -113,26 +111,19 @@ void ControlPage::leavePage()
 
 void ControlPage::readCurrentParameters()
 {
-    Velkorn *window = mainWindow();
-    // A poll lets events run, and a tick would start the next one inside it.
-    if (!extended || m_polling || !LiveLink::mayPoll(window))
+    if (!extended)
         return;
-    // The next tick counts from this poll's start.
-    if (timer.isActive())
-        timer.start();
-    ProjectOstrel *p = project();
-    LoopGuard guard({ this, p }, &window->connection);
-    PollFlag polling(this, &m_polling);
-    const quint64 commands = m_commands.mark();
-
+    LivePoll poll(this, &timer, &m_polling, m_commands);
+    if (!poll.started())
+        return;
     QVector<quint8> coils;
-    if (!LiveLink::pollAnswered(window, guard, p->readCoils(FirstModuleCoil, ModuleCoilCount, &coils)))
+    if (!poll.answered(poll.project()->readCoils(FirstModuleCoil, ModuleCoilCount, &coils)))
         return;
     if (coils.size() < ModuleCoilCount)
         return;
 
     // A write made while the poll ran is newer than the outputs it read.
-    if (!m_commands.since(commands)) {
+    if (!poll.commanded()) {
         for (int i = 0; i < ModuleOutputCount && i < outputs.size(); ++i)
             outputs[i]->setChecked(coils.at(i) != 0);
     }

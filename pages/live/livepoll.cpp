@@ -1,13 +1,15 @@
-#include "livelink.h"
+#include "livepoll.h"
 
-#include "loopguard.h"
+#include "livecommands.h"
 #include "messagesink.h"
 #include "projectostrel.h"
 #include "qwaitdialog.h"
+#include "stackwidget.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -15,8 +17,8 @@ void askReadError(Velkorn *window, const QString &error)
 {
     QPointer<Velkorn> guard(window);
     const QMessageBox::StandardButton answer
-        = MessageSink::warningQuestion(window, QCoreApplication::translate("LiveLink", "Ошибка"),
-            QCoreApplication::translate("LiveLink", "Ошибка чтения данных. %1").arg(error),
+        = MessageSink::warningQuestion(window, QCoreApplication::translate("LivePoll", "Ошибка"),
+            QCoreApplication::translate("LivePoll", "Ошибка чтения данных. %1").arg(error),
             QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoButton);
     if (answer == QMessageBox::Retry)
         return;
@@ -27,18 +29,35 @@ void askReadError(Velkorn *window, const QString &error)
 
 } // namespace
 
-bool LiveLink::mayPoll(Velkorn *window)
+LivePoll::LivePoll(StackWidget *page, QTimer *timer, bool *polling, const LiveCommands &commands)
+    : m_commands(commands)
 {
-    return ProjectOstrel::ofWindow(window) && window->connection.isConnected(false) && !QWaitDialog::anyShown();
+    Velkorn *window = page->mainWindow();
+    ProjectOstrel *project = ProjectOstrel::ofWindow(window);
+    if (*polling || !project || !window->connection.isConnected(false) || QWaitDialog::anyShown())
+        return;
+    // The next tick counts from this poll's start.
+    if (timer->isActive())
+        timer->start();
+    m_window = window;
+    m_project = project;
+    m_guard.emplace(std::initializer_list<QObject *> { page, project }, &window->connection);
+    m_flag.emplace(page, polling);
+    m_mark = commands.mark();
 }
 
-bool LiveLink::pollAnswered(Velkorn *window, LoopGuard &guard, const QString &error)
+bool LivePoll::answered(const QString &error)
 {
-    if (!guard.intact())
+    if (!m_guard || !m_guard->intact())
         return false;
     if (!error.isEmpty()) {
-        askReadError(window, error);
+        askReadError(m_window, error);
         return false;
     }
-    return guard.processEvents();
+    return m_guard->processEvents();
+}
+
+bool LivePoll::commanded() const
+{
+    return m_commands.since(m_mark);
 }

@@ -3,10 +3,9 @@
 #include "debugoutplate.h"
 #include "deviceaccess.h"
 #include "livedecode.h"
-#include "livelink.h"
+#include "livepoll.h"
 #include "loopguard.h"
 #include "messagesink.h"
-#include "pollflag.h"
 #include "projectostrel.h"
 #include "velkorn.h"
 
@@ -119,24 +118,14 @@ void OutputPageBase::showWorkMode(int mode)
 
 void OutputPageBase::readCurrentParameters()
 {
-    Velkorn *window = mainWindow();
-    // A poll lets events run; a poll started there (a direct call, a restarted
-    // timer) would overtake this one.
-    if (m_polling || !LiveLink::mayPoll(window))
+    LivePoll poll(this, &timer, &m_polling, m_commands);
+    if (!poll.started())
         return;
-    // The next tick counts from this poll's start.
-    if (timer.isActive())
-        timer.start();
-    ProjectOstrel *p = project();
-    LoopGuard guard({ this, p }, &window->connection);
-    PollFlag polling(this, &m_polling);
-    const quint64 commands = m_commands.mark();
-
     QVector<quint16> registers;
-    if (!LiveLink::pollAnswered(window, guard, p->readHoldingRegisters(0, LiveDecode::RegisterCount, &registers)))
+    if (!poll.answered(poll.project()->readHoldingRegisters(0, LiveDecode::RegisterCount, &registers)))
         return;
     QVector<quint8> coils;
-    if (!LiveLink::pollAnswered(window, guard, p->readCoils(0, LiveDecode::CoilCount, &coils)))
+    if (!poll.answered(poll.project()->readCoils(0, LiveDecode::CoilCount, &coils)))
         return;
 
     // Only a complete pair of answers is shown.
@@ -144,7 +133,7 @@ void OutputPageBase::readCurrentParameters()
         return;
     // A write of the user's handled while the poll let events run (or still
     // running) is newer than what the poll read of the state it writes.
-    showState(p, registers, coils, m_commands.since(commands));
+    showState(poll.project(), registers, coils, poll.commanded());
 }
 
 void OutputPageBase::showState(
