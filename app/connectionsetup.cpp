@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <memory>
+
 using modb_lib::QMBPort;
 using modb_lib::QMBSyncPort;
 
@@ -166,10 +168,10 @@ void ConnectionSetup::searchControllers()
     }
     // Without an open link the search borrows a port of its own; with one it
     // probes over the link's port (the link's address is not touched).
-    QMBSyncPort *temporaryPort = nullptr;
+    std::unique_ptr<QMBSyncPort> temporaryPort;
     if (!connection->isConnected(false)) {
         QString error;
-        temporaryPort = connection->createPort(&error);
+        temporaryPort.reset(connection->createPort(&error));
         if (!temporaryPort) {
             MessageSink::warning(boxParent(), tr("Ошибка"), error);
             return;
@@ -182,7 +184,7 @@ void ConnectionSetup::searchControllers()
     for (int i = 0; i < maxSlaveAddress; ++i) {
         const int address = i == 0 ? maxSlaveAddress : i;
         QString message;
-        if (connection->identify(address, &message, temporaryPort))
+        if (connection->identify(address, &message, temporaryPort.get()))
             ui->controllersListWidget->addItem(QString::number(address));
         // The only way to stop is the dialog's button, served between probes.
         if (!guard.processEvents())
@@ -191,7 +193,6 @@ void ConnectionSetup::searchControllers()
             break;
         wait.dialog()->setCurrentValue(address == maxSlaveAddress ? 1 : address + 1);
     }
-    delete temporaryPort;
 }
 
 void ConnectionSetup::changeAddress()
@@ -207,16 +208,16 @@ void ConnectionSetup::changeAddress()
         MessageSink::warning(boxParent(), tr("Ошибка"), tr("Внутренняя ошибка"));
         return;
     }
-    QMBSyncPort *temporaryPort = nullptr;
+    std::unique_ptr<QMBSyncPort> temporaryPort;
     QMBSyncPort *port = connection->m_port;
     if (!connection->isConnected(false)) {
         QString error;
-        temporaryPort = connection->createPort(&error);
+        temporaryPort.reset(connection->createPort(&error));
         if (!temporaryPort) {
             MessageSink::warning(boxParent(), tr("Ошибка"), error);
             return;
         }
-        port = temporaryPort;
+        port = temporaryPort.get();
     }
 
     // One data byte: the function object puts a zero byte in front, so one
@@ -226,7 +227,7 @@ void ConnectionSetup::changeAddress()
     const QString errorText = DeviceAccess(port, ui->addressSpinBox->value()).writeHoldingBytes(addressRegister, data);
 
     if (!errorText.isEmpty()) {
-        delete temporaryPort;
+        temporaryPort.reset();
         MessageSink::warning(boxParent(), tr("Смена адреса"), errorText);
         return;
     }
@@ -235,7 +236,7 @@ void ConnectionSetup::changeAddress()
     ui->addressSpinBox->setValue(newAddress);
     // A serial line is used exclusively: the borrowed port must be gone before
     // the link opens the same line again.
-    delete temporaryPort;
+    temporaryPort.reset();
     // The outcome of the reconnect is not shown; the link signals it. The
     // device may now report a kind the project does not fit: the window refuses
     // it as its connect road would.
