@@ -4,6 +4,7 @@
 #include "deviceaccess.h"
 #include "devicekind.h"
 #include "linktrace.h"
+#include "modbusstatus.h"
 #include "qmbsyncport.h"
 #include "qreportslaveidfunc.h"
 
@@ -142,7 +143,7 @@ bool Connection::identify(int slaveAddr, QString *message, QMBSyncPort *port)
     const int status = func->exec();
     QString text;
     bool ok = false;
-    if (status > 5) {
+    if (isFailure(status)) {
         text = func->errorText();
         const int portStatus = p->status();
         if (portStatus > mbsSlaveException && portStatus < 0x200)

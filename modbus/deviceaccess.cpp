@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "modbusdata.h"
+#include "modbusstatus.h"
 #include "qfuncreadcoil.h"
 #include "qfuncreadholdingreg.h"
 #include "qfuncwriteholdingreg.h"
@@ -18,7 +19,7 @@ namespace {
 QString run(modb_lib::QMBFunction *function)
 {
     std::unique_ptr<modb_lib::QMBFunction> owned(function);
-    if (DeviceAccess::failed(owned->exec()))
+    if (modb_lib::isFailure(owned->exec()))
         return owned->errorText();
     return QString();
 }
@@ -27,7 +28,7 @@ QString run(modb_lib::QMBFunction *function)
 QString read(QFuncReadReg *function, QVector<quint8> *out)
 {
     std::unique_ptr<QFuncReadReg> owned(function);
-    if (DeviceAccess::failed(owned->exec()))
+    if (modb_lib::isFailure(owned->exec()))
         return owned->errorText();
     if (out)
         *out = owned->result();

@@ -30,9 +30,6 @@ public:
     {
     }
 
-    // A request status that counts as failure (every failure status is above 5).
-    static bool failed(int status) { return status != 0; }
-
     QString readHoldingRegisters(int start, int count, QVector<quint16> *out) const;
     // The same read with the answer's data bytes, high byte of each register first.
     QString readHoldingBytes(int start, int count, QVector<quint8> *out) const;

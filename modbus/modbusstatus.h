@@ -23,6 +23,13 @@ enum ModbusStatusCode : int {
     mbsRequestCheckError = 0x473,
 };
 
+// Whether a request's status is a failure. Success is 0 alone: every
+// failure value is above 5, so this and "above 5" decide alike.
+constexpr bool isFailure(ModbusStatus status)
+{
+    return status != mbsOk;
+}
+
 // Result of the request and answer checks of a frame.
 using PacketStatus = int;
 

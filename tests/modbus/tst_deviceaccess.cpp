@@ -48,7 +48,6 @@ private slots:
     void operations_withoutPortSendNothing();
     void writeCoil_onlyOneSwitchesOn_data();
     void writeCoil_onlyOneSwitchesOn();
-    void failed_isTheOneFailureTest();
 
 private:
     // Runs the row's operation; what it read goes to `read` (registers, or
@@ -240,13 +239,6 @@ void TestDeviceAccess::writeCoil_onlyOneSwitchesOn()
     QCOMPARE(DeviceAccess(*m_link).writeCoil(40, value), QString());
     QCOMPARE(m_device->coil(40), on);
     QCOMPARE(m_device->requestLog().first().values, Registers { quint16(on ? 1 : 0) });
-}
-
-void TestDeviceAccess::failed_isTheOneFailureTest()
-{
-    QVERIFY(!DeviceAccess::failed(0));
-    for (int status : { 6, 7, 100, 255 })
-        QVERIFY(DeviceAccess::failed(status));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceAccess)

@@ -749,7 +749,7 @@ void TestPyModbusPeer::tcp_requestsShareOneConnection()
 
     conn.m_address = SlaveAddress + 1;
     const Reply absent = readRegs(conn, MixedStart, 1);
-    QVERIFY2(absent.status > 5, qPrintable(QString::number(absent.status)));
+    QVERIFY2(modb_lib::isFailure(absent.status), qPrintable(QString::number(absent.status)));
     QVERIFY(absent.data.isEmpty());
     conn.m_address = SlaveAddress;
 

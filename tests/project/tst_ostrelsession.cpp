@@ -282,7 +282,7 @@ QString TestOstrelSession::exceptionText()
     const int status = func->exec();
     const QString text = func->errorText();
     m_sim->clearLog();
-    return status > 5 ? text : QString();
+    return modb_lib::isFailure(status) ? text : QString();
 }
 
 void TestOstrelSession::cleanup()
