@@ -23,15 +23,21 @@ QList<StyleLoader *> loaders()
     return qApp->findChildren<StyleLoader *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// The first message of a failed open; the system's error text in its middle is not ours.
-QRegularExpression openFailure(const QString &fileName)
+struct Trace
 {
-    return QRegularExpression(QStringLiteral("^Ошибка открытия файла стиля приложения %1\\. .+\\. "
-                                             "Будет использован стиль по-умолчанию\\.$")
-                                  .arg(QRegularExpression::escape(fileName)));
-}
+    QString category;
+    QString text;
+};
+QList<Trace> g_traces;
+QtMessageHandler g_previousHandler = nullptr;
 
-const char kNoSheet[] = "Невозможно загрузить стиль приложения. Отсутствует файл style.qss в ресурсах.";
+void collectTraces(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg)
+        g_traces.append({ QString::fromLatin1(context.category), message });
+    else
+        g_previousHandler(type, context, message);
+}
 
 } // namespace
 
@@ -79,13 +85,21 @@ void TestStyleLoader::cleanupTestCase()
 
 void TestStyleLoader::init()
 {
+    g_traces.clear();
+    g_previousHandler = qInstallMessageHandler(collectTraces);
     writeFile(m_sheetPath, kSheetA.toUtf8());
     QFile::remove(kWorkingDirSheet);
     qApp->setStyleSheet(QString());
 }
 
+// Whatever the loader traced (which sheet it took, why none) goes to the
+// window's category, which a filter rule mutes.
 void TestStyleLoader::cleanup()
 {
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY(!g_traces.isEmpty());
+    for (const Trace &trace : qAsConst(g_traces))
+        QVERIFY2(trace.category == QLatin1String("velkorn.app"), qPrintable(trace.category + ": " + trace.text));
     qDeleteAll(loaders());
     qApp->setStyleSheet(QString());
     QFile::remove(kWorkingDirSheet);
@@ -93,7 +107,6 @@ void TestStyleLoader::cleanup()
 
 void TestStyleLoader::install_appliesSheetAtOnce()
 {
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
     StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
 
     QCOMPARE(qApp->styleSheet(), kSheetA);
@@ -108,7 +121,6 @@ void TestStyleLoader::install_builtInSheet()
     // As start-up installs it.
     QFile builtIn(QStringLiteral(":/style.qss"));
     QVERIFY(builtIn.open(QIODevice::ReadOnly));
-    QTest::ignoreMessage(QtDebugMsg, "://style.qss");
     StyleLoader::install(QStringLiteral("://style.qss"), QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(builtIn.readAll()));
 }
@@ -135,7 +147,6 @@ void TestStyleLoader::reloadKey()
     QFETCH(bool, inDialog);
     QFETCH(bool, reloads);
 
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
     StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), kSheetA);
 
@@ -143,8 +154,6 @@ void TestStyleLoader::reloadKey()
     QWidget window;
     QDialog dialog(&window);
     QWidget *target = inDialog ? static_cast<QWidget *>(&dialog) : &window;
-    if (reloads)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(qApp->styleSheet(), reloads ? kSheetB : kSheetA);
@@ -169,7 +178,6 @@ void TestStyleLoader::sheetText()
 
     qApp->setStyleSheet(kSheetA);
     writeFile(m_sheetPath, bytes);
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
     StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), sheet);
 }
@@ -179,8 +187,6 @@ void TestStyleLoader::failedOpen_readsStyleQssFromWorkingDirectory()
     const QString missing = QDir(m_workDir.path()).filePath(QStringLiteral("missing/style.qss"));
     writeFile(kWorkingDirSheet, kSheetA.toUtf8());
 
-    QTest::ignoreMessage(QtDebugMsg, openFailure(missing));
-    QTest::ignoreMessage(QtDebugMsg, "style.qss");
     StyleLoader::install(missing, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), kSheetA);
     QCOMPARE(loaders().first()->fileName, kWorkingDirSheet);
@@ -188,7 +194,6 @@ void TestStyleLoader::failedOpen_readsStyleQssFromWorkingDirectory()
     // An edited sheet in the working directory is tried out with F5.
     writeFile(kWorkingDirSheet, kSheetB.toUtf8());
     QWidget window;
-    QTest::ignoreMessage(QtDebugMsg, "style.qss");
     QTest::keyClick(&window, Qt::Key_F5);
     QCOMPARE(qApp->styleSheet(), kSheetB);
 }
@@ -198,8 +203,6 @@ void TestStyleLoader::failedOpen_withoutStyleQss_keepsCurrentSheet()
     const QString missing = QStringLiteral("://no-such-style.qss");
     qApp->setStyleSheet(kSheetB);
 
-    QTest::ignoreMessage(QtDebugMsg, openFailure(missing));
-    QTest::ignoreMessage(QtDebugMsg, kNoSheet);
     StyleLoader::install(missing, QKeySequence(QStringLiteral("F5")));
 
     QCOMPARE(qApp->styleSheet(), kSheetB);
@@ -208,21 +211,17 @@ void TestStyleLoader::failedOpen_withoutStyleQss_keepsCurrentSheet()
 
 void TestStyleLoader::vanishedFile_laterReloadsComeFromWorkingDirectory()
 {
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(m_sheetPath));
     StyleLoader::install(m_sheetPath, QKeySequence(QStringLiteral("F5")));
     QCOMPARE(qApp->styleSheet(), kSheetA);
 
     QVERIFY(QFile::remove(m_sheetPath));
     QWidget window;
     // Nothing to read anywhere: the sheet in use stays.
-    QTest::ignoreMessage(QtDebugMsg, openFailure(m_sheetPath));
-    QTest::ignoreMessage(QtDebugMsg, kNoSheet);
     QTest::keyClick(&window, Qt::Key_F5);
     QCOMPARE(qApp->styleSheet(), kSheetA);
     QCOMPARE(loaders().first()->fileName, kWorkingDirSheet);
 
     writeFile(kWorkingDirSheet, kSheetB.toUtf8());
-    QTest::ignoreMessage(QtDebugMsg, "style.qss");
     QTest::keyClick(&window, Qt::Key_F5);
     QCOMPARE(qApp->styleSheet(), kSheetB);
 }

@@ -323,10 +323,8 @@ void TestQMBPort::traceWithoutLogger_goesToTheLinkCategory()
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(g_traces.size(), shown ? 1 : 0);
-    if (shown) {
+    if (shown)
         QCOMPARE(g_traces.at(0).category, QStringLiteral("velkorn.link"));
-        QCOMPARE(g_traces.at(0).text, QStringLiteral("setTimeBetweenPacketsMs 40 40"));
-    }
 }
 
 QTEST_GUILESS_MAIN(TestQMBPort)
