@@ -50,7 +50,6 @@ public:
     QString type() const { return m_type; }
 
 private:
-    bool scanMarkup(const QString &text);
     bool readStream(const QString &text);
     void refuse(const QString &text, int offset, const QString &error);
 

@@ -28,7 +28,6 @@ public:
     StageWidget(int number, int greenTime, QWidget *parent = nullptr);
     ~StageWidget() override;
 
-    int stageIndex() const { return m_number; }
     int shownProgram() const { return m_program; }
     void setProgram(int program);
     // The stored green time of program 1-12; -1 for any other program.

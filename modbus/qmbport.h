@@ -96,7 +96,6 @@ public:
 
     // The platform layer: the serial line (owned) and the time source.
     void setSerialLine(SerialLine *line);
-    SerialLine *serialLine() const { return m_line.get(); }
     void setClock(Clock *clock) { m_clock = clock; }
     Clock *clock() const { return m_clock; }
 

@@ -53,7 +53,6 @@ public:
     int timeout() const { return m_timeout; }
     void setRepeats(int n) { m_repeats = n; }
     int repeats() const { return m_repeats; }
-    void setConnectTimeout(int ms) { m_connectTimeout = ms; }
     int connectTimeout() const { return m_connectTimeout; }
     bool rtuMode() const { return m_rtuMode; }
     int state() const { return m_state; }

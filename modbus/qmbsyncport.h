@@ -19,8 +19,6 @@ public:
     ModbusStatus TxRxMessage(const QVector<quint8> &request, QVector<quint8> *answer);
     ModbusStatus TxRxMessageInt(QVector<quint8> request, QVector<quint8> *answer, int repeats, int timeoutMs);
 
-    bool isBusy() const { return m_busy; }
-
 public slots:
     void MB_Master_Port_Idle();
 

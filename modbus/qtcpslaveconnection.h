@@ -47,7 +47,6 @@ public:
     QHostAddress address() const { return m_ip; }
     int slaveAddress() const { return m_slaveAddress; }
     QString errorText() const { return m_errorText; }
-    int connState() const { return m_connState; }
     QAbstractSocket::SocketState socketState() const { return m_socket->state(); }
 
 public slots:

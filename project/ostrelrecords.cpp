@@ -13,11 +13,6 @@ int intAttribute(const QDomElement &element, const QString &name, const QString 
     return element.attribute(name, defaultText).toInt(nullptr, 10);
 }
 
-quint32 uintAttribute(const QDomElement &element, const QString &name, const QString &defaultText)
-{
-    return element.attribute(name, defaultText).toUInt(nullptr, 10);
-}
-
 bool valueInRange(
     const QString &text, qint64 min, qint64 max, const QString &name, QStringList *problems, qint64 *value)
 {

@@ -202,8 +202,6 @@ struct BoardEntry
 namespace OstrelXml {
 // A missing attribute gives the default text, a value that is not a number gives 0.
 int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
-quint32 uintAttribute(
-    const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
 
 // The value of `text` when it is a whole number within [min, max]; otherwise
 // false, and the reason (naming the value as `name`) goes to `problems` when
