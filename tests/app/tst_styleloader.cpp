@@ -1,4 +1,5 @@
 #include "styleloader.h"
+#include "tracecapture.h"
 
 #include <QtTest>
 
@@ -21,22 +22,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QList<StyleLoader *> loaders()
 {
     return qApp->findChildren<StyleLoader *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-struct Trace
-{
-    QString category;
-    QString text;
-};
-QList<Trace> g_traces;
-QtMessageHandler g_previousHandler = nullptr;
-
-void collectTraces(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg)
-        g_traces.append({ QString::fromLatin1(context.category), message });
-    else
-        g_previousHandler(type, context, message);
 }
 
 } // namespace
@@ -66,6 +51,7 @@ private:
     QString m_previousDir;
     QTemporaryDir m_workDir;
     QString m_sheetPath;
+    std::unique_ptr<TraceCapture> m_traces;
 };
 
 void TestStyleLoader::initTestCase()
@@ -85,8 +71,7 @@ void TestStyleLoader::cleanupTestCase()
 
 void TestStyleLoader::init()
 {
-    g_traces.clear();
-    g_previousHandler = qInstallMessageHandler(collectTraces);
+    m_traces.reset(new TraceCapture);
     writeFile(m_sheetPath, kSheetA.toUtf8());
     QFile::remove(kWorkingDirSheet);
     qApp->setStyleSheet(QString());
@@ -96,13 +81,13 @@ void TestStyleLoader::init()
 // window's category, which a filter rule mutes.
 void TestStyleLoader::cleanup()
 {
-    qInstallMessageHandler(g_previousHandler);
-    QVERIFY(!g_traces.isEmpty());
-    for (const Trace &trace : qAsConst(g_traces))
-        QVERIFY2(trace.category == QLatin1String("velkorn.app"), qPrintable(trace.category + ": " + trace.text));
+    const QStringList categories = m_traces->categories();
+    const QStringList texts = m_traces->texts();
+    m_traces.reset();
     qDeleteAll(loaders());
     qApp->setStyleSheet(QString());
     QFile::remove(kWorkingDirSheet);
+    QVERIFY2(categories == QStringList { QStringLiteral("velkorn.app") }, qPrintable(texts.join('\n')));
 }
 
 void TestStyleLoader::install_appliesSheetAtOnce()

@@ -7,6 +7,7 @@
 #include "qmbsyncport.h"
 #include "simdevice.h"
 #include "testparameters.h"
+#include "tracecapture.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -25,15 +26,6 @@ QStringList g_warnings;
 void recordWarning(QObject *, const QString &title, const QString &text)
 {
     g_warnings << title + QLatin1Char('|') + text;
-}
-
-QStringList g_debug;
-// The category of each line in g_debug.
-QStringList g_debugCategories;
-void captureDebug(QtMsgType, const QMessageLogContext &context, const QString &msg)
-{
-    g_debug << msg;
-    g_debugCategories << QString::fromLatin1(context.category);
 }
 
 } // namespace
@@ -425,22 +417,24 @@ void TestConnection::tcpTraffic_masksThePrivilegeCode()
     Connection link;
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(), QString());
-    g_debug.clear();
-    g_debugCategories.clear();
-    QtMessageHandler previous = qInstallMessageHandler(captureDebug);
-    std::unique_ptr<QFuncWriteHoldingReg> write(QFuncWriteHoldingReg::create(
-        link.m_address, QMBPort::PrivilegeRegister, regsToByteArray({ 0x2E69 }), single, link.m_port));
-    const int status = write->exec();
-    qInstallMessageHandler(previous);
+    QString traffic;
+    QStringList categories;
+    int status = -1;
+    {
+        TraceCapture traces;
+        std::unique_ptr<QFuncWriteHoldingReg> write(QFuncWriteHoldingReg::create(
+            link.m_address, QMBPort::PrivilegeRegister, regsToByteArray({ 0x2E69 }), single, link.m_port));
+        status = write->exec();
+        traffic = traces.texts().join(QLatin1Char('\n'));
+        categories = traces.categories();
+    }
     QCOMPARE(status, 0);
     QCOMPARE(m_sim->holding(QMBPort::PrivilegeRegister), quint16(0x2E69));
-    const QString traffic = g_debug.join(QLatin1Char('\n'));
     QVERIFY2(traffic.contains(QStringLiteral("Запрос: 127.0.0.1")), qPrintable(traffic));
     QVERIFY(traffic.contains(QStringLiteral("****")));
     QVERIFY(!traffic.contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
     QVERIFY2(traffic.contains(QStringLiteral("Ответ: ")), qPrintable(traffic));
-    for (int i = 0; i < g_debug.size(); ++i)
-        QCOMPARE(g_debugCategories.at(i), QStringLiteral("velkorn.link"));
+    QCOMPARE(categories, QStringList { QStringLiteral("velkorn.link") });
     QFile log(link.m_port->logger()->currentFilePath());
     QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
     QVERIFY(!QString::fromUtf8(log.readAll()).contains(QStringLiteral("2e69"), Qt::CaseInsensitive));
@@ -453,17 +447,19 @@ void TestConnection::tcpTraffic_isMutedWithTheLinkCategoryAlone()
     Connection link;
     link.setParameters(&m_params);
     QCOMPARE(link.connectToController(), QString());
-    g_debug.clear();
-    g_debugCategories.clear();
     QLoggingCategory::setFilterRules(QStringLiteral("velkorn.link.debug=false"));
-    QtMessageHandler previous = qInstallMessageHandler(captureDebug);
-    std::unique_ptr<QFuncReadHoldingReg> read(QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port));
-    const int status = read->exec();
-    qDebug() << "still shown";
-    qInstallMessageHandler(previous);
+    QStringList shown;
+    int status = -1;
+    {
+        TraceCapture traces;
+        std::unique_ptr<QFuncReadHoldingReg> read(QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port));
+        status = read->exec();
+        qDebug() << "still shown";
+        shown = traces.texts();
+    }
     QLoggingCategory::setFilterRules(QString());
     QCOMPARE(status, 0);
-    QCOMPARE(g_debug, QStringList { QStringLiteral("still shown") });
+    QCOMPARE(shown, QStringList { QStringLiteral("still shown") });
 }
 
 // A two-wire line without echo suppression hands the request back ahead of

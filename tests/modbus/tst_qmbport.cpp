@@ -2,6 +2,7 @@
 #include "modbusdata.h"
 #include "qmbsyncport.h"
 #include "testframes.h"
+#include "tracecapture.h"
 
 #include <QtTest>
 
@@ -15,18 +16,6 @@ namespace {
 QVector<quint8> rtu(const QByteArray &hex)
 {
     return withCrc(bytes(hex));
-}
-
-struct Trace
-{
-    QString category;
-    QString text;
-};
-QVector<Trace> g_traces;
-
-void captureTrace(QtMsgType, const QMessageLogContext &context, const QString &text)
-{
-    g_traces.append({ QString::fromLatin1(context.category), text });
 }
 
 } // namespace
@@ -316,15 +305,15 @@ void TestQMBPort::traceWithoutLogger_goesToTheLinkCategory()
     QFETCH(QString, rules);
     QFETCH(bool, shown);
     QVERIFY(!m_port->logger());
-    g_traces.clear();
     QLoggingCategory::setFilterRules(rules);
-    QtMessageHandler previous = qInstallMessageHandler(captureTrace);
-    m_port->setTimeBetweenPacketsMs(40);
-    qInstallMessageHandler(previous);
+    QStringList categories;
+    {
+        TraceCapture traces;
+        m_port->setTimeBetweenPacketsMs(40);
+        categories = traces.categories();
+    }
     QLoggingCategory::setFilterRules(QString());
-    QCOMPARE(g_traces.size(), shown ? 1 : 0);
-    if (shown)
-        QCOMPARE(g_traces.at(0).category, QStringLiteral("velkorn.link"));
+    QCOMPARE(categories, shown ? QStringList { QStringLiteral("velkorn.link") } : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestQMBPort)
