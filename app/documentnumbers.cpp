@@ -1,7 +1,6 @@
 #include "documentnumbers.h"
 
 #include "tracecategories.h"
-#include "xmlparsingexception.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,16 +32,18 @@ bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value)
     return true;
 }
 
-int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
+bool intAttribute(const QDomElement &element, const QString &name, int defaultValue, int *value, QStringList *problems)
 {
     const QString text = element.hasAttribute(name) ? element.attribute(name) : QString::number(defaultValue);
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
+    const int v = text.toInt(&ok, 10);
     if (!ok) {
         qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
-        throw XMLParsingException(QCoreApplication::translate("Project", "Ошибка чтения атрибута ") + name);
+        problems->append(QCoreApplication::translate("Project", "Ошибка чтения атрибута ") + name);
+        return false;
     }
-    return value;
+    *value = v;
+    return true;
 }
 
 QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max)

@@ -12,9 +12,10 @@ namespace DocumentNumbers {
 bool isWholeNumber(const QString &text);
 // The value of such a number within [min, max]; false for anything else.
 bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
-// A decimal attribute, or the default when it is missing; anything else
-// raises an XMLParsingException naming the attribute.
-int intAttribute(const QDomElement &element, const QString &name, int defaultValue);
+// A decimal attribute, or the default when it is missing. Anything else gives
+// false, leaves `value` as it was, and the reason naming the attribute goes to
+// `problems`.
+bool intAttribute(const QDomElement &element, const QString &name, int defaultValue, int *value, QStringList *problems);
 // Why a value is not taken: "неверное значение <what> «<text>» (допустимо от <min> до <max>)".
 QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max);
 

@@ -4,6 +4,7 @@
 #include "deviceaccess.h"
 #include "documentnumbers.h"
 #include "velkorn.h"
+#include "xmlparsingexception.h"
 
 #include <QTextCodec>
 
@@ -52,7 +53,11 @@ QString Project::htmlReport(double, double)
 
 int Project::readIntAttribute(const QDomElement &element, const QString &name, int defaultValue)
 {
-    return DocumentNumbers::intAttribute(element, name, defaultValue);
+    int value = 0;
+    QStringList problems;
+    if (!DocumentNumbers::intAttribute(element, name, defaultValue, &value, &problems))
+        throw XMLParsingException(problems.constFirst());
+    return value;
 }
 
 QString Project::readTextRegisters(int start, int count)

@@ -5,7 +5,6 @@
 #include "documentwriter.h"
 #include "globals.h"
 #include "tracecategories.h"
-#include "xmlparsingexception.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -50,30 +49,28 @@ constexpr int maxStages = 32;
 constexpr int maxSetPoints = 12;
 
 // Fills the outputs in document order; an output whose values do not fit
-// its tile keeps the value it had.
-void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
+// its tile keeps the value it had. False: the document ends at an output.
+bool readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadPowerOuts";
-    try {
-        int counter = 0;
-        for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsOutputs::outputCount;
-             node = node.nextSibling()) {
-            if (!node.isElement() || node.toElement().tagName() != QLatin1String("powerOut"))
-                continue;
-            const PowerOutInfo info = loadPowerOut(node.toElement());
-            const QString problem = powerOutProblem(node.toElement());
-            if (problem.isEmpty()) {
-                if (counter < config->outputs.size())
-                    config->outputs[counter] = info;
-            } else {
-                problems->append(outputProblem(counter + 1, problem));
-            }
-            ++counter;
+    int counter = 0;
+    for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsOutputs::outputCount;
+         node = node.nextSibling()) {
+        if (!node.isElement() || node.toElement().tagName() != QLatin1String("powerOut"))
+            continue;
+        PowerOutInfo info;
+        if (!loadPowerOut(node.toElement(), &info, problems))
+            return false;
+        const QString problem = powerOutProblem(node.toElement());
+        if (problem.isEmpty()) {
+            if (counter < config->outputs.size())
+                config->outputs[counter] = info;
+        } else {
+            problems->append(outputProblem(counter + 1, problem));
         }
-    } catch (const XMLParsingException &) {
-        qCDebug(lcDocument) << "loadPowerOuts catch!";
-        throw;
+        ++counter;
     }
+    return true;
 }
 
 void readCurrentOuts(const QDomElement &e, LightsConfig *config)
@@ -88,34 +85,40 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config)
     }
 }
 
-void readSchedule(const QDomElement &e, LightsConfig *config, QStringList *problems)
+// False: the document ends at a row; the rows before it stay.
+bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadSchedule";
-    try {
-        int counter = 0;
-        QSet<int> positions;
-        for (QDomNode node = e.firstChild(); !node.isNull() && counter < 999; node = node.nextSibling()) {
-            if (!node.isElement() || node.toElement().tagName() != QLatin1String("row"))
-                continue;
-            int pos = 0;
-            const ScheduleItem item = loadScheduleRow(node.toElement(), &pos);
-            // A second row for one place would silently replace the first.
-            if (positions.contains(pos))
-                problems->append(tr("Строка расписания %1 повторяется, прочитана первая").arg(pos));
-            else if (pos >= 1 && pos <= config->schedule.size())
-                config->schedule[pos - 1] = item;
-            positions.insert(pos);
-            ++counter;
-        }
-    } catch (const XMLParsingException &) {
-        qCDebug(lcDocument) << "schedule catch !";
-        throw;
+    int counter = 0;
+    QSet<int> positions;
+    for (QDomNode node = e.firstChild(); !node.isNull() && counter < 999; node = node.nextSibling()) {
+        if (!node.isElement() || node.toElement().tagName() != QLatin1String("row"))
+            continue;
+        int pos = 0;
+        ScheduleItem item;
+        if (!loadScheduleRow(node.toElement(), &item, &pos, problems))
+            return false;
+        // A second row for one place would silently replace the first.
+        if (positions.contains(pos))
+            problems->append(tr("Строка расписания %1 повторяется, прочитана первая").arg(pos));
+        else if (pos >= 1 && pos <= config->schedule.size())
+            config->schedule[pos - 1] = item;
+        positions.insert(pos);
+        ++counter;
     }
+    return true;
 }
 
-void readSync(const QDomElement &e, LightsConfig::Sync *sync)
+// All or nothing: the first attribute that is not a number ends the document,
+// and those after it are not read.
+bool readSync(const QDomElement &e, LightsConfig::Sync *sync, QStringList *problems)
 {
-    auto number = [&e](const char *name) { return intAttribute(e, QLatin1String(name), 0); };
+    bool whole = true;
+    auto number = [&e, &whole, problems](const char *name) {
+        int value = 0;
+        whole = whole && intAttribute(e, QLatin1String(name), 0, &value, problems);
+        return value;
+    };
     LightsConfig::Sync s;
     s.mode = number("mode");
     s.ustNumber = number("ustNumber");
@@ -135,12 +138,16 @@ void readSync(const QDomElement &e, LightsConfig::Sync *sync)
     s.divider = static_cast<quint16>(number("divider"));
     s.filter = static_cast<quint16>(number("filter"));
     s.counter = static_cast<uint>(number("counter"));
+    if (!whole)
+        return false;
     *sync = s;
+    return true;
 }
 
 // Reads the stage list; the program-wide values go to `config` at once.
-QVector<LightsConfig::Stage> readStages(
-    const QDomElement &e, LightsConfig *config, QVector<int> *blinkTimes, QStringList *problems)
+// False: the document ends at a stage.
+bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig::Stage> *stages,
+    QVector<int> *blinkTimes, QStringList *problems)
 {
     qCDebug(lcDocument) << "Считываем фазы";
     *blinkTimes = blinkTimesFromText(e.attribute(QStringLiteral("blinkTime")));
@@ -150,26 +157,33 @@ QVector<LightsConfig::Stage> readStages(
     config->callMode = e.attribute(QStringLiteral("modeCall"), QStringLiteral("0")).toInt();
     // The controller has 32 phase blocks: stages beyond them cannot be sent
     // nor drawn, so they are not read at all.
-    QVector<LightsConfig::Stage> stages;
     int stageNodes = 0;
     for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) {
         if (++stageNodes > maxStages)
             continue;
-        const LoadedStage stage = loadStage(c);
-        for (const QString &problem : stage.problems)
+        LoadedStage stage;
+        QStringList stageProblems;
+        if (!loadStage(c, &stage, &stageProblems)) {
+            // A stage that ends the document is not taken: of its reasons
+            // only the last one, why the document ends, is told.
+            problems->append(stageProblems.constLast());
+            return false;
+        }
+        for (const QString &problem : qAsConst(stageProblems))
             problems->append(stageProblem(stageNodes, problem));
         // A stage without its times keeps those of a new stage.
-        stages.append({ stage.stage,
+        stages->append({ stage.stage,
             stage.programTimes.size() == LightsConfig::programCount ? stage.programTimes
                                                                     : LightsConfig::defaultProgramTimes() });
     }
     if (stageNodes > maxStages)
         problems->append(tr("Фазы после %1-й пропущены: контроллер хранит не более %1 фаз").arg(maxStages));
     qCDebug(lcDocument) << "Получили PhaseAndPrograms";
-    return stages;
+    return true;
 }
 
-void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *problems)
+// False: the document ends before its end, and the last problem says why.
+bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *problems)
 {
     QVector<LightsConfig::Stage> stages;
     QVector<int> blinkTimes = blinkTimesFromText(QString());
@@ -197,25 +211,31 @@ void readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
         }
         sectionsRead.insert(tag);
         qCDebug(lcDocument) << "Считан" << tag;
+        bool whole = true;
         if (tag == QLatin1String("powerOuts"))
-            readPowerOuts(e, config, problems);
+            whole = readPowerOuts(e, config, problems);
         else if (tag == QLatin1String("currentOuts"))
             readCurrentOuts(e, config);
         else if (tag == QLatin1String("stages"))
-            stages += readStages(e, config, &blinkTimes, problems);
+            whole = readStages(e, config, &stages, &blinkTimes, problems);
         else if (tag == QLatin1String("schedule"))
-            readSchedule(e, config, problems);
+            whole = readSchedule(e, config, problems);
         else if (tag == QLatin1String("sync"))
-            readSync(e, &config->sync);
+            whole = readSync(e, &config->sync, problems);
+        if (!whole)
+            return false;
     }
     if (skipped > 0)
         qCDebug(lcDocument) << "Пропущено элементов:" << skipped;
+    // Without a stage it is not a lights document at all.
     if (stages.isEmpty()) {
         qCDebug(lcDocument) << "Не удалось найти фазы";
-        throw XMLParsingException(tr("Не удалось найти фазы"));
+        problems->append(tr("Не удалось найти фазы"));
+        return false;
     }
     config->stages = stages;
     config->blinkTimes = blinkTimes;
+    return true;
 }
 
 } // namespace
@@ -332,127 +352,131 @@ void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item)
     xml.writeAttribute(QStringLiteral("type"), QString::number(item.program));
 }
 
-QString parseTextNode(const QDomNode &node, const QString &name)
+bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems)
 {
-    try {
-        if (!node.isElement() || node.toElement().tagName() != name)
-            throw XMLParsingException(tr("Ожидался элемент %1").arg(name));
-        return node.toElement().text();
-    } catch (const XMLParsingException &) {
-        qCDebug(lcDocument) << "parseTextNode catch!";
-        throw;
+    if (!node.isElement() || node.toElement().tagName() != name) {
+        problems->append(tr("Ожидался элемент %1").arg(name));
+        return false;
     }
+    *text = node.toElement().text();
+    return true;
 }
 
-QByteArray loadToggles(const QDomElement &e)
+bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadToggles"
                         << "Внутри" << e.tagName();
     QByteArray list;
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        const QString text = parseTextNode(child, QStringLiteral("toggle"));
+        QString text;
+        if (!parseTextNode(child, QStringLiteral("toggle"), &text, problems))
+            return false;
         const QChar c = text.isEmpty() ? QChar() : text.at(0);
-        if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2'))
-            throw XMLParsingException(tr("Неверное состояние направления в %1").arg(e.tagName()));
+        if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2')) {
+            problems->append(tr("Неверное состояние направления в %1").arg(e.tagName()));
+            return false;
+        }
         list.append(c.toLatin1());
     }
     // One line a list, however long it is.
     qCDebug(lcDocument) << "Toggles:" << list.size();
-    return list;
+    *toggles = list;
+    return true;
 }
 
-QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems)
+bool loadTimePrograms(const QDomElement &e, QVector<int> *programTimes, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadTimePrograms"
                         << "Внутри" << e.tagName();
-    try {
-        QVector<int> times;
-        for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
-            const QString text = parseTextNode(child, QStringLiteral("program"));
-            if (!isWholeNumber(text)) {
-                qCDebug(lcDocument) << "Error while reading times!";
-                throw XMLParsingException(tr("Неверное время программы"));
-            }
-            int value = defaultProgramTime;
-            const QString problem = programTimeProblem(times.size() + 1, text);
-            if (problem.isEmpty())
-                valueInRange(text, 0, maxProgramTime, &value);
-            else
-                problems->append(problem);
-            times.append(value);
+    QVector<int> times;
+    for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        QString text;
+        if (!parseTextNode(child, QStringLiteral("program"), &text, problems))
+            return false;
+        if (!isWholeNumber(text)) {
+            qCDebug(lcDocument) << "Error while reading times!";
+            problems->append(tr("Неверное время программы"));
+            return false;
         }
-        if (times.size() != LightsConfig::programCount) {
-            qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
-            throw XMLParsingException(tr("Неправильное количество программ"));
-        }
-        qCDebug(lcDocument) << "TimePrograms:" << times;
-        return times;
-    } catch (const XMLParsingException &) {
-        qCDebug(lcDocument) << "loadTimePrograms catch!";
-        throw;
+        int value = defaultProgramTime;
+        const QString problem = programTimeProblem(times.size() + 1, text);
+        if (problem.isEmpty())
+            valueInRange(text, 0, maxProgramTime, &value);
+        else
+            problems->append(problem);
+        times.append(value);
     }
+    if (times.size() != LightsConfig::programCount) {
+        qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
+        problems->append(tr("Неправильное количество программ"));
+        return false;
+    }
+    qCDebug(lcDocument) << "TimePrograms:" << times;
+    *programTimes = times;
+    return true;
 }
 
-LoadedStage loadStage(const QDomNode &node)
+bool loadStage(const QDomNode &node, LoadedStage *stage, QStringList *problems)
 {
     LoadedStage result;
-    if (!node.isElement() || node.toElement().tagName() != QLatin1String("stage"))
-        return result;
+    if (!node.isElement() || node.toElement().tagName() != QLatin1String("stage")) {
+        *stage = result;
+        return true;
+    }
     const QDomElement e = node.toElement();
     qCDebug(lcDocument) << "loadStage"
                         << "Внутри" << e.tagName();
-    try {
-        auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
-        // A transition time that does not fit its spin box keeps the empty stage's 0.
-        auto time = [&e, &result](const QString &name) {
-            const QString text = e.attribute(name, QStringLiteral("0"));
-            const QString problem = transitionTimeProblem(name, text);
-            int value = 0;
-            if (problem.isEmpty())
-                valueInRange(text, 0, maxTransitionTime, &value);
-            else
-                result.problems.append(problem);
-            return static_cast<quint16>(value);
-        };
-        result.stage.tpr = time(QStringLiteral("Tpr"));
-        result.stage.tpy = time(QStringLiteral("Tpy"));
-        result.stage.tya = time(tyaAttribute);
-        result.stage.kvpp1 = attribute(QStringLiteral("kvpp1")) != 0;
-        result.stage.kvpp2 = attribute(QStringLiteral("kvpp2")) != 0;
-        result.stage.kvpp = attribute(QStringLiteral("kvpp")) != 0;
-        qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
-                            << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
-                            << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
-        const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
-            QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
-        QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
-            &result.stage.redyellowToggle };
-        QVector<bool> seen(lists.size(), false);
-        for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            const QString tag = child.tagName();
-            const int list = lists.indexOf(tag);
-            if (list < 0)
-                continue;
-            if (seen.at(list)) {
-                result.problems.append(tr("список %1 повторяется, прочитан первый").arg(tag));
-                continue;
-            }
-            seen[list] = true;
-            if (list < 4) {
-                *toggles[list] = loadToggles(child);
-            } else {
-                qCDebug(lcDocument) << "Считываем времена программ";
-                result.programTimes = loadTimePrograms(child, &result.problems);
-            }
+    auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
+    // A transition time that does not fit its spin box keeps the empty stage's 0.
+    auto time = [&e, problems](const QString &name) {
+        const QString text = e.attribute(name, QStringLiteral("0"));
+        const QString problem = transitionTimeProblem(name, text);
+        int value = 0;
+        if (problem.isEmpty())
+            valueInRange(text, 0, maxTransitionTime, &value);
+        else
+            problems->append(problem);
+        return static_cast<quint16>(value);
+    };
+    result.stage.tpr = time(QStringLiteral("Tpr"));
+    result.stage.tpy = time(QStringLiteral("Tpy"));
+    result.stage.tya = time(tyaAttribute);
+    result.stage.kvpp1 = attribute(QStringLiteral("kvpp1")) != 0;
+    result.stage.kvpp2 = attribute(QStringLiteral("kvpp2")) != 0;
+    result.stage.kvpp = attribute(QStringLiteral("kvpp")) != 0;
+    qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
+                        << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
+                        << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
+    const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
+        QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
+    QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
+        &result.stage.redyellowToggle };
+    QVector<bool> seen(lists.size(), false);
+    for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        const int list = lists.indexOf(tag);
+        if (list < 0)
+            continue;
+        if (seen.at(list)) {
+            problems->append(tr("список %1 повторяется, прочитан первый").arg(tag));
+            continue;
         }
-    } catch (const XMLParsingException &) {
-        qCDebug(lcDocument) << "loadStage catch!";
-        throw;
+        seen[list] = true;
+        bool whole = true;
+        if (list < 4) {
+            whole = loadToggles(child, toggles[list], problems);
+        } else {
+            qCDebug(lcDocument) << "Считываем времена программ";
+            whole = loadTimePrograms(child, &result.programTimes, problems);
+        }
+        if (!whole)
+            return false;
     }
-    return result;
+    *stage = result;
+    return true;
 }
 
-PowerOutInfo loadPowerOut(const QDomElement &e)
+bool loadPowerOut(const QDomElement &e, PowerOutInfo *powerOut, QStringList *problems)
 {
     qCDebug(lcDocument) << "  ty:" << e.attribute(QStringLiteral("type"))
                         << "  cn:" << e.attribute(QStringLiteral("control"))
@@ -466,10 +490,12 @@ PowerOutInfo loadPowerOut(const QDomElement &e)
     const int control = e.attribute(QStringLiteral("control"), QString()).toInt(&ok);
     if (!ok) {
         qCDebug(lcDocument) << "Error while reading parameters!";
-        throw XMLParsingException(tr("Неверный признак контроля выхода"));
+        problems->append(tr("Неверный признак контроля выхода"));
+        return false;
     }
     info.control = control != 0;
-    return info;
+    *powerOut = info;
+    return true;
 }
 
 QString powerOutProblem(const QDomElement &e)
@@ -478,7 +504,7 @@ QString powerOutProblem(const QDomElement &e)
         e.attribute(QStringLiteral("color")));
 }
 
-ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)
+bool loadScheduleRow(const QDomElement &e, ScheduleItem *row, int *pos, QStringList *problems)
 {
     qCDebug(lcDocument) << "  ts:" << e.attribute(QStringLiteral("start"))
                         << "  te:" << e.attribute(QStringLiteral("end"))
@@ -488,7 +514,7 @@ ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)
     ScheduleItem item;
     // The numbers share one success flag: only the last conversion counts.
     bool ok = false;
-    *pos = e.attribute(QStringLiteral("pos")).toInt(&ok);
+    const int position = e.attribute(QStringLiteral("pos")).toInt(&ok);
     item.start = timeFromText(e.attribute(QStringLiteral("start")));
     item.end = timeFromText(e.attribute(QStringLiteral("end")));
     item.days = static_cast<uchar>(e.attribute(QStringLiteral("days")).toInt(&ok));
@@ -497,9 +523,12 @@ ScheduleItem loadScheduleRow(const QDomElement &e, int *pos)
         item.program = static_cast<uchar>(e.attribute(QStringLiteral("type")).toInt(&ok));
     if (!ok) {
         qCDebug(lcDocument) << "Error while reading parameters!";
-        throw XMLParsingException(tr("Неверная строка расписания"));
+        problems->append(tr("Неверная строка расписания"));
+        return false;
     }
-    return item;
+    *row = item;
+    *pos = position;
+    return true;
 }
 
 QVector<int> blinkTimesFromText(const QString &text)
@@ -589,13 +618,8 @@ ReadResult read(const QString &text, LightsConfig *config)
     config->additionalKeys = root.attribute(QStringLiteral("use32"), QStringLiteral("0")) == QLatin1String("1");
 
     QStringList problems;
-    try {
-        readSections(doc, config, &problems);
-    } catch (const XMLParsingException &e) {
-        qCDebug(lcDocument) << "ОШИБКА ЧТЕНИЯ ФАЙЛА!" << e.message;
-        if (!e.message.isEmpty())
-            problems.append(e.message);
-    }
+    if (!readSections(doc, config, &problems))
+        qCDebug(lcDocument) << "ОШИБКА ЧТЕНИЯ ФАЙЛА!" << problems.constLast();
     result.failure = DocumentNumbers::problemSummary(problems);
     return result;
 }

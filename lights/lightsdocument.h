@@ -11,7 +11,9 @@
 class QXmlStreamWriter;
 
 // The element writers and the page-free element readers of the lights
-// project document. The readers raise XMLParsingException on bad input.
+// project document. A reader appends why it does not take a value to
+// `problems`; one that gives false ends the document there (what came before
+// stays), its value is not given, and its last problem says why.
 namespace LightsDocument {
 
 // The stage's yellow time attribute begins with a Cyrillic Te: documents
@@ -63,28 +65,30 @@ struct LoadedStage
 {
     StageData stage;
     QVector<int> programTimes;
-    // What the stage could not take from its element; each such value keeps
-    // its default and the rest of the stage loads.
-    QStringList problems;
 };
 
 // A node that is not a `stage` element gives the empty stage. A time out of
 // its range or not a whole number, and a list given twice (the first one is
-// kept), go to `problems`.
-LoadedStage loadStage(const QDomNode &node);
-QByteArray loadToggles(const QDomElement &e);
-// The 12 program times; raises when one is not a whole number or when there
-// are not 12. A time out of range becomes defaultProgramTime, and the reason
-// goes to `problems`.
-QVector<int> loadTimePrograms(const QDomElement &e, QStringList *problems);
-QString parseTextNode(const QDomNode &node, const QString &name);
-// The `powerOut` attributes (number, type, colour, control); raises when control is not a number.
-PowerOutInfo loadPowerOut(const QDomElement &e);
+// kept), go to `problems`: each such value keeps its default and the rest of
+// the stage loads. False when one of its lists ends the document.
+bool loadStage(const QDomNode &node, LoadedStage *stage, QStringList *problems);
+// The direction states: the first character, '0', '1' or '2', of each
+// `toggle` element; false at another element or another state.
+bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problems);
+// The 12 program times; false when a child is not a `program` element, when
+// one is not a whole number or when there are not 12. A time out of range
+// becomes defaultProgramTime, and the reason goes to `problems`.
+bool loadTimePrograms(const QDomElement &e, QVector<int> *programTimes, QStringList *problems);
+// The text of the `name` element; false when the node is another one.
+bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems);
+// The `powerOut` attributes (number, type, colour, control); false when
+// control is not a number.
+bool loadPowerOut(const QDomElement &e, PowerOutInfo *powerOut, QStringList *problems);
 // Why the `powerOut` element cannot fill its tile: its number, type or colour
 // is not a whole number within the tile's range. Empty when it can.
 QString powerOutProblem(const QDomElement &e);
-// A `row` element with its "pos"; raises when its last tested number fails.
-ScheduleItem loadScheduleRow(const QDomElement &e, int *pos);
+// A `row` element with its "pos"; false when its last tested number fails.
+bool loadScheduleRow(const QDomElement &e, ScheduleItem *row, int *pos, QStringList *problems);
 // The "blinkTime" list cut or padded to 33 values.
 QVector<int> blinkTimesFromText(const QString &text);
 

@@ -1,3 +1,4 @@
+#include "documentnumbers.h"
 #include "globals.h"
 #include "recordingproject.h"
 #include "simdevice.h"
@@ -79,6 +80,13 @@ void TestProject::readIntAttribute()
         QVERIFY(raises);
         QCOMPARE(e.message, QStringLiteral("Ошибка чтения атрибута a"));
     }
+    // The document readers take the same answer without an exception, and a
+    // value that does not read leaves theirs as it was.
+    int shared = -1;
+    QStringList problems;
+    QCOMPARE(DocumentNumbers::intAttribute(doc.documentElement(), QStringLiteral("a"), 7, &shared, &problems), !raises);
+    QCOMPARE(shared, raises ? -1 : value);
+    QCOMPARE(problems, raises ? QStringList { QStringLiteral("Ошибка чтения атрибута a") } : QStringList());
 }
 
 void TestProject::readTextRegisters_data()

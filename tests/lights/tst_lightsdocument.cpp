@@ -200,6 +200,40 @@ QString withManyElements(const QString &where, int count)
     return p.text();
 }
 
+// Runs the element reader named `reader` on `e`; what it gave, in one line.
+bool readElement(const QString &reader, const QDomElement &e, QString *value, QStringList *problems)
+{
+    if (reader == QLatin1String("powerOut")) {
+        PowerOutInfo info;
+        if (!LightsDocument::loadPowerOut(e, &info, problems))
+            return false;
+        *value = QStringLiteral("%1/%2/%3/%4").arg(info.direction).arg(info.type).arg(info.color).arg(info.control);
+    } else if (reader == QLatin1String("row")) {
+        ScheduleItem row;
+        int pos = -1;
+        if (!LightsDocument::loadScheduleRow(e, &row, &pos, problems))
+            return false;
+        *value = QStringLiteral("pos=%1 days=%2 program=%3").arg(pos).arg(row.days).arg(row.program);
+    } else if (reader == QLatin1String("toggles")) {
+        QByteArray toggles;
+        if (!LightsDocument::loadToggles(e, &toggles, problems))
+            return false;
+        *value = QString::fromLatin1(toggles);
+    } else if (reader == QLatin1String("programs")) {
+        QVector<int> times;
+        if (!LightsDocument::loadTimePrograms(e, &times, problems))
+            return false;
+        for (int t : qAsConst(times))
+            *value += QString::number(t) + QLatin1Char(' ');
+    } else {
+        LightsDocument::LoadedStage stage;
+        if (!LightsDocument::loadStage(e, &stage, problems))
+            return false;
+        *value = QStringLiteral("tpr=%1 programs=%2").arg(stage.stage.tpr).arg(stage.programTimes.size());
+    }
+    return true;
+}
+
 } // namespace
 
 // The lights project document: the defaults, the saved state, the round trip
@@ -218,6 +252,8 @@ private slots:
     void failedDocument_staysModifiedUntilSaved();
     void openRoad_failedDocumentWarnsOnceAndKeepsWhatLoaded();
     void elementReaders_withoutPages();
+    void elementReaders_endTheDocumentWithTheirReason_data();
+    void elementReaders_endTheDocumentWithTheirReason();
     void hostileDocuments_data();
     void hostileDocuments();
     void readerRanges_areThoseOfThePages();
@@ -506,7 +542,10 @@ void TestLightsDocument::elementReaders_withoutPages()
 {
     QDomDocument doc;
     doc.setContent(Parts().validStage());
-    const LightsDocument::LoadedStage stage = LightsDocument::loadStage(doc.documentElement());
+    LightsDocument::LoadedStage stage;
+    QStringList problems;
+    QVERIFY(LightsDocument::loadStage(doc.documentElement(), &stage, &problems));
+    QVERIFY(problems.isEmpty());
     QCOMPARE(stage.stage.tpr, quint16(2));
     QCOMPARE(stage.stage.tya, quint16(4));
     QCOMPARE(stage.stage.greenToggle, QByteArray(32, '1'));
@@ -516,7 +555,9 @@ void TestLightsDocument::elementReaders_withoutPages()
 
     QDomDocument other;
     other.setContent(QStringLiteral("<step Tpr=\"5\"/>"));
-    QCOMPARE(LightsDocument::loadStage(other.documentElement()).stage.tpr, quint16(0));
+    QVERIFY(LightsDocument::loadStage(other.documentElement(), &stage, &problems));
+    QCOMPARE(stage.stage.tpr, quint16(0));
+    QVERIFY(stage.stage.greenToggle.isEmpty() && stage.programTimes.isEmpty());
 
     QCOMPARE(LightsDocument::timeFromText("07:05"), QTime(7, 5));
     QCOMPARE(LightsDocument::timeFromText("07:05:09"), QTime(7, 5, 9));
@@ -524,6 +565,86 @@ void TestLightsDocument::elementReaders_withoutPages()
     QCOMPARE(LightsDocument::timeText(QTime()), QString());
     QCOMPARE(LightsDocument::blinkTimesFromText(";4;x;;5").mid(0, 4), (QVector<int> { 4, 0, 5, 0 }));
     QCOMPARE(LightsDocument::blinkTimesFromText(QString("1;").repeated(40)).size(), 33);
+}
+
+void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QString>("element");
+    // False: the document ends at this element.
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("problems");
+
+    const QString twelve = "<timePrograms>" + Parts::programs(11) + "<program>10000</program></timePrograms>";
+    QTest::newRow("output") << "powerOut"
+                            << "<powerOut number=\"2\" type=\"1\" color=\"3\" control=\"1\"/>" << true << "2/1/3/1"
+                            << QStringList();
+    // The tile's ranges are judged apart; control alone ends the document.
+    QTest::newRow("output control not a number")
+        << "powerOut"
+        << "<powerOut number=\"2\" type=\"1\" color=\"9\" control=\"x\"/>" << false << QString()
+        << QStringList { "Неверный признак контроля выхода" };
+    QTest::newRow("row") << "row"
+                         << "<row pos=\"5\" start=\"07:00\" end=\"08:00\" days=\"3\" type=\"2\"/>" << true
+                         << "pos=5 days=3 program=2" << QStringList();
+    // Only the last number tested counts: a bad "pos" passes when "days" reads.
+    QTest::newRow("row pos not a number")
+        << "row"
+        << "<row pos=\"x\" days=\"3\"/>" << true << "pos=0 days=3 program=0" << QStringList();
+    QTest::newRow("row type not a number") << "row"
+                                           << "<row pos=\"5\" days=\"3\" type=\"y\"/>" << false << QString()
+                                           << QStringList { "Неверная строка расписания" };
+    QTest::newRow("toggles") << "toggles"
+                             << "<greenToggle><toggle>1</toggle><toggle>2x</toggle></greenToggle>" << true << "12"
+                             << QStringList();
+    QTest::newRow("toggle empty") << "toggles"
+                                  << "<yellowToggle><toggle>1</toggle><toggle/></yellowToggle>" << false << QString()
+                                  << QStringList { "Неверное состояние направления в yellowToggle" };
+    QTest::newRow("toggle list with a comment")
+        << "toggles"
+        << "<greenToggle><!-- 1 --></greenToggle>" << false << QString() << QStringList { "Ожидался элемент toggle" };
+    QTest::newRow("program out of range")
+        << "programs" << twelve << true << "40 41 42 43 44 45 46 47 48 49 50 30 "
+        << QStringList { "неверное значение времени программы 12 «10000» (допустимо от 0 до 9999)" };
+    QTest::newRow("program not a number")
+        << "programs"
+        << "<timePrograms>" + Parts::programs(3) + "<program>4 0</program></timePrograms>" << false << QString()
+        << QStringList { "Неверное время программы" };
+    QTest::newRow("program list with other element")
+        << "programs"
+        << "<timePrograms>" + Parts::programs(3) + "<time>1</time></timePrograms>" << false << QString()
+        << QStringList { "Ожидался элемент program" };
+    // The last reason says why the document ends.
+    QTest::newRow("11 programs, one out of range")
+        << "programs"
+        << "<timePrograms><program>-5</program>" + Parts::programs(10) + "</timePrograms>" << false << QString()
+        << QStringList { "неверное значение времени программы 1 «-5» (допустимо от 0 до 9999)",
+               "Неправильное количество программ" };
+    QTest::newRow("stage with 13 programs")
+        << "stage" << Parts().stage.arg(Parts::greens(2), Parts::programs(13)).replace("Tpr=\"2\"", "Tpr=\"-1\"")
+        << false << QString()
+        << QStringList { "неверное значение Tpr «-1» (допустимо от 0 до 9)", "Неправильное количество программ" };
+    QTest::newRow("stage with a bad toggle")
+        << "stage" << Parts().stage.arg("<toggle>7</toggle>", Parts::programs(12)) << false << QString()
+        << QStringList { "Неверное состояние направления в greenToggle" };
+}
+
+void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, element);
+    QFETCH(bool, whole);
+    QFETCH(QString, value);
+    QFETCH(QStringList, problems);
+
+    const QDomDocument doc = parse(element);
+    QVERIFY(!doc.documentElement().isNull());
+    QString read;
+    QStringList reasons;
+    QCOMPARE(readElement(reader, doc.documentElement(), &read, &reasons), whole);
+    QCOMPARE(reasons, problems);
+    QCOMPARE(read, value);
 }
 
 void TestLightsDocument::hostileDocuments_data()
@@ -656,6 +777,19 @@ void TestLightsDocument::hostileDocuments_data()
         << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=1/0/1 out2=1/3/1 row5=ПРГ1 row6=ПРГ2 factor=1"
         << QStringList { "Выход 1: неверное значение color «9» (допустимо от 1 до 3)",
                "Неправильное количество программ" };
+    // A stage that ends the reading tells only why, not its own faults.
+    QTest::newRow("bad Tpr in a broken stage")
+        << base.text(soundStage() + QString(brokenStage()).replace("Tpr=\"2\"", "Tpr=\"-1\""))
+        << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=2/0/3 out2=3/1/2 row5=ПРГ1 row6=ПРГ2 factor=1"
+        << QStringList { "Неправильное количество программ" };
+    // The sync is taken whole or not at all; the first attribute that is not
+    // a number ends the reading, before the stages are applied.
+    Parts badSync = base;
+    badSync.sync = "<sync mode=\"1\" factor=\"x\" counter=\"y\"/>";
+    QTest::newRow("sync factor and counter not numbers")
+        << badSync.text(soundStage())
+        << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=2/0/3 out2=3/1/2 row5=Утро row6=ПРГ2 factor=1"
+        << QStringList { "Ошибка чтения атрибута factor" };
 }
 
 void TestLightsDocument::hostileDocuments()
