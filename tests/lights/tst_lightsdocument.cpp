@@ -3,6 +3,7 @@
 #include "powerout.h"
 #include "stagewidget.h"
 #include "weekplane.h"
+#include "tracecapture.h"
 
 #include <QDomDocument>
 #include <QLoggingCategory>
@@ -149,28 +150,19 @@ QString hostileProbe(LightsWindow &w)
         .join(QLatin1Char(' '));
 }
 
-int documentTraceLines = 0;
-QtMessageHandler otherMessages = nullptr;
-
-void countDocumentTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && qstrcmp(context.category, "velkorn.document") == 0)
-        ++documentTraceLines;
-    else
-        otherMessages(type, context, message);
-}
-
 // The document trace lines of reading the text.
 int traceLinesReading(const QString &text)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=true"));
-    documentTraceLines = 0;
-    otherMessages = qInstallMessageHandler(countDocumentTrace);
     LightsConfig config = LightsConfig::defaults();
-    LightsDocument::read(text, &config);
-    qInstallMessageHandler(otherMessages);
+    int lines = 0;
+    {
+        TraceCapture traces;
+        LightsDocument::read(text, &config);
+        lines = traces.textsOf(QStringLiteral("velkorn.document")).size();
+    }
     QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false"));
-    return config.description == QStringLiteral("Узел") ? documentTraceLines : -1;
+    return config.description == QStringLiteral("Узел") ? lines : -1;
 }
 
 // The sound document with `count` elements more at one place.
