@@ -50,6 +50,9 @@ struct LightsConfig
         quint16 timeSync = 0;
     };
 
+    // The synchronisation settings by the register block that carries them.
+    enum SyncSetting { SyncModeSetting = 1, TimeModesSetting = 2, TimeSyncSetting = 4, SyncParametersSetting = 8 };
+
     // The 32 outputs in tile order (entry i is output i + 1).
     QVector<PowerOutInfo> outputs;
     // The lamp-current set-points in amperes; an empty list leaves the

@@ -229,11 +229,9 @@ void LightsPages::setSync(const LightsConfig::Sync &s) const
     Synchronization *page = m_window ? m_window->synchronizationPage : nullptr;
     if (!page)
         return;
-    page->setSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
-    page->setTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
-    page->setTimeSyncValue(s.timeSync);
+    setSyncSettings(s, LightsConfig::SyncModeSetting | LightsConfig::TimeModesSetting | LightsConfig::TimeSyncSetting);
     page->setTimeZone(static_cast<qint16>(s.timeZone));
-    page->setSyncParameters(s.factor, s.divider, s.filter, s.counter);
+    setSyncSettings(s, LightsConfig::SyncParametersSetting);
 }
 
 void LightsPages::setSyncSettings(const LightsConfig::Sync &s, int settings) const
@@ -241,13 +239,13 @@ void LightsPages::setSyncSettings(const LightsConfig::Sync &s, int settings) con
     Synchronization *page = m_window ? m_window->synchronizationPage : nullptr;
     if (!page)
         return;
-    if (settings & SyncModeSetting)
+    if (settings & LightsConfig::SyncModeSetting)
         page->setSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
-    if (settings & TimeModesSetting)
+    if (settings & LightsConfig::TimeModesSetting)
         page->setTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
-    if (settings & TimeSyncSetting)
+    if (settings & LightsConfig::TimeSyncSetting)
         page->setTimeSyncValue(s.timeSync);
-    if (settings & SyncParametersSetting)
+    if (settings & LightsConfig::SyncParametersSetting)
         page->setSyncParameters(s.factor, s.divider, s.filter, s.counter);
 }
 

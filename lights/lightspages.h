@@ -53,11 +53,9 @@ public:
 
     ScheduleItem schedule(int type) const;
     void setSchedule(const ScheduleItem &item, int type, bool withName) const;
-    // The synchronisation settings by the register block that carries them.
-    enum SyncSetting { SyncModeSetting = 1, TimeModesSetting = 2, TimeSyncSetting = 4, SyncParametersSetting = 8 };
     LightsConfig::Sync sync() const;
     void setSync(const LightsConfig::Sync &sync) const;
-    // Only the given settings (SyncSetting), the others as the page holds them.
+    // Only the given settings (LightsConfig::SyncSetting), the others as the page holds them.
     void setSyncSettings(const LightsConfig::Sync &sync, int settings) const;
     void setDescription(const QString &text) const;
 

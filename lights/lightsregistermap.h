@@ -2,7 +2,6 @@
 
 #include "lightsconfig.h"
 #include "lightsfirmware.h"
-#include "lightspages.h"
 #include "lightsrecords.h"
 
 #include <QByteArray>
@@ -153,7 +152,7 @@ struct ReadStep
     // ReadFlag
     int flags;
     // The synchronisation settings a block of the step carries
-    // (LightsPages::SyncSetting), shown on their page as soon as the block
+    // (LightsConfig::SyncSetting), shown on their page as soon as the block
     // arrives, even when a later read fails; 0 for none.
     int shownSync;
 };
