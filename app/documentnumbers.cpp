@@ -72,4 +72,17 @@ QString deviceReadWarning(const QStringList &problems)
         .arg(problemSummary(problems));
 }
 
+QString documentReadWarning(const QStringList &problems)
+{
+    return QCoreApplication::translate("Project",
+        "Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект перед "
+        "сохранением. %1")
+        .arg(problemSummary(problems));
+}
+
+QString repeatedSectionProblem(const QString &tag)
+{
+    return QCoreApplication::translate("Project", "Раздел %1 повторяется, прочитан первый").arg(tag);
+}
+
 } // namespace DocumentNumbers

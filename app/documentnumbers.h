@@ -26,5 +26,9 @@ QString problemSummary(const QStringList &problems);
 // The warning after a device read that left values out: the lead sentence and
 // the summary of the problems.
 QString deviceReadWarning(const QStringList &problems);
+// The same after a document that left values out.
+QString documentReadWarning(const QStringList &problems);
+// A section given twice, of which the first is read: "Раздел <tag> повторяется, прочитан первый".
+QString repeatedSectionProblem(const QString &tag);
 
 } // namespace DocumentNumbers

@@ -205,7 +205,7 @@ bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
             continue;
         }
         if (sectionsRead.contains(tag)) {
-            problems->append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
+            problems->append(DocumentNumbers::repeatedSectionProblem(tag));
             ++skipped;
             continue;
         }

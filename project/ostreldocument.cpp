@@ -1,5 +1,6 @@
 #include "ostreldocument.h"
 
+#include "documentnumbers.h"
 #include "documentwriter.h"
 #include "tracecategories.h"
 
@@ -208,7 +209,7 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringLi
         if (sections().contains(tag)) {
             if (sectionsRead.contains(tag)) {
                 if (problems)
-                    problems->append(tr("Раздел %1 повторяется, прочитан первый").arg(tag));
+                    problems->append(DocumentNumbers::repeatedSectionProblem(tag));
                 continue;
             }
             sectionsRead.insert(tag);

@@ -105,11 +105,8 @@ bool ProjectOstrel::loadXml(const QString &text)
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.
     takeLoadedState(text, !problems.isEmpty());
-    if (!problems.isEmpty()) {
-        showWarning(tr("Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект "
-                       "перед сохранением. %1")
-                        .arg(DocumentNumbers::problemSummary(problems)));
-    }
+    if (!problems.isEmpty())
+        showWarning(DocumentNumbers::documentReadWarning(problems));
     return true;
 }
 
