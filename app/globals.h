@@ -2,6 +2,7 @@
 
 // The kind numbers and titles (DeviceKinds) come with the process-wide constants.
 #include "devicekinds.h"
+#include "programversion.h"
 
 #include <QObject>
 #include <QSettings>
@@ -15,10 +16,6 @@ QSettings &appSettings();
 
 // The document extension, without a dot.
 extern const QString projectExtension;
-
-// Program version as the documents and the About box show it.
-constexpr int programVersion = 4;
-constexpr int programBuild = 15;
 
 // Caption labels of the directions pages.
 static const QString labelStyleSheet

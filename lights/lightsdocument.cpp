@@ -3,7 +3,7 @@
 #include "documentnumbers.h"
 #include "documenttypes.h"
 #include "documentwriter.h"
-#include "globals.h"
+#include "programversion.h"
 #include "tracecategories.h"
 
 #include <QCoreApplication>
