@@ -33,6 +33,7 @@ ProjectKind mainKind(int kind)
 {
     ProjectKind k;
     k.kind = kind;
+    k.documentTypes = DocumentTypes::of(kind);
     k.newEntryOrder = kind;
     k.warnsOldDocuments = true;
     k.buildPages = buildPages;
@@ -51,13 +52,11 @@ ProjectKind mainKind(int kind)
 void registerMainKinds()
 {
     ProjectKind ostrel = mainKind(KindOstrel);
-    ostrel.documentTypes = DocumentTypes::of(KindOstrel);
     ostrel.newEntry = ostrelTitle;
     ostrel.create = [](Velkorn *window) -> Project * { return new ProjectOstrel(window); };
     ProjectKinds::add(ostrel);
 
     ProjectKind ostrel2 = mainKind(KindOstrel2);
-    ostrel2.documentTypes = DocumentTypes::of(KindOstrel2);
     ostrel2.newEntry = ostrel2Title;
     ostrel2.create = [](Velkorn *window) -> Project * { return new ProjectOstrel2(window); };
     ProjectKinds::add(ostrel2);

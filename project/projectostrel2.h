@@ -2,8 +2,6 @@
 
 #include "projectostrel.h"
 
-// The document type name of the 32-output main controller.
-
 // The project of the 32-output variant of the main controller (kind 5): 32
 // outputs, an extension board for outputs 25 to 32, other board names, colour
 // cycle and warning wording.
