@@ -252,7 +252,28 @@ DocumentOutline::DocumentOutline(const QString &text)
         refuse(text, scan.offset, scan.error);
         return;
     }
-    m_valid = readStream(text);
+    if (!readStream(text))
+        return;
+    int line = 0;
+    int column = 0;
+    if (!parse(text, &m_document, &m_error, &line, &column)) {
+        m_line = line;
+        m_column = column;
+        m_type.clear();
+        return;
+    }
+    // The type the kind is chosen by is the one the kind's reader sees.
+    m_type = m_document.documentElement().attribute(QStringLiteral("type"));
+    m_valid = true;
+}
+
+bool DocumentOutline::parse(const QString &text, QDomDocument *document, QString *error, int *line, int *column)
+{
+    // As the stream reader above: prefixes are names, not namespaces.
+    if (document->setContent(text, false, error, line, column))
+        return true;
+    *document = QDomDocument();
+    return false;
 }
 
 void DocumentOutline::refuse(const QString &text, int offset, const QString &error)

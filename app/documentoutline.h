@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QString>
 
-// What the open road learns of a document before any DOM is built: whether it
-// is well-formed and within the bounds of a project document, and its root's
-// type. The bounds keep the later steps, whose cost grows faster than the
-// text (the stream reader's check for repeated attributes, the DOM of the
-// kind's load), to what a project can hold: a few thousand elements with a
-// handful of attributes each. All of it is learnt in linear time: a lexical
-// scan counts what the stream reader would pay for before it parses it, then
-// the stream reader checks the rest.
+// What the open road learns of a document before anything is replaced: whether
+// it is within the bounds of a project document and well-formed, its root's
+// type, and the parsed document the kind reads. The bounds keep the later
+// steps, whose cost grows faster than the text (the stream reader's check for
+// repeated attributes, the recursive DOM parse), to what a project can hold: a
+// few thousand elements with a handful of attributes each. The bounds are
+// learnt in linear time: a lexical scan counts what the stream reader would
+// pay for before it parses it, then the stream reader checks the rest. Only
+// then is the DOM built, by the one parser whose verdict counts: the stream
+// reader takes some names the DOM parser refuses, and a document the kind
+// cannot read must be refused here, not read as an empty one.
 class DocumentOutline
 {
     Q_DECLARE_TR_FUNCTIONS(DocumentOutline)
@@ -48,6 +52,14 @@ public:
     qint64 column() const { return m_column; }
     // The root element's "type" attribute; empty when the document is not valid.
     QString type() const { return m_type; }
+    // The parsed document the kind reads; null when the document is not valid.
+    const QDomDocument &document() const { return m_document; }
+
+    // The DOM parse every kind reads its documents with: false, with the
+    // parser's reason and place, for a text it refuses (the document is then
+    // left null, never holding what was built before the fault).
+    static bool parse(const QString &text, QDomDocument *document, QString *error = nullptr, int *line = nullptr,
+        int *column = nullptr);
 
 private:
     bool readStream(const QString &text);
@@ -58,4 +70,5 @@ private:
     qint64 m_line = 0;
     qint64 m_column = 0;
     QString m_type;
+    QDomDocument m_document;
 };

@@ -251,8 +251,9 @@ void DocumentRoads::openFile(const QString &path)
     if (!readDocument(path, text))
         return;
 
-    // Refuse what no project class can take before anything is replaced; only
-    // the kind's own load builds a DOM of the document.
+    // Refuse what no project class can take before anything is replaced: the
+    // outline parses the document the kind then reads, so a document the kind
+    // cannot read never puts the open project away.
     const DocumentOutline outline(text);
     if (!outline.isValid()) {
         m_recentFiles.update(path, true);
@@ -296,7 +297,7 @@ void DocumentRoads::openFile(const QString &path)
     m_window.showWorkspace();
     if (!opened.same(m_window.project))
         return;
-    project->loadXml(text);
+    project->loadDocument(outline.document(), text);
     text.clear();
     ProjectKinds::runHook(kind, &ProjectKind::afterLoad, &m_window);
     if (!opened.same(m_window.project))

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "deviceaccess.h"
 #include "documentnumbers.h"
+#include "documentoutline.h"
 #include "velkorn.h"
 #include "xmlparsingexception.h"
 
@@ -15,6 +16,14 @@ Project::Project(QObject *parent)
 }
 
 Project::~Project() = default;
+
+bool Project::loadXml(const QString &text)
+{
+    QDomDocument document;
+    if (!DocumentOutline::parse(text, &document))
+        return false;
+    return loadDocument(document, text);
+}
 
 QString Project::markSaved()
 {

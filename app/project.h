@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QObject>
 #include <QString>
@@ -20,7 +21,12 @@ public:
     virtual QString title() = 0;
     virtual void setDefaults() = 0;
     virtual QString toXml() = 0;
-    virtual bool loadXml(const QString &text) = 0;
+    // Reads a parsed document of the kind into the project; `text` is the
+    // document's text, the saved state until the open road marks it saved.
+    virtual bool loadDocument(const QDomDocument &document, const QString &text) = 0;
+    // Parses the text as the open road does and loads it; false, with the
+    // project as it was, when it does not parse.
+    bool loadXml(const QString &text);
     // Takes what the project would write now as its saved state; returns it.
     virtual QString markSaved();
     // Whether the project differs from its saved state, or did not load or

@@ -71,13 +71,8 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     return document.finish();
 }
 
-void BeeperDocument::read(BeeperSettings &settings, const QString &text, QStringList *problems)
+void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QStringList *problems)
 {
-    QDomDocument doc;
-    // A text that does not parse counts as an empty document: the parser keeps
-    // what it had read before the fault, and a cut-short file must change nothing.
-    if (!doc.setContent(text))
-        doc = QDomDocument();
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         qCDebug(lcDocument) << "Считан" << e.tagName();
         if (e.tagName() == QLatin1String("config")) {

@@ -2,6 +2,7 @@
 
 #include "beepersettings.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QPair>
 #include <QString>
@@ -21,8 +22,8 @@ public:
     // values: every "config" and every "schedule" element in turn, a missing
     // attribute as the reader's default. A value that is not a whole number
     // within its field's range keeps the value there and its reason goes to
-    // `problems`. A text that does not parse reads as an empty document.
-    static void read(BeeperSettings &settings, const QString &text, QStringList *problems = nullptr);
+    // `problems`.
+    static void read(BeeperSettings &settings, const QDomDocument &document, QStringList *problems = nullptr);
 
     // A schedule row of the document. The reader takes missing attributes as
     // their defaults; a value that is not a whole number within its field's

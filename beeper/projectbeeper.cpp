@@ -51,13 +51,13 @@ QString ProjectBeeper::toXml()
     return BeeperDocument::write(pages().gather());
 }
 
-bool ProjectBeeper::loadXml(const QString &text)
+bool ProjectBeeper::loadDocument(const QDomDocument &document, const QString &text)
 {
     // A field the document gives wrongly keeps what the pages show.
     const BeeperPages beeperPages = pages();
     BeeperSettings settings = beeperPages.gather();
     QStringList problems;
-    BeeperDocument::read(settings, text, &problems);
+    BeeperDocument::read(settings, document, &problems);
     beeperPages.apply(settings);
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.

@@ -22,7 +22,7 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadXml(const QString &text) override;
+    bool loadDocument(const QDomDocument &document, const QString &text) override;
     int fileVersion() override;
     int fileBuild() override;
     void readFromDevice() override;

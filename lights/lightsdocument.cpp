@@ -603,14 +603,10 @@ QString toXml(const LightsConfig &config)
     return text;
 }
 
-ReadResult read(const QString &text, LightsConfig *config)
+ReadResult read(const QDomDocument &doc, LightsConfig *config)
 {
     qCDebug(lcDocument) << "Открытие документа...";
     ReadResult result;
-    QDomDocument doc;
-    // A text that does not parse is read as an empty document.
-    if (!doc.setContent(text))
-        doc = QDomDocument();
     const QDomElement root = doc.documentElement();
     config->description = root.attribute(QStringLiteral("name"));
     result.version = root.attribute(QStringLiteral("version"), QStringLiteral("1")).toInt();

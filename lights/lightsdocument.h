@@ -3,6 +3,7 @@
 #include "lightsconfig.h"
 #include "lightsrecords.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
@@ -108,8 +109,7 @@ struct ReadResult
 // Reads the document into `config`. What the document does not give, or
 // gives wrongly, keeps the value `config` had; a section that fails
 // part-way keeps what it read before the failure, the stages and their
-// blinking times come only with a document that reads to its end. A text
-// that does not parse reads as an empty document.
-ReadResult read(const QString &text, LightsConfig *config);
+// blinking times come only with a document that reads to its end.
+ReadResult read(const QDomDocument &document, LightsConfig *config);
 
 } // namespace LightsDocument

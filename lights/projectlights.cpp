@@ -58,11 +58,11 @@ QString ProjectLights::toXml()
     return LightsDocument::toXml(pages().gather());
 }
 
-bool ProjectLights::loadXml(const QString &text)
+bool ProjectLights::loadDocument(const QDomDocument &document, const QString &text)
 {
     const LightsPages lightsPages = pages();
     LightsConfig config = lightsPages.gather();
-    const LightsDocument::ReadResult result = LightsDocument::read(text, &config);
+    const LightsDocument::ReadResult result = LightsDocument::read(document, &config);
     version = result.version;
     build = result.build;
     lightsPages.apply(config);

@@ -44,7 +44,7 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadXml(const QString &text) override;
+    bool loadDocument(const QDomDocument &document, const QString &text) override;
     int fileVersion() override { return version; }
     int fileBuild() override { return build; }
     void readFromDevice() override;

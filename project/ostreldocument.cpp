@@ -186,15 +186,10 @@ QString OstrelDocument::write(
     return text;
 }
 
-QDomElement OstrelDocument::read(OstrelConfig &c, const QString &text, QStringList *problems)
+QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, QStringList *problems)
 {
     qCDebug(lcDocument).noquote() << QStringLiteral("Открытие документа...");
-    QDomDocument doc;
-    // The parser keeps what it built before an error: a text that does not
-    // parse must count as having no root at all.
-    if (!doc.setContent(text))
-        doc.clear();
-    const QDomElement root = doc.documentElement();
+    const QDomElement root = document.documentElement();
 
     c.programDescription = root.attribute(QStringLiteral("name"));
     c.loadedVersion = intAttribute(root, QStringLiteral("version"), QStringLiteral("1"));

@@ -2,6 +2,7 @@
 
 #include "ostrelconfig.h"
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,6 @@ public:
     // its value or gets the reader's default. A value that is not a whole
     // number within its field's range keeps the value there (a phase or board
     // count is bounded instead) and its reason goes to `problems`. Returns the
-    // root element (a null element for a text that does not parse), for the
-    // kind's own attributes.
-    static QDomElement read(OstrelConfig &config, const QString &text, QStringList *problems = nullptr);
+    // root element, for the kind's own attributes.
+    static QDomElement read(OstrelConfig &config, const QDomDocument &document, QStringList *problems = nullptr);
 };

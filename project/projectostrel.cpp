@@ -98,10 +98,10 @@ QString ProjectOstrel::toXml()
         [this](QXmlStreamWriter &root) { writeExtraAttributes(root); });
 }
 
-bool ProjectOstrel::loadXml(const QString &text)
+bool ProjectOstrel::loadDocument(const QDomDocument &document, const QString &text)
 {
     QStringList problems;
-    readExtraAttributes(OstrelDocument::read(*this, text, &problems));
+    readExtraAttributes(OstrelDocument::read(*this, document, &problems));
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.
     takeLoadedState(text, !problems.isEmpty());

@@ -35,7 +35,7 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadXml(const QString &text) override;
+    bool loadDocument(const QDomDocument &document, const QString &text) override;
     int fileVersion() override;
     int fileBuild() override;
     quint64 deviceSerialNumber() override;

@@ -61,14 +61,11 @@ QString RecordingProject::toXml()
     return doc.toString(1);
 }
 
-bool RecordingProject::loadXml(const QString &text)
+bool RecordingProject::loadDocument(const QDomDocument &document, const QString &text)
 {
-    log(QStringLiteral("loadXml"));
+    log(QStringLiteral("loadDocument"));
     m_loadedText = text;
-    QDomDocument doc;
-    if (!doc.setContent(text))
-        return false;
-    const QDomElement root = doc.documentElement();
+    const QDomElement root = document.documentElement();
     m_fileVersion = root.attribute(QStringLiteral("version"), QStringLiteral("4")).toInt();
     m_fileBuild = root.attribute(QStringLiteral("build"), QStringLiteral("15")).toInt();
     m_data = root.firstChildElement(QStringLiteral("data")).text();

@@ -25,7 +25,7 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadXml(const QString &text) override;
+    bool loadDocument(const QDomDocument &document, const QString &text) override;
     QString markSaved() override;
     bool isModified() override;
     int fileVersion() override { return m_fileVersion; }

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QMetaProperty>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -87,6 +88,35 @@ void type(QWidget *field, const QString &text)
 
 enum Road { Save, SaveAs, YesToTheQuestion };
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// The document with `c` put into the name of the root's first child element
+// (in its end tag too, if it has one), or into the first attribute name of
+// that element: what a damaged disk or a hand edit leaves.
+QString damaged(const QString &text, bool element, QChar c)
+{
+    QString out = text;
+    const int root = out.indexOf(QLatin1String("<project"));
+    const int child = out.indexOf(QLatin1Char('<'), out.indexOf(QLatin1Char('>'), root));
+    const int nameEnd = out.indexOf(QRegularExpression(QStringLiteral("[\\s/>]")), child);
+    if (element) {
+        const QString name = out.mid(child + 1, nameEnd - child - 1);
+        const int end = out.indexOf(QStringLiteral("</%1>").arg(name), nameEnd);
+        if (end >= 0)
+            out.insert(end + 3, c);
+        out.insert(child + 2, c);
+    } else {
+        const int attribute = out.indexOf(QRegularExpression(QStringLiteral("\\s\\w")), nameEnd - 1);
+        out.insert(attribute + 2, c);
+    }
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
@@ -104,6 +134,8 @@ private slots:
     void saveThatFails_keepsTheFileAndTheChanges();
     void documentsOfTheKinds_lieWellWithinTheBounds_data();
     void documentsOfTheKinds_lieWellWithinTheBounds();
+    void damagedName_isRefusedAndTheProjectStays_data();
+    void damagedName_isRefusedAndTheProjectStays();
 
 private:
     // Runs the road; the boxes it shows are answered by `answerer`.
@@ -304,6 +336,78 @@ void TestKindDocuments::documentsOfTheKinds_lieWellWithinTheBounds()
     QVERIFY(window.project);
     QCOMPARE(window.project->kind(), kind);
     QCOMPARE(window.currentFileName(), path);
+}
+
+void TestKindDocuments::damagedName_isRefusedAndTheProjectStays_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("element");
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<bool>("overFile"); // over a document the window has open, else a new project
+    const QList<QPair<int, const char *>> kinds { { 1, "lights" }, { 2, "sound signal" }, { 4, "main" } };
+    const QList<QPair<QChar, const char *>> characters { { QLatin1Char('\\'), "backslash" },
+        { QLatin1Char('~'), "tilde" }, { QChar(0x20AC), "euro sign" }, { QChar(0x01), "control character" } };
+    for (const auto &kind : kinds) {
+        for (const auto &c : characters) {
+            for (bool element : { false, true }) {
+                for (bool overFile : { true, false }) {
+                    QTest::addRow("%s, %s in an %s name, over %s", kind.second, c.second,
+                        element ? "element" : "attribute", overFile ? "an open document" : "a new project")
+                        << kind.first << element << c.first << overFile;
+                }
+            }
+        }
+    }
+}
+
+void TestKindDocuments::damagedName_isRefusedAndTheProjectStays()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, element);
+    QFETCH(QChar, character);
+    QFETCH(bool, overFile);
+    const QString open = m_dir->filePath(QStringLiteral("open.vlk"));
+    const QString bad = m_dir->filePath(QStringLiteral("damaged.vlk"));
+    const QString kept = kind == 2 ? QStringLiteral("33") : QStringLiteral("Vokzal");
+    {
+        // The damaged document is one the program saved, with other values.
+        Velkorn other;
+        QVERIFY(other.newProject(kind));
+        type(field(other, kind), kind == 2 ? QStringLiteral("44") : QStringLiteral("Tramvainaya"));
+        writeFile(bad, damaged(other.project->toXml(), element, character).toUtf8());
+    }
+    appSettings().clear();
+
+    Velkorn window;
+    QVERIFY(window.newProject(kind));
+    type(field(window, kind), kept);
+    if (overFile) {
+        window.fileName = open;
+        window.saveProject();
+        QVERIFY(!window.project->isModified());
+    }
+    const bool modified = window.project->isModified();
+    const QStringList recent = appSettings().value(QStringLiteral("recentFileList")).toStringList();
+    const QString document = window.project->toXml();
+    QPointer<Project> project = window.project;
+
+    BoxAnswerer answerer;
+    window.openFile(bad);
+
+    QCOMPARE(answerer.seen().size(), 1);
+    const BoxAnswerer::Seen refusal = answerer.seen().constFirst();
+    QCOMPARE(refusal.title, QStringLiteral("Ошибка"));
+    QCOMPARE(refusal.icon, QMessageBox::Warning);
+    const QRegularExpression reason(QStringLiteral("^Файл %1 не является документом проекта: .+ \\(строка [1-9][0-9]*, "
+                                                   "столбец [0-9]+\\)\\.$")
+                                        .arg(QRegularExpression::escape(bad)));
+    QVERIFY2(reason.match(refusal.text).hasMatch(), qPrintable(refusal.text));
+    QCOMPARE(window.project, project.data());
+    QCOMPARE(window.currentFileName(), overFile ? open : QString());
+    QCOMPARE(window.project->toXml(), document);
+    QCOMPARE(window.project->isModified(), modified);
+    QCOMPARE(fieldValue(field(window, kind)), kept);
+    QCOMPARE(appSettings().value(QStringLiteral("recentFileList")).toStringList(), recent);
 }
 
 QTEST_MAIN(TestKindDocuments)

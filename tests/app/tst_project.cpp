@@ -39,7 +39,7 @@ public:
     QString title() override { return beeperTitle; }
     void setDefaults() override { }
     QString toXml() override { return QString(); }
-    bool loadXml(const QString &) override { return true; }
+    bool loadDocument(const QDomDocument &, const QString &) override { return true; }
     QString markSaved() override { return QString(); }
     bool isModified() override { return false; }
     int fileVersion() override { return 1; }

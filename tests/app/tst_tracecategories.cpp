@@ -3,6 +3,7 @@
 
 #include "lightsconfig.h"
 #include "lightsdocument.h"
+#include "parseddocument.h"
 #include "powerout.h"
 #include "project.h"
 #include "styleloader.h"
@@ -37,7 +38,7 @@ void readBadAttribute()
 void readLightsDocument()
 {
     LightsConfig config = LightsConfig::defaults();
-    LightsDocument::read(LightsDocument::toXml(config), &config);
+    LightsDocument::read(parsedDocument(LightsDocument::toXml(config)), &config);
 }
 
 void setTileType()

@@ -401,22 +401,22 @@ void TestVelkornDocuments::open_runsTheKindsLoadSequence_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("4") << 4
                        << QStringList { QStringLiteral("load:Общие настройки"), QStringLiteral("4:setDefaults"),
-                              QStringLiteral("4:loadXml"), QStringLiteral("load:Общие настройки"),
+                              QStringLiteral("4:loadDocument"), QStringLiteral("load:Общие настройки"),
                               QStringLiteral("4:markSaved") }
                        << QStringLiteral("Острель ЛОРВ");
     QTest::newRow("5") << 5
                        << QStringList { QStringLiteral("load:Общие настройки"), QStringLiteral("5:setDefaults"),
-                              QStringLiteral("5:loadXml"), QStringLiteral("load:Общие настройки"),
+                              QStringLiteral("5:loadDocument"), QStringLiteral("load:Общие настройки"),
                               QStringLiteral("5:markSaved") }
                        << QStringLiteral("ЖАРВ ЛОРВ");
     QTest::newRow("1") << 1
                        << QStringList { QStringLiteral("load:Direction"), QStringLiteral("1:selectProgram(1)"),
                               QStringLiteral("1:setDefaults"), QStringLiteral("1:updateHeader"),
-                              QStringLiteral("1:loadXml"), QStringLiteral("1:selectProgram(1)"),
+                              QStringLiteral("1:loadDocument"), QStringLiteral("1:selectProgram(1)"),
                               QStringLiteral("1:updateHeader"), QStringLiteral("1:markSaved") }
                        << QStringLiteral("ЖАРВ");
     QTest::newRow("2") << 2
-                       << QStringList { QStringLiteral("2:setDefaults"), QStringLiteral("2:loadXml"),
+                       << QStringList { QStringLiteral("2:setDefaults"), QStringLiteral("2:loadDocument"),
                               QStringLiteral("2:markSaved") }
                        << QStringLiteral("УЗС");
 }

@@ -1,6 +1,7 @@
 #include "beepercodec.h"
 #include "beeperdocument.h"
 #include "beeperrows.h"
+#include "parseddocument.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -134,7 +135,7 @@ void TestBeeperDocument::writeThenRead_givesTheSameValue()
     const QString text = BeeperDocument::write(settings);
     BeeperSettings read = settingsBefore();
     QStringList problems;
-    BeeperDocument::read(read, text, &problems);
+    BeeperDocument::read(read, parsedDocument(text), &problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(" | ")));
     QCOMPARE(read.mainVolume, settings.mainVolume);
     QCOMPARE(read.beepTime, settings.beepTime);

@@ -397,7 +397,7 @@ void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing()
     rows[4] = record(5, true, QTime(7, 0), QTime(7, 30), 0x1F, 65);
     window->beeperSchedule->setSchedule(rows);
     const QString before = window->project->toXml();
-    QVERIFY(window->project->loadXml(text));
+    QVERIFY(!window->project->loadXml(text));
     QCOMPARE(window->project->toXml(), before);
 }
 

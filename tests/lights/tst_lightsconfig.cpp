@@ -2,6 +2,7 @@
 #include "lightsconfig.h"
 #include "lightsdocument.h"
 #include "lightsregistermap.h"
+#include "parseddocument.h"
 
 #include <QLoggingCategory>
 #include <QtTest>
@@ -69,7 +70,7 @@ void TestLightsConfig::document_roundTripKeepsEveryPart()
     const LightsConfig written = sample();
     const QString text = LightsDocument::toXml(written);
     LightsConfig read = LightsConfig::defaults();
-    const LightsDocument::ReadResult result = LightsDocument::read(text, &read);
+    const LightsDocument::ReadResult result = LightsDocument::read(parsedDocument(text), &read);
     QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
     QCOMPARE(LightsDocument::toXml(read), text);
     QCOMPARE(read.description, written.description);
@@ -108,7 +109,7 @@ void TestLightsConfig::document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTh
                          "<sync mode=\"1\"/></project>");
     const LightsConfig base = sample();
     LightsConfig read = base;
-    const LightsDocument::ReadResult result = LightsDocument::read(text, &read);
+    const LightsDocument::ReadResult result = LightsDocument::read(parsedDocument(text), &read);
     QCOMPARE(result.failure, QStringLiteral("Неверный признак контроля выхода"));
     QCOMPARE(result.version, 4);
     QCOMPARE(read.description, QStringLiteral("Узел"));
@@ -125,7 +126,9 @@ void TestLightsConfig::document_withoutStages_keepsTheBaseStages()
 {
     LightsConfig read = sample();
     const LightsDocument::ReadResult result = LightsDocument::read(
-        QStringLiteral("<!DOCTYPE xml><project><stages minStageTime=\"9\"/><sync mode=\"2\"/></project>"), &read);
+        parsedDocument(
+            QStringLiteral("<!DOCTYPE xml><project><stages minStageTime=\"9\"/><sync mode=\"2\"/></project>")),
+        &read);
     QCOMPARE(result.failure, QStringLiteral("Не удалось найти фазы"));
     QCOMPARE(result.version, 1);
     QCOMPARE(result.build, 5);

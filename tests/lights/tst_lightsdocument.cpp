@@ -1,9 +1,10 @@
 #include "lightsdocument.h"
 #include "lightsfixture.h"
+#include "parseddocument.h"
 #include "powerout.h"
 #include "stagewidget.h"
-#include "weekplane.h"
 #include "tracecapture.h"
+#include "weekplane.h"
 
 #include <QDomDocument>
 #include <QLoggingCategory>
@@ -158,7 +159,7 @@ int traceLinesReading(const QString &text)
     int lines = 0;
     {
         TraceCapture traces;
-        LightsDocument::read(text, &config);
+        LightsDocument::read(parsedDocument(text), &config);
         lines = traces.textsOf(QStringLiteral("velkorn.document")).size();
     }
     QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false"));
@@ -241,6 +242,7 @@ private slots:
     void roundTrip_reproducesEveryPageValue();
     void readers_data();
     void readers();
+    void notXml_isRefusedAndChangesNothing();
     void failedDocument_staysModifiedUntilSaved();
     void openRoad_failedDocumentWarnsOnceAndKeepsWhatLoaded();
     void elementReaders_withoutPages();
@@ -385,7 +387,6 @@ void TestLightsDocument::readers_data()
     QTest::addColumn<QString>("pages");
 
     const Parts ok;
-    const QString defaults = "stages=1 tya=0 green=30 toggle=0 out1=1/1 cur1=0.3 row5=ПРГ1 factor=1 keys=0";
     const QString loaded = "stages=1 tya=4 green=40 toggle=1 out1=2/3 cur1=1.5 row5=Утро factor=7 keys=1";
     // Applied as they come: outputs, set-points, schedule, sync; not the stages.
     const QString beforeStages = "stages=1 tya=0 green=30 toggle=0 out1=2/3 cur1=1.5 row5=Утро factor=7 keys=1";
@@ -464,8 +465,6 @@ void TestLightsDocument::readers_data()
     QTest::newRow("row without days and type") << noDays.text() << true
                                                << "stages=1 tya=0 green=30 toggle=0 out1=2/3 cur1=1.5 row5=ПРГ1 "
                                                   "factor=1 keys=1";
-
-    QTest::newRow("not XML") << QString("project without tags") << true << defaults;
 }
 
 void TestLightsDocument::readers()
@@ -487,6 +486,19 @@ void TestLightsDocument::readers()
     // The open road marks the project saved right after the load.
     w.project->markSaved();
     QCOMPARE(w.project->isModified(), fails);
+}
+
+void TestLightsDocument::notXml_isRefusedAndChangesNothing()
+{
+    LightsWindow w(7, 11, false);
+    QVERIFY(w.project->loadXml(Parts().text()));
+    const QString shown = probe(w);
+    const QString before = w.project->toXml();
+    QVERIFY(!w.project->loadXml(QStringLiteral("project without tags")));
+    QVERIFY(!w.project->loadXml(Parts().text().chopped(12)));
+    QCOMPARE(probe(w), shown);
+    QCOMPARE(w.project->toXml(), before);
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
 }
 
 void TestLightsDocument::failedDocument_staysModifiedUntilSaved()

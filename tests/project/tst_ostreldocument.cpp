@@ -1,4 +1,5 @@
 #include "ostreldocument.h"
+#include "parseddocument.h"
 
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -130,7 +131,7 @@ void TestOstrelDocument::roundTrip_keepsEveryField()
     const OstrelConfig original = sample();
     const QString text = OstrelDocument::write(original, QStringLiteral("ostrel"), 4, 15);
     OstrelConfig read;
-    const QDomElement root = OstrelDocument::read(read, text);
+    const QDomElement root = OstrelDocument::read(read, parsedDocument(text));
     QCOMPARE(root.attribute(QStringLiteral("type")), QStringLiteral("ostrel"));
     QCOMPARE(read.loadedVersion, 4);
     QCOMPARE(read.loadedBuild, 15);
@@ -279,13 +280,13 @@ void TestOstrelDocument::read_repeatedSectionsAndRowsBeyondTheTables_areNamed()
     OstrelConfig expected(outputs);
     expected.applyDefaults();
     QStringList none;
-    OstrelDocument::read(expected, document(kept), &none);
+    OstrelDocument::read(expected, parsedDocument(document(kept)), &none);
     QCOMPARE(none, QStringList());
 
     OstrelConfig read(outputs);
     read.applyDefaults();
     QStringList found;
-    OstrelDocument::read(read, document(body), &found);
+    OstrelDocument::read(read, parsedDocument(document(body)), &found);
     QCOMPARE(found, problems);
     QCOMPARE(OstrelDocument::write(read, QStringLiteral("ostrel"), 4, 15),
         OstrelDocument::write(expected, QStringLiteral("ostrel"), 4, 15));

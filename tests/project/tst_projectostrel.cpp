@@ -45,7 +45,7 @@ private slots:
     void document_roundTrip_data();
     void document_roundTrip();
     void document_missingAttributes_takeReaderDefaults();
-    void document_notXml_setsRootDefaultsOnly();
+    void document_notXml_changesNothing();
     void document_brokenXml_readsNothingOfIt_data();
     void document_brokenXml_readsNothingOfIt();
     void document_joinedValues_fillAsManyCellsAsGiven_data();
@@ -368,25 +368,20 @@ void TestProjectOstrel::document_missingAttributes_takeReaderDefaults()
     QCOMPARE(p->localPlan.cicleTime, quint16(1));
 }
 
-void TestProjectOstrel::document_notXml_setsRootDefaultsOnly()
+void TestProjectOstrel::document_notXml_changesNothing()
 {
     auto p = newProject(4);
     p->programDescription = QStringLiteral("x");
     p->serialNumber = 5;
     p->toovLight = 100;
     p->powerOuts[10].colorID = 4;
-    const QString text = QStringLiteral("this is not a document");
-    QVERIFY(p->loadXml(text));
-    QCOMPARE(p->programDescription, QString());
-    QCOMPARE(p->serialNumber, 0u);
-    QCOMPARE(p->mbAddress, quint16(247));
-    QCOMPARE(p->fileVersion(), 1);
-    QCOMPARE(p->fileBuild(), 5);
-    QCOMPARE(p->toovLight, 0);
-    QCOMPARE(p->timezone, qint16(0));
-    QCOMPARE(p->powerOuts.at(10).colorID, 4);
-    QCOMPARE(p->boardCount, 1);
-    QCOMPARE(p->savedXml, text);
+    const QString before = p->toXml();
+    const QString saved = p->savedXml;
+    QVERIFY(!p->loadXml(QStringLiteral("this is not a document")));
+    QCOMPARE(p->toXml(), before);
+    QCOMPARE(p->programDescription, QStringLiteral("x"));
+    QCOMPARE(p->toovLight, 100);
+    QCOMPARE(p->savedXml, saved);
 }
 
 void TestProjectOstrel::document_brokenXml_readsNothingOfIt_data()
@@ -402,8 +397,8 @@ void TestProjectOstrel::document_brokenXml_readsNothingOfIt_data()
     QTest::newRow("kind 5, junk after the root") << 5 << start + QStringLiteral("</powerOuts></project><");
 }
 
-// A document that does not parse counts as having no root, even where the
-// parser got through its first part.
+// A document that does not parse is refused whole, even where the parser
+// got through its first part: none of it reaches the project.
 void TestProjectOstrel::document_brokenXml_readsNothingOfIt()
 {
     QFETCH(int, kind);
@@ -412,19 +407,14 @@ void TestProjectOstrel::document_brokenXml_readsNothingOfIt()
     p->toovLight = 100;
     if (kind == 5)
         static_cast<ProjectOstrel2 *>(p.get())->setUse32(true);
-    QVERIFY(p->loadXml(text));
-    QCOMPARE(p->programDescription, QString());
-    QCOMPARE(p->serialNumber, 0u);
-    QCOMPARE(p->mbAddress, quint16(247));
-    QCOMPARE(p->timezone, qint16(0));
-    QCOMPARE(p->toovLight, 0);
-    QCOMPARE(p->fileVersion(), 1);
-    QCOMPARE(p->boardCount, 1);
-    QCOMPARE(p->powerOuts.at(0).colorID, 1);
-    QCOMPARE(p->powerOuts.at(0).current, 30);
-    QCOMPARE(p->savedXml, text);
+    const QString before = p->toXml();
+    const QString saved = p->savedXml;
+    QVERIFY(!p->loadXml(text));
+    QCOMPARE(p->toXml(), before);
+    QCOMPARE(p->toovLight, 100);
+    QCOMPARE(p->savedXml, saved);
     if (kind == 5)
-        QVERIFY(!static_cast<ProjectOstrel2 *>(p.get())->use32());
+        QVERIFY(static_cast<ProjectOstrel2 *>(p.get())->use32());
 }
 
 void TestProjectOstrel::document_joinedValues_fillAsManyCellsAsGiven_data()
