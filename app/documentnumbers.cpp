@@ -80,6 +80,22 @@ QString documentReadWarning(const QStringList &problems)
         .arg(problemSummary(problems));
 }
 
+QString rowsBeyondProblem(const QString &list, int capacity, int beyond)
+{
+    return QCoreApplication::translate("Project", "%1: строк сверх %2 не прочитано: %3")
+        .arg(list)
+        .arg(capacity)
+        .arg(beyond);
+}
+
+QString rowsMissingProblem(const QString &list, int capacity, int given)
+{
+    return QCoreApplication::translate("Project", "%1: прочитано строк %2 из %3, остальные не изменены")
+        .arg(list)
+        .arg(given)
+        .arg(capacity);
+}
+
 QString repeatedSectionProblem(const QString &tag)
 {
     return QCoreApplication::translate("Project", "Раздел %1 повторяется, прочитан первый").arg(tag);

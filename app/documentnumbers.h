@@ -28,6 +28,12 @@ QString problemSummary(const QStringList &problems);
 QString deviceReadWarning(const QStringList &problems);
 // The same after a document that left values out.
 QString documentReadWarning(const QStringList &problems);
+// A table of the document with more rows than the project holds:
+// "<list>: строк сверх <capacity> не прочитано: <beyond>".
+QString rowsBeyondProblem(const QString &list, int capacity, int beyond);
+// A table with fewer rows than the project holds, whose other rows keep
+// their values: "<list>: прочитано строк <given> из <capacity>, остальные не изменены".
+QString rowsMissingProblem(const QString &list, int capacity, int given);
 // A section given twice, of which the first is read: "Раздел <tag> повторяется, прочитан первый".
 QString repeatedSectionProblem(const QString &tag);
 

@@ -1,6 +1,7 @@
 #include "beeperdocument.h"
 
 #include "beepercodec.h"
+#include "documentnumbers.h"
 #include "documenttypes.h"
 #include "documentwriter.h"
 #include "programversion.h"
@@ -9,6 +10,8 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QXmlStreamWriter>
+
+#include <utility>
 
 namespace {
 
@@ -27,19 +30,25 @@ void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList
     take(BeeperCodec::mainVolumeField, "80", &settings.mainVolume);
 }
 
-// The rows by position, and only a schedule of exactly twelve.
+// The rows by position. A schedule of another length than the device's is
+// read as far as it goes, and the rows it lacks or holds beyond the table are
+// named: they are not what the device will get.
 void readSchedule(BeeperSettings &settings, const QDomElement &schedule, QStringList *problems)
 {
     // Every child node is a row, whatever its tag.
     const QDomNodeList nodes = schedule.childNodes();
-    if (nodes.count() != BeeperCodec::scheduleRows) {
-        qCDebug(lcDocument) << "Not enough schedule elements!";
-        return;
-    }
-    for (int i = 0; i < settings.schedule.size() && i < nodes.count(); ++i) {
+    const int rows = settings.schedule.size();
+    for (int i = 0; i < rows && i < nodes.count(); ++i) {
         settings.schedule[i] = BeeperDocument::recordFromElement(
             nodes.at(i).toElement(), settings.schedule.at(i), BeeperCodec::rowName(i + 1), problems);
     }
+    if (nodes.count() == rows || !problems)
+        return;
+    const QString list = BeeperDocument::tr("Расписание");
+    if (nodes.count() > rows)
+        problems->append(DocumentNumbers::rowsBeyondProblem(list, rows, nodes.count() - rows));
+    else
+        problems->append(DocumentNumbers::rowsMissingProblem(list, rows, nodes.count()));
 }
 
 } // namespace
@@ -73,16 +82,33 @@ QString BeeperDocument::write(const BeeperSettings &settings)
 
 void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QStringList *problems)
 {
+    // Each section is traced once, the rest only counted: a document may hold
+    // thousands of elements.
+    bool configTraced = false;
+    bool scheduleTraced = false;
+    int repeated = 0;
+    int skipped = 0;
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        qCDebug(lcDocument) << "Считан" << e.tagName();
         if (e.tagName() == QLatin1String("config")) {
-            qCDebug(lcDocument) << "Считываем config";
+            if (std::exchange(configTraced, true))
+                ++repeated;
+            else
+                qCDebug(lcDocument) << "Считываем config";
             readConfig(settings, e, problems);
         } else if (e.tagName() == QLatin1String("schedule")) {
-            qCDebug(lcDocument) << "Считываем расписание";
+            if (std::exchange(scheduleTraced, true))
+                ++repeated;
+            else
+                qCDebug(lcDocument) << "Считываем расписание";
             readSchedule(settings, e, problems);
+        } else {
+            ++skipped;
         }
     }
+    if (repeated > 0)
+        qCDebug(lcDocument) << "Повторных разделов:" << repeated;
+    if (skipped > 0)
+        qCDebug(lcDocument) << "Пропущено элементов:" << skipped;
     qCDebug(lcDocument) << "Finished";
 }
 

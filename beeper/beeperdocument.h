@@ -2,6 +2,7 @@
 
 #include "beepersettings.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QPair>
@@ -13,6 +14,8 @@
 // widget is involved.
 class BeeperDocument
 {
+    Q_DECLARE_TR_FUNCTIONS(BeeperDocument)
+
 public:
     // The whole document, written by this program's version. Attributes are
     // written in a fixed order, so a saved file does not change from one run

@@ -2,8 +2,10 @@
 #include "beeperdocument.h"
 #include "beeperrows.h"
 #include "parseddocument.h"
+#include "tracecapture.h"
 
 #include <QDomDocument>
+#include <QLoggingCategory>
 #include <QtTest>
 
 #include <limits>
@@ -70,6 +72,7 @@ private slots:
     void documentRecord_takesOnlyValuesInRange();
     void documentRecord_writerAndReaderAgree();
     void documentRecord_invalidTimeIsWrittenAsZero();
+    void read_tracesEachSectionOnce();
 };
 
 void TestBeeperDocument::newValue_isANewProjectsAndWritesItsDocument()
@@ -253,6 +256,29 @@ void TestBeeperDocument::documentRecord_invalidTimeIsWrittenAsZero()
     QCOMPARE(attributes.at(0).second, QStringLiteral("0"));
     QCOMPARE(attributes.at(2), qMakePair(QStringLiteral("start"), QStringLiteral("0")));
     QCOMPARE(attributes.at(3), qMakePair(QStringLiteral("end"), QStringLiteral("0")));
+}
+
+// A document within the bounds may hold thousands of sections and other
+// elements: the trace names each section once and counts the rest.
+void TestBeeperDocument::read_tracesEachSectionOnce()
+{
+    const QString config = QStringLiteral("<config mainVolume=\"20\"/>");
+    const QString text = QStringLiteral("<!DOCTYPE xml><project type=\"beeper\">%1%2%3</project>")
+                             .arg(config.repeated(2000), QStringLiteral("<other/>").repeated(2000),
+                                 QStringLiteral("<schedule/>").repeated(3));
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=true"));
+    QStringList lines;
+    BeeperSettings read;
+    QStringList problems;
+    {
+        TraceCapture traces;
+        BeeperDocument::read(read, parsedDocument(text), &problems);
+        lines = traces.textsOf(QStringLiteral("velkorn.document"));
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false"));
+    QCOMPARE(read.mainVolume, 20);
+    QVERIFY2(lines.size() <= 6, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.join(QLatin1Char(' ')).contains(QStringLiteral("2000")), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestBeeperDocument)

@@ -3,6 +3,7 @@
 #include "beeperkind.h"
 #include "beeperschedule.h"
 #include "boxanswerer.h"
+#include "documentnumbers.h"
 #include "project.h"
 #include "velkorn.h"
 
@@ -98,8 +99,8 @@ private slots:
     void saveAndReopen_givesTheSamePages();
     void open_configReaderDefaults_data();
     void open_configReaderDefaults();
-    void open_scheduleNeedsExactlyTwelveRows_data();
-    void open_scheduleNeedsExactlyTwelveRows();
+    void open_scheduleRowsByPosition_data();
+    void open_scheduleRowsByPosition();
     void loadXml_thatDoesNotParse_changesNothing_data();
     void loadXml_thatDoesNotParse_changesNothing();
     void loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data();
@@ -347,31 +348,52 @@ void TestProjectBeeper::open_configReaderDefaults()
     QVERIFY(!window->project->isModified());
 }
 
-void TestProjectBeeper::open_scheduleNeedsExactlyTwelveRows_data()
+void TestProjectBeeper::open_scheduleRowsByPosition_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QVector<BeeperScheduleRecord>>("rows");
-    QTest::newRow("eleven") << "<schedule>" + elements(11) + "</schedule>" << initialSchedule();
-    QTest::newRow("thirteen") << "<schedule>" + elements(13) + "</schedule>" << initialSchedule();
-    QTest::newRow("none") << "<schedule/>" << initialSchedule();
-    QTest::newRow("twelve") << "<schedule>" + elements(12) + "</schedule>" << elementRecords(12);
-    QTest::newRow("numbers as written") << "<schedule>" + elements(12, 40) + "</schedule>" << elementRecords(12, 40);
+    QTest::addColumn<QString>("problem"); // empty: the document opens without a word
+    const QString table = QStringLiteral("Расписание");
+    QVector<BeeperScheduleRecord> eleven = elementRecords(11);
+    eleven << BeeperScheduleRecord::initial(12);
+    // A short table fills the rows it gives; the others keep the new project's.
+    QTest::newRow("eleven") << "<schedule>" + elements(11) + "</schedule>" << eleven
+                            << DocumentNumbers::rowsMissingProblem(table, 12, 11);
+    QTest::newRow("thirteen") << "<schedule>" + elements(13) + "</schedule>" << elementRecords(12)
+                              << DocumentNumbers::rowsBeyondProblem(table, 12, 1);
+    QTest::newRow("none") << "<schedule/>" << initialSchedule() << DocumentNumbers::rowsMissingProblem(table, 12, 0);
+    QTest::newRow("twelve") << "<schedule>" + elements(12) + "</schedule>" << elementRecords(12) << QString();
+    QTest::newRow("numbers as written") << "<schedule>" + elements(12, 40) + "</schedule>" << elementRecords(12, 40)
+                                        << QString();
 
     QVector<BeeperScheduleRecord> bare = elementRecords(11);
     bare << record(0, false, QTime(0, 0), QTime(0, 0), 0, 50);
-    QTest::newRow("any tag, no attributes") << "<schedule>" + elements(11) + "<row/></schedule>" << bare;
+    QTest::newRow("any tag, no attributes") << "<schedule>" + elements(11) + "<row/></schedule>" << bare << QString();
 
-    QTest::newRow("each schedule applied in turn") << "<schedule>" + elements(12) + "</schedule><schedule>"
-            + elements(11, 50) + "</schedule>" << elementRecords(12);
+    QVector<BeeperScheduleRecord> second = elementRecords(11, 50);
+    second << elementRecords(12).constLast();
+    QTest::newRow("each schedule applied in turn")
+        << "<schedule>" + elements(12) + "</schedule><schedule>" + elements(11, 50) + "</schedule>" << second
+        << DocumentNumbers::rowsMissingProblem(table, 12, 11);
 }
 
-void TestProjectBeeper::open_scheduleNeedsExactlyTwelveRows()
+void TestProjectBeeper::open_scheduleRowsByPosition()
 {
     QFETCH(QString, body);
     QFETCH(QVector<BeeperScheduleRecord>, rows);
+    QFETCH(QString, problem);
     QVERIFY(openDocument(document(body)));
     QVERIFY(window->beeperSchedule);
     QCOMPARE(window->beeperSchedule->schedule(), rows);
+    if (problem.isEmpty()) {
+        QVERIFY(!window->project->isModified());
+        return;
+    }
+    // One warning, and the project stays modified until it is saved.
+    QCOMPARE(boxes->texts(), QStringList { incomplete + problem });
+    QCOMPARE(boxes->seen().constFirst().title, QStringLiteral("Ошибка"));
+    QVERIFY(window->project->isModified());
+    boxes->clear();
 }
 
 void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing_data()
