@@ -372,14 +372,18 @@ bool DocumentRoads::saveAsRoad()
     bool saved = false;
     if (accepted && !dialog.selectedFiles().isEmpty()) {
         const QString previous = fileName;
-        fileName = dialog.selectedFiles().constFirst();
+        const QString chosen = dialog.selectedFiles().constFirst();
+        // The next dialog opens where the user looked, whether or not the
+        // project could be written there.
+        appSettings().setValue(lastPathKey, QFileInfo(chosen).absolutePath());
+        fileName = chosen;
         saved = store();
         // A name the project could not be written under is not its name.
         if (!saved)
             fileName = previous;
-    }
-    if (!fileName.isEmpty())
+    } else if (!fileName.isEmpty()) {
         appSettings().setValue(lastPathKey, QFileInfo(fileName).absolutePath());
+    }
     emit m_window.appearanceChanged();
     return saved;
 }

@@ -148,6 +148,7 @@ private slots:
     void save_roundTripInUtf8();
     void save_failureWarnsAndKeepsTheProjectModified();
     void saveAs_cancelledChangesNothing();
+    void saveAs_failedOpensTheNextDialogInTheChosenFolder();
 
     void recentFiles_keepFiveNewestFirst();
     void recentFiles_entriesShowNumberNameAndPath();
@@ -997,6 +998,26 @@ void TestVelkornDocuments::save_roundTripInUtf8()
     window.openFile(path);
     QCOMPARE(window.project->kind(), 5);
     QCOMPARE(recording(window)->m_data, cyrillic);
+}
+
+void TestVelkornDocuments::saveAs_failedOpensTheNextDialogInTheChosenFolder()
+{
+    // The save fails in the folder the user typed: it does not exist.
+    const QString folder = m_dir->filePath(QStringLiteral("typed/folder"));
+    const QString path = folder + QStringLiteral("/plan.vlk");
+    Velkorn window;
+    QVERIFY(window.newProject(4));
+    recording(window)->setData(QStringLiteral("edited"));
+
+    BoxAnswerer answerer;
+    answerer.filePath(path);
+    answerer.button(QMessageBox::Ok);
+    window.on_saveAsFile();
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Ошибка"));
+    QVERIFY(window.currentFileName().isEmpty());
+    // The folder the next dialog opens in.
+    QCOMPARE(appSettings().value(QStringLiteral("lastPath")).toString(), folder);
 }
 
 void TestVelkornDocuments::save_failureWarnsAndKeepsTheProjectModified()
