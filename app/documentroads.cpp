@@ -34,7 +34,7 @@ const QString lastPathKey = QStringLiteral("lastPath");
 // document is only ever read from one. Opening a named pipe waits for a writer
 // and reading a device may never end, so such a path is refused before it is
 // opened. Empty for a regular file and for a path that cannot be looked at,
-// which the open road reports as it always did.
+// which the open road reports when it fails to open it.
 QString notARegularFile(const QString &path)
 {
     struct stat st;
@@ -391,7 +391,8 @@ bool DocumentRoads::saveAsRoad()
 bool DocumentRoads::writeDocument(const QString &path)
 {
     // The saved state is taken only once the file is complete on disk.
-    const QByteArray data = m_window.project->toXml().toUtf8();
+    const QString text = m_window.project->toXml();
+    const QByteArray data = text.toUtf8();
     QSaveFile file(path);
     QString error;
     // A small document stays in the write buffer until the commit, and the
@@ -411,7 +412,7 @@ bool DocumentRoads::writeDocument(const QString &path)
             tr("Ошибка"), tr("Не удалось сохранить проект в файл %1. %2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    m_window.project->markSaved();
+    m_window.project->takeSavedState(text);
     m_recentFiles.update(path, false);
     return true;
 }

@@ -27,14 +27,20 @@ bool Project::loadXml(const QString &text)
 
 QString Project::markSaved()
 {
+    const QString text = toXml();
+    takeSavedState(text);
+    return text;
+}
+
+void Project::takeSavedState(const QString &written)
+{
     // The open road marks the project saved right after a load that was not
     // whole; that mark must not hide it.
     if (m_openMarkPending)
         m_openMarkPending = false;
     else
         m_loadIncomplete = false;
-    savedXml = toXml();
-    return savedXml;
+    savedXml = written;
 }
 
 bool Project::isModified()

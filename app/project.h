@@ -28,7 +28,10 @@ public:
     // project as it was, when it does not parse.
     bool loadXml(const QString &text);
     // Takes what the project would write now as its saved state; returns it.
-    virtual QString markSaved();
+    QString markSaved();
+    // Takes the document just written for the project as its saved state,
+    // without serialising the project again.
+    virtual void takeSavedState(const QString &written);
     // Whether the project differs from its saved state, or did not load or
     // read whole since it was last saved.
     virtual bool isModified();

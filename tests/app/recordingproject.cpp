@@ -72,11 +72,10 @@ bool RecordingProject::loadDocument(const QDomDocument &document, const QString 
     return true;
 }
 
-QString RecordingProject::markSaved()
+void RecordingProject::takeSavedState(const QString &written)
 {
     log(QStringLiteral("markSaved"));
-    m_savedText = toXml();
-    return m_savedText;
+    m_savedText = written;
 }
 
 bool RecordingProject::isModified()

@@ -26,7 +26,7 @@ public:
     void setDefaults() override;
     QString toXml() override;
     bool loadDocument(const QDomDocument &document, const QString &text) override;
-    QString markSaved() override;
+    void takeSavedState(const QString &written) override;
     bool isModified() override;
     int fileVersion() override { return m_fileVersion; }
     int fileBuild() override { return m_fileBuild; }

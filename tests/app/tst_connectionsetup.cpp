@@ -46,7 +46,7 @@ public:
     void setDefaults() override { }
     QString toXml() override { return QString(); }
     bool loadDocument(const QDomDocument &, const QString &) override { return true; }
-    QString markSaved() override { return QString(); }
+    void takeSavedState(const QString &) override { }
     bool isModified() override { return false; }
     int fileVersion() override { return 4; }
     int fileBuild() override { return 15; }
