@@ -158,6 +158,7 @@ private slots:
     void readOrder_readsEveryBlockOfTheTable();
     void read_followsTheReadOrder_data();
     void read_followsTheReadOrder();
+    void read_firmware711_sendsTheseRequests();
     void firmwareGates_data();
     void firmwareGates();
     void writeThenRead_givesTheSameProjectAndImage();
@@ -673,6 +674,41 @@ void TestLightsRegisterMap::read_followsTheReadOrder()
     for (int i = 0; i < expected.size() && i < read.size(); ++i)
         QCOMPARE(read.at(i), expected.at(i));
     QCOMPARE(read.size(), expected.size());
+}
+
+// The read of a controller with firmware 7.11 and three stages, request by
+// request: the order the controller's firmware is read in, written out.
+void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
+{
+    LightsWindow w(7, 11);
+    QVERIFY(w.connected);
+    lightstest::fillSample(w);
+    w.project->writeToDevice();
+    w.rig().device.clearLog();
+    w.project->readFromDevice();
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    // One request per entry, separated by '|'.
+    const QStringList expected = QStringLiteral(
+        // Outputs 1 to 32.
+        "fc3 1024+2|fc3 1026+2|fc3 1028+2|fc3 1030+2|fc3 1032+2|fc3 1034+2|fc3 1036+2|fc3 1038+2|fc3 1040+2|"
+        "fc3 1042+2|fc3 1044+2|fc3 1046+2|fc3 1048+2|fc3 1050+2|fc3 1052+2|fc3 1054+2|fc3 1056+2|fc3 1058+2|"
+        "fc3 1060+2|fc3 1062+2|fc3 1064+2|fc3 1066+2|fc3 1068+2|fc3 1070+2|fc3 1072+2|fc3 1074+2|fc3 1076+2|"
+        "fc3 1078+2|fc3 1080+2|fc3 1082+2|fc3 1084+2|fc3 1086+2|"
+        // Stage blocks 1 to 3 and the first empty one.
+        "fc3 2574+14|fc3 2588+14|fc3 2602+14|fc3 2616+14|"
+        // Blinking-green times; call delay and mode.
+        "fc3 1280+32|fc3 27+2|"
+        // Programs 1 to 12.
+        "fc3 3072+33|fc3 3105+33|fc3 3138+33|fc3 3171+33|fc3 3204+33|fc3 3237+33|fc3 3270+33|fc3 3328+33|fc3 3361+33|"
+        "fc3 3394+33|fc3 3427+33|fc3 3460+33|"
+        // Schedule rows 1 to 16.
+        "fc3 512+3|fc3 515+3|fc3 518+3|fc3 521+3|fc3 768+3|fc3 771+3|fc3 774+3|fc3 777+3|fc3 780+3|fc3 783+3|"
+        "fc3 786+3|fc3 789+3|fc3 792+3|fc3 795+3|fc3 798+3|fc3 801+3|"
+        // Sync parameters, sync mode, time modes, time sync, description, GPS,
+        // forced program, current set-points.
+        "fc3 29+5|fc3 2048+7|fc3 2055+5|fc3 7+1|fc3 1792+64|fc3 2304+16|fc3 8+1|fc3 1088+8")
+                                     .split(QLatin1Char('|'));
+    QCOMPARE(w.requests(), expected);
 }
 
 void TestLightsRegisterMap::firmwareGates_data()
