@@ -30,6 +30,11 @@ constexpr bool isFailure(ModbusStatus status)
     return status != mbsOk;
 }
 
+static_assert(mbsPortBusy > 5 && mbsBadCrc > 5 && mbsDeviceBusy > 5 && mbsSlaveException + 1 > 5 && mbsNoAnswer > 5
+        && mbsBadAnswer > 5 && mbsNoIpAddress > 5 && mbsMasterBadRequest > 5 && mbsReadError > 5 && mbsWriteError > 5
+        && mbsOpenError > 5 && mbsPortUsedByOther > 5 && mbsRequestCheckError > 5,
+    "a failure status must be above 5, where callers that test for \"above 5\" see it");
+
 // Result of the request and answer checks of a frame.
 using PacketStatus = int;
 

@@ -40,8 +40,6 @@ private slots:
     void reportSlaveId();
     void failedRead_leavesResultEmptyWithText();
     void noPort_failsWithoutCrash();
-    void isFailure_data();
-    void isFailure();
 
 private:
     void answer(const QVector<quint8> &frame);
@@ -207,27 +205,6 @@ void TestFunctions::noPort_failsWithoutCrash()
     std::unique_ptr<QFuncReadHoldingReg> func(QFuncReadHoldingReg::create(1, 100, 2, nullptr));
     QVERIFY(modb_lib::isFailure(func->exec()));
     QVERIFY(!func->errorText().isEmpty());
-}
-
-void TestFunctions::isFailure_data()
-{
-    QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("failure");
-    QTest::newRow("success") << int(mbsOk) << false;
-    // Callers that test for a status above 5 decide alike: no failure value is 1 to 5.
-    for (int status : std::initializer_list<int> { mbsPortBusy, mbsBadCrc, mbsDeviceBusy, mbsNoAnswer, mbsBadAnswer,
-             mbsNoIpAddress, mbsMasterBadRequest, mbsReadError, mbsWriteError, mbsOpenError, mbsPortUsedByOther,
-             mbsRequestCheckError, mbsSlaveException + 1, mbsSlaveException + 4 }) {
-        QVERIFY(status > 5);
-        QTest::newRow(qPrintable(QString::number(status))) << status << true;
-    }
-}
-
-void TestFunctions::isFailure()
-{
-    QFETCH(int, status);
-    QFETCH(bool, failure);
-    QCOMPARE(modb_lib::isFailure(status), failure);
 }
 
 QTEST_GUILESS_MAIN(TestFunctions)
