@@ -2,6 +2,7 @@
 
 #include "devicekinds.h"
 #include "documentoutline.h"
+#include "fileerrortext.h"
 #include "globals.h"
 #include "messagesink.h"
 #include "project.h"
@@ -217,7 +218,7 @@ bool DocumentRoads::readDocument(const QString &path, QString &text)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_recentFiles.update(path, true);
-        m_window.warn(tr("Ошибка"), tr("Ошибка открытия файла %1.\n %2").arg(path, file.errorString()));
+        m_window.warn(tr("Ошибка"), tr("Ошибка открытия файла %1.\n %2").arg(path, FileErrorText::of(file)));
         return false;
     }
     appSettings().setValue(lastPathKey, QFileInfo(path).absolutePath());
@@ -400,11 +401,11 @@ bool DocumentRoads::writeDocument(const QString &path)
     // file in place of the original. So the flush is checked on its own, and
     // a document that did not reach the temporary file whole is never committed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        error = file.errorString();
+        error = FileErrorText::of(file);
     else if (!writeWhole(file, data) || !flushWhole(file))
-        error = file.errorString();
+        error = FileErrorText::of(file);
     else if (!file.commit())
-        error = file.errorString();
+        error = FileErrorText::of(file);
     if (!error.isEmpty()) {
         // Drops the temporary file; the original stays as it was.
         file.cancelWriting();

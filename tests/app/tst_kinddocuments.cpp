@@ -25,9 +25,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <sys/resource.h>
 
@@ -247,7 +245,7 @@ void TestKindDocuments::saveThatFails_keepsTheFileAndTheChanges()
     QCOMPARE(warning.icon, QMessageBox::Warning);
     QCOMPARE(warning.text,
         QStringLiteral("Не удалось сохранить проект в файл %1. %2")
-            .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(std::strerror(EFBIG))));
+            .arg(QDir::toNativeSeparators(target), QStringLiteral("Файл слишком велик")));
     QCOMPARE(window.project, project.data());
     QVERIFY(window.project->isModified());
     QCOMPARE(window.currentFileName(), path);
