@@ -3,6 +3,7 @@
 #include "doctyperegistration.h"
 #include "globals.h"
 #include "lightskind.h"
+#include "processsetup.h"
 #include "styleloader.h"
 #include "velkorn.h"
 
@@ -38,6 +39,7 @@ void installTranslators(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    ProcessSetup::apply();
     QApplication app(argc, argv);
     DocTypeRegistration::registerDocumentType(QCoreApplication::applicationFilePath(), projectExtension);
     installTranslators(app);
