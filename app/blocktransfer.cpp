@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "deviceaccess.h"
 #include "messagesink.h"
+#include "qwaitdialog.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -24,9 +25,17 @@ bool BlockTransfer::settle(const QString &error)
     return error.isEmpty();
 }
 
-std::optional<QVector<quint16>> BlockTransfer::read(int start, int count)
+bool BlockTransfer::resume()
 {
     if (stopped())
+        return false;
+    QWaitDialog::showSetAside();
+    return !stopped();
+}
+
+std::optional<QVector<quint16>> BlockTransfer::read(int start, int count)
+{
+    if (!resume())
         return std::nullopt;
     QVector<quint16> registers;
     const QString error = m_link ? DeviceAccess(*m_link).readHoldingRegisters(start, count, &registers)
@@ -38,7 +47,7 @@ std::optional<QVector<quint16>> BlockTransfer::read(int start, int count)
 
 bool BlockTransfer::write(int start, const QVector<quint16> &values)
 {
-    if (stopped())
+    if (!resume())
         return false;
     return settle(
         m_link ? DeviceAccess(*m_link).writeHoldingRegisters(start, values) : DeviceAccess::notConnectedText());
@@ -46,7 +55,7 @@ bool BlockTransfer::write(int start, const QVector<quint16> &values)
 
 bool BlockTransfer::writeBytes(int start, const QByteArray &data)
 {
-    if (stopped())
+    if (!resume())
         return false;
     return settle(m_link ? DeviceAccess(*m_link).writeHoldingBytes(start, data) : DeviceAccess::notConnectedText());
 }

@@ -37,7 +37,8 @@ public:
 
     // One request each; nothing is sent once the transfer stopped. A read
     // gives the registers, or nothing when the transfer cannot go on; a write
-    // answers whether it goes on.
+    // answers whether it goes on. A wait dialog that a box set aside is shown
+    // again before the request.
     std::optional<QVector<quint16>> read(int start, int count);
     bool write(int start, const QVector<quint16> &values);
     // The same with the data as bytes, two a register, high byte first.
@@ -65,6 +66,9 @@ public:
     void warn(const QString &text);
 
 private:
+    // Before a request: the wait dialog a box set aside shows again, since
+    // the work goes on. True when the transfer may send.
+    bool resume();
     // Records the outcome of one request; true when the transfer goes on.
     bool settle(const QString &error);
 

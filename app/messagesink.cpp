@@ -1,5 +1,7 @@
 #include "messagesink.h"
 
+#include "qwaitdialog.h"
+
 #include <QPointer>
 
 namespace {
@@ -25,7 +27,10 @@ QMessageBox::StandardButton MessageSink::show(QWidget *parent, QMessageBox::Icon
     box->setStandardButtons(buttons);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
+    // A wait dialog under the box steps aside until the work goes on.
+    QWaitDialog::boxOpening();
     const int result = box->exec();
+    QWaitDialog::boxClosed();
     if (!box)
         return QMessageBox::Cancel;
     const QMessageBox::StandardButton chosen

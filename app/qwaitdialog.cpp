@@ -15,10 +15,13 @@
 #include <QWindow>
 
 int QWaitDialog::s_shownCount = 0;
+QList<QWaitDialog *> QWaitDialog::s_dialogs;
+int QWaitDialog::s_boxesUp = 0;
 
 QWaitDialog::QWaitDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
+    s_dialogs.append(this);
     setModal(true);
 
     auto *layout = new QHBoxLayout(this);
@@ -61,6 +64,7 @@ QWaitDialog::QWaitDialog(QWidget *parent)
 
 QWaitDialog::~QWaitDialog()
 {
+    s_dialogs.removeOne(this);
     countAsShown(false);
     if (taskbar) {
         taskbar->setState(topLevelWindow(), TaskbarProgress::NoProgress);
@@ -147,11 +151,53 @@ bool QWaitDialog::anyShown()
     return s_shownCount > 0;
 }
 
-// show(), hide() and close() all come through here.
+// show(), hide() and close() all come through here; the owner's own call
+// ends a step aside.
 void QWaitDialog::setVisible(bool visible)
 {
+    m_setAside = false;
     QDialog::setVisible(visible);
     countAsShown(isVisible());
+}
+
+void QWaitDialog::stepAside()
+{
+    // One that was not yet shown would show itself from its timer over the box.
+    if (!isVisible() && !showTimer->isActive())
+        return;
+    showTimer->stop();
+    hide();
+    m_setAside = true;
+    countAsShown(true);
+}
+
+void QWaitDialog::boxOpening()
+{
+    ++s_boxesUp;
+    for (QWaitDialog *dialog : qAsConst(s_dialogs))
+        dialog->stepAside();
+}
+
+void QWaitDialog::boxClosed()
+{
+    if (s_boxesUp > 0)
+        --s_boxesUp;
+}
+
+void QWaitDialog::showSetAside()
+{
+    if (s_boxesUp > 0)
+        return;
+    QList<QPointer<QWaitDialog>> aside;
+    for (QWaitDialog *dialog : qAsConst(s_dialogs)) {
+        if (dialog->m_setAside)
+            aside.append(dialog);
+    }
+    // Showing runs events, in which any of them may go.
+    for (const QPointer<QWaitDialog> &dialog : qAsConst(aside)) {
+        if (dialog && dialog->m_setAside)
+            dialog->forceShow();
+    }
 }
 
 void QWaitDialog::countAsShown(bool shown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 class QPushButton;
@@ -21,6 +22,17 @@ public:
     // poll that failed in the middle of a long transfer could close the link
     // under it.
     static bool anyShown();
+
+    // A box shown during the wait must not sit over a spinner that goes on
+    // turning until it is answered: the dialogs shown now step aside (hidden,
+    // but still counted by anyShown(), so that polls keep idle) while it is up.
+    static void boxOpening();
+    // The box was answered. The dialogs stay aside: a box often ends the work,
+    // and the dialog would only flash before its owner closes it.
+    static void boxClosed();
+    // The device work goes on after a box: the dialogs that stepped aside are
+    // shown again (not while a box is still up). Showing lets events run.
+    static void showSetAside();
 
     QLabel *titleLabel = nullptr;
     QLabel *percentLabel = nullptr;
@@ -52,8 +64,13 @@ private:
     QWidget *topLevelWindow();
     void centreOnScreen();
     void countAsShown(bool shown);
+    void stepAside();
 
-    // The dialogs shown now; each counts itself while it is visible.
+    // The dialogs shown now; each counts itself while it is visible or set aside for a box.
     static int s_shownCount;
+    // Every dialog that exists, and the boxes that are up now.
+    static QList<QWaitDialog *> s_dialogs;
+    static int s_boxesUp;
     bool m_counted = false;
+    bool m_setAside = false;
 };
