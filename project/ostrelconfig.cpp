@@ -146,4 +146,12 @@ void OstrelConfig::keepRefused(const OstrelConfig &before, QStringList *problems
     for (int j = 0; j < coordinationPlans.size() && j < before.coordinationPlans.size(); ++j)
         coordinationPlans[j].keepRefused(before.coordinationPlans.at(j), coordinationPlanName(j), problems);
     localPlan.keepRefused(before.localPlan, localPlanName(), problems);
+
+    // The boards in use, eight outputs each, up to the first output without a
+    // colour: counted from the colours the write will send, or a refused colour
+    // would leave a count that the next read no longer gives.
+    int coloured = 0;
+    while (coloured < powerOuts.size() && powerOuts.at(coloured).colorID != 0)
+        ++coloured;
+    boardCount = qMax(1, (coloured + 7) / 8);
 }

@@ -60,8 +60,9 @@ struct OstrelConfig
     // The configuration as read from the controller, on top of what the
     // project held before the read: every field that a document's reader
     // would refuse takes its value from `before` back, with the document's
-    // reason in `problems`. Derived values (masks, counts, the board list)
-    // are taken as read.
+    // reason in `problems`. The board count follows the colours kept; the
+    // other derived values (masks, the phase count, the board list) are taken
+    // as read.
     void keepRefused(const OstrelConfig &before, QStringList *problems);
 
     QString programDescription;

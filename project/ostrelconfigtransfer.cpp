@@ -57,11 +57,6 @@ bool OstrelConfigTransfer::readOutputBlocks(OstrelConfig &c)
             return false;
     }
 
-    int coloured = 0;
-    while (coloured < outs.size() && outs.at(coloured).colorID != 0)
-        ++coloured;
-    c.boardCount = qMax(1, (coloured + 7) / 8);
-
     const auto conflicts = m_transfer.read(ConflictsRegister, 2 * ConflictCount);
     if (!conflicts)
         return false;
