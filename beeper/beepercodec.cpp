@@ -89,6 +89,12 @@ QTime takeTime(const Field &field, quint8 hourByte, quint8 minuteByte, const QTi
     return kept;
 }
 
+// The device takes a row as used when any of its times or days is set.
+bool isUsedRow(const QVector<quint8> &bytes)
+{
+    return bytes.at(0) || bytes.at(1) || bytes.at(2) || bytes.at(3) || bytes.at(4);
+}
+
 QVector<quint8> bytesOfRow(const QVector<quint16> &registers, int row)
 {
     QVector<quint8> bytes;
@@ -148,7 +154,7 @@ BeeperScheduleRecord decodeRow(const QVector<quint8> &bytes, int number)
     if (bytes.size() < rowBytes)
         return record;
     record.volume = bytes.at(5);
-    record.activated = bytes.at(0) || bytes.at(1) || bytes.at(2) || bytes.at(3) || bytes.at(4);
+    record.activated = isUsedRow(bytes);
     if (record.activated) {
         record.week = bytes.at(4);
         record.start = timeFromBcd(bytes.at(0), bytes.at(1));
@@ -189,6 +195,10 @@ BeeperScheduleRecord takeRow(
         record.end = takeTime(endField, bytes.at(2), bytes.at(3), kept.end, what, problems);
         if (!valueInRange(record.week, weekField, what, problems))
             record.week = kept.week;
+        // Refused times and days may leave none: written so, the row is all
+        // zeros, which the device takes as unused. It is shown as the device
+        // will hold it, not as active with nothing to sound on.
+        record.activated = isUsedRow(encodeRow(record));
     } else {
         record.start = kept.start;
         record.end = kept.end;

@@ -93,7 +93,8 @@ int roundVolumeDown(int value);
 // Row `number` from its six device bytes as decodeRow gives it, where every
 // value must lie in its field's range: one outside keeps the value of `kept`
 // and its reason goes to `problems` (a time by its two BCD bytes). An inactive
-// row carries no times: it keeps those of `kept` without a word.
+// row carries no times: it keeps those of `kept` without a word. A row whose
+// times and days come out all 00:00 and none is inactive, as its write gives it.
 BeeperScheduleRecord takeRow(
     const QVector<quint8> &bytes, int number, const BeeperScheduleRecord &kept, QStringList *problems);
 // The rows of registers 768-803 so, row r keeping from kept[r] (a short block

@@ -281,7 +281,7 @@ void TestBeeperDevice::read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm(
 
     window->on_ReadFromDevice();
 
-    // Every row is active with no time, week 255 and volume 255; time zone -1 is in range.
+    // Every row is in use with no time, week 255 and volume 255; time zone -1 is in range.
     QCOMPARE(boxes->texts(),
         QStringList { readIncomplete
             + "неверное значение mainVolume «65535» (допустимо от 0 до 100). неверное значение beepTime «65535» "
@@ -292,6 +292,8 @@ void TestBeeperDevice::read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm(
     QVector<BeeperScheduleRecord> expected = rows;
     for (BeeperScheduleRecord &r : expected)
         r.activated = true;
+    // Row 2 keeps no time and no day: written so, the device takes it as unused.
+    expected[1].activated = false;
     QCOMPARE(window->beeperSchedule->schedule(), expected);
     QVERIFY(window->project->isModified());
 }
