@@ -22,7 +22,9 @@ bool OstrelConfigTransfer::readMainParameters(OstrelConfig &c, const TextReader 
     c.timezone = p.timezone;
     c.timeRU = p.timeRU;
     c.maxStageTime = p.maxStageTime;
-    c.programDescription = readText(DescriptionRegister, DescriptionReadCount);
+    // The block holds the text and its NUL: a block without one (an erased
+    // controller reads 0xFFFF) gives a byte more than a write can send back.
+    c.programDescription = readText(DescriptionRegister, DescriptionReadCount).left(DescriptionMaxBytes - 1);
     const std::optional<QVector<quint16>> display = m_transfer.read(DisplayRegister, 4);
     if (!display)
         return false;
