@@ -1,0 +1,120 @@
+#include "fieldrule.h"
+
+#include "documentnumbers.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString timeText(qint64 hours, qint64 minutes)
+{
+    return QStringLiteral("%1:%2").arg(hours, 2, 10, QLatin1Char('0')).arg(minutes, 2, 10, QLatin1Char('0'));
+}
+
+bool isTimeWord(qint64 word)
+{
+    const qint64 hours = word >> 8;
+    const qint64 minutes = word & 0xFF;
+    return (word >= 0 && hours <= 23 && minutes <= 59) || word == 24 << 8;
+}
+
+} // namespace
+
+QString FieldRule::labelText() const
+{
+    return label ? tr(label) : QLatin1String(attribute);
+}
+
+bool FieldRule::accepts(qint64 value) const
+{
+    if (value < min || value > max)
+        return false;
+    return form != TimeWord || isTimeWord(value);
+}
+
+bool FieldRule::accepts(const QString &text, qint64 *value) const
+{
+    qint64 v = 0;
+    if (form == Hundredths) {
+        // Written as a decimal with a point; at most two places count.
+        bool ok = false;
+        const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (!ok || !std::isfinite(d) || d < min / 100.0 - 0.005 || d > max / 100.0 + 0.005)
+            return false;
+        v = qRound64(d * 100);
+    } else if (!DocumentNumbers::valueInRange(text, min, max, &v)) {
+        return false;
+    }
+    if (!accepts(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+qint64 FieldRule::refusedValue(qint64 held) const
+{
+    if (refusal == KeepsValue)
+        return held;
+    return QString::fromLatin1(missing).toLongLong();
+}
+
+bool FieldRule::read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const
+{
+    return read(element.attribute(QLatin1String(attribute), QLatin1String(missing)), where, problems, value);
+}
+
+bool FieldRule::read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const
+{
+    if (accepts(text, value))
+        return true;
+    if (problems)
+        problems->append(problem(where, text));
+    return false;
+}
+
+bool FieldRule::check(qint64 value, const QString &where, QStringList *problems, const QString &shown) const
+{
+    if (accepts(value))
+        return true;
+    if (problems)
+        problems->append(problem(where, shown.isEmpty() ? shownValue(value) : shown));
+    return false;
+}
+
+QString FieldRule::shownValue(qint64 value) const
+{
+    switch (form) {
+    case TimeWord:
+        return timeText(value >> 8, value & 0xFF);
+    case DayMilliseconds:
+        return timeText(value / 3600000, value / 60000 % 60);
+    case Hundredths:
+        // As the editors show it, with a point.
+        return QLocale::c().toString(value / 100.0, 'f', 2);
+    case Number:
+        break;
+    }
+    return QString::number(value);
+}
+
+QString FieldRule::problem(const QString &where, const QString &text) const
+{
+    QString range;
+    switch (form) {
+    case TimeWord:
+        range = tr("допустимо от 00:00 до 23:59 или 24:00");
+        break;
+    case DayMilliseconds:
+        range = tr("допустимо от 00:00 до 23:59");
+        break;
+    case Number:
+    case Hundredths:
+        range = tr("допустимо от %1 до %2").arg(shownValue(min), shownValue(max));
+        break;
+    }
+    const QString field = where.isEmpty() ? tr("«%1»").arg(labelText()) : tr("«%1» %2").arg(labelText(), where);
+    const QString kind = form == TimeWord || form == DayMilliseconds ? tr("неверное время") : tr("неверное значение");
+    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, QLatin1String(attribute));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+// The rule of one field of a project, written once and read by every kind's
+// document reader, its device read and its writer: the attribute that holds
+// the field in a document, the label the page shows it under, the range its
+// editor allows, what a missing attribute reads as and what a refused value
+// becomes. A reason names the field as the page does, with its row or number
+// where it sits in a table; the attribute follows for whoever reads the file.
+struct FieldRule
+{
+    Q_DECLARE_TR_FUNCTIONS(FieldRule)
+
+public:
+    // How the value is written and shown.
+    enum Form {
+        Number,
+        // Hours << 8 | minutes: 00:00 to 23:59, or 24:00.
+        TimeWord,
+        // Milliseconds since midnight, shown as a time of day.
+        DayMilliseconds,
+        // Hundredths, edited and shown as a decimal with two places.
+        Hundredths,
+    };
+    // What a value the rule refuses becomes.
+    enum Refusal {
+        // The field keeps the value it held.
+        KeepsValue,
+        // The field takes the value a missing attribute reads as.
+        TakesMissing,
+    };
+
+    const char *attribute;
+    // The page's label, translated in the context "FieldRule"; the attribute
+    // names a field that no page shows.
+    const char *label;
+    qint64 min;
+    qint64 max;
+    const char *missing = "0";
+    Form form = Number;
+    Refusal refusal = KeepsValue;
+
+    // The label as the user reads it.
+    QString labelText() const;
+    // Whether the value lies within the range (and is a time of day).
+    bool accepts(qint64 value) const;
+    // Whether the text is a whole number the rule accepts; its value then.
+    bool accepts(const QString &text, qint64 *value) const;
+    // The value a refusal leaves in a field that held `held`.
+    qint64 refusedValue(qint64 held) const;
+
+    // The attribute's text, or the missing one, when the rule takes it; else
+    // false and the reason goes to `problems`.
+    bool read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const;
+    // The same for the text of a value (a cell of a joined list).
+    bool read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const;
+    // A value read from a device; `shown` is how the reason shows it (as the
+    // page would, shownValue, when empty). Nothing is turned into text unless
+    // it is refused.
+    bool check(qint64 value, const QString &where, QStringList *problems, const QString &shown = QString()) const;
+
+    // Why `text` is refused: "«<label>» <where>: неверное значение «<text>»
+    // (допустимо от <min> до <max>; <attribute>)", the range of a time as
+    // times of day.
+    QString problem(const QString &where, const QString &text) const;
+    // How a value of the rule is shown in a reason.
+    QString shownValue(qint64 value) const;
+};

@@ -1,0 +1,131 @@
+// The one rule of a field: what it takes from a document and from a device,
+// what a refused value becomes, and how the reason names the field.
+
+#include "fieldrule.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+namespace {
+
+const FieldRule brightness { "toovLight", QT_TRANSLATE_NOOP("FieldRule", "Яркость табло"), 0, 100 };
+const FieldRule start { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 24 << 8, "0", FieldRule::TimeWord };
+const FieldRule rowStart { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 24 * 3600 * 1000 - 1, "0",
+    FieldRule::DayMilliseconds };
+const FieldRule setPoint { "value", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока"), 2, 200, "0.3",
+    FieldRule::Hundredths };
+const FieldRule green { "time", nullptr, 0, 9999, "30", FieldRule::Number, FieldRule::TakesMissing };
+
+} // namespace
+
+Q_DECLARE_METATYPE(const FieldRule *)
+
+class TestFieldRule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void check_device_data();
+    void check_device();
+    void refusal_keepsOrTakesTheMissingValue();
+};
+
+void TestFieldRule::read_data()
+{
+    QTest::addColumn<const FieldRule *>("rule");
+    QTest::addColumn<QString>("attribute"); // absent: the attribute is missing
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<qint64>("value"); // -1: refused
+    QTest::addColumn<QString>("problem");
+    const QString absent = QStringLiteral("<absent>");
+    QTest::newRow("in range") << &brightness << "100"
+                              << "" << qint64(100) << "";
+    QTest::newRow("blanks around") << &brightness << " 7 "
+                                   << "" << qint64(7) << "";
+    QTest::newRow("missing") << &brightness << absent << "" << qint64(0) << "";
+    QTest::newRow("above") << &brightness << "250"
+                           << "" << qint64(-1)
+                           << "«Яркость табло»: неверное значение «250» (допустимо от 0 до 100; toovLight)";
+    QTest::newRow("not a number") << &brightness << "1e2"
+                                  << "" << qint64(-1)
+                                  << "«Яркость табло»: неверное значение «1e2» (допустимо от 0 до 100; toovLight)";
+    QTest::newRow("time 24:00") << &start << QString::number(24 << 8) << "" << qint64(24 << 8) << "";
+    QTest::newRow("time 12:60 in a row")
+        << &start << QString::number(12 << 8 | 60) << "строки 3" << qint64(-1)
+        << "«Начало» строки 3: неверное время «3132» (допустимо от 00:00 до 23:59 или 24:00; startTime)";
+    QTest::newRow("set-point") << &setPoint << "1.5"
+                               << "" << qint64(150) << "";
+    QTest::newRow("set-point missing") << &setPoint << absent << "" << qint64(30) << "";
+    QTest::newRow("set-point below the editor's")
+        << &setPoint << "0.01"
+        << "выхода 4" << qint64(-1)
+        << "«Уставка тока» выхода 4: неверное значение «0.01» (допустимо от 0.02 до 2.00; value)";
+    QTest::newRow("set-point not a number")
+        << &setPoint << "nan"
+        << "" << qint64(-1) << "«Уставка тока»: неверное значение «nan» (допустимо от 0.02 до 2.00; value)";
+    QTest::newRow("no label: the attribute") << &green << "10000"
+                                             << "программы 2" << qint64(-1)
+                                             << "«time» программы 2: неверное значение «10000» (допустимо от 0 до "
+                                                "9999; time)";
+}
+
+void TestFieldRule::read()
+{
+    QFETCH(const FieldRule *, rule);
+    QFETCH(QString, attribute);
+    QFETCH(QString, where);
+    QFETCH(qint64, value);
+    QFETCH(QString, problem);
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("e"));
+    if (attribute != QLatin1String("<absent>"))
+        element.setAttribute(QLatin1String(rule->attribute), attribute);
+    QStringList problems;
+    qint64 read = -1;
+    QCOMPARE(rule->read(element, where, &problems, &read), value >= 0);
+    QCOMPARE(read, value);
+    QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList { problem });
+}
+
+void TestFieldRule::check_device_data()
+{
+    QTest::addColumn<const FieldRule *>("rule");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("in range") << &brightness << qint64(0) << ""
+                              << "";
+    QTest::newRow("0xFFFF") << &brightness << qint64(0xFFFF) << ""
+                            << "«Яркость табло»: неверное значение «65535» (допустимо от 0 до 100; toovLight)";
+    QTest::newRow("set-point 0.01") << &setPoint << qint64(1) << ""
+                                    << "«Уставка тока»: неверное значение «0.01» (допустимо от 0.02 до 2.00; value)";
+    QTest::newRow("time word as the page shows it")
+        << &start << qint64(12 << 8 | 60) << ""
+        << "«Начало»: неверное время «12:60» (допустимо от 00:00 до 23:59 или 24:00; startTime)";
+    QTest::newRow("time as its bytes") << &rowStart << qint64(-1) << "FF:FF"
+                                       << "«Начало»: неверное время «FF:FF» (допустимо от 00:00 до 23:59; start)";
+}
+
+void TestFieldRule::check_device()
+{
+    QFETCH(const FieldRule *, rule);
+    QFETCH(qint64, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, problem);
+    QStringList problems;
+    QCOMPARE(rule->check(value, QString(), &problems, shown), problem.isEmpty());
+    QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList { problem });
+    // Without a list to report to, the answer is the same.
+    QCOMPARE(rule->check(value, QString(), nullptr, shown), problem.isEmpty());
+}
+
+void TestFieldRule::refusal_keepsOrTakesTheMissingValue()
+{
+    QCOMPARE(brightness.refusedValue(42), qint64(42));
+    QCOMPARE(green.refusedValue(42), qint64(30));
+}
+
+QTEST_GUILESS_MAIN(TestFieldRule)
+#include "tst_fieldrule.moc"
