@@ -492,12 +492,8 @@ QMBPortMaster::RequestState QMBPortMaster::exchangeTcp(int requestId, int nextId
 {
     QTCPSlaveConnection *conn = tcpConnection(slaveAddr);
     for (QTCPSlaveConnection *other : qAsConst(m_tcpConnections)) {
-        if (other != conn && other->m_requestId == requestId && other->m_request.isEmpty()) {
-            other->m_requestId = nextId;
-            other->m_unconnectedReported = false;
-            other->m_connState = QTCPSlaveConnection::tsIdle;
-            other->m_result = 0;
-        }
+        if (other != conn && other->m_requestId == requestId && other->m_request.isEmpty())
+            other->resetRequest(nextId);
     }
     if (!conn) {
         if (!enable)

@@ -6,6 +6,10 @@
 
 #include <QNetworkProxy>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 namespace modb_lib {
 
 QTCPSlaveConnection::QTCPSlaveConnection(
@@ -28,6 +32,11 @@ QTCPSlaveConnection::~QTCPSlaveConnection()
 {
     m_socket->abort();
     delete m_socket;
+}
+
+QAbstractSocket::SocketState QTCPSlaveConnection::socketState() const
+{
+    return m_connector.state() != TcpConnector::Idle ? QAbstractSocket::ConnectingState : m_socket->state();
 }
 
 qint64 QTCPSlaveConnection::elapsedMs() const
@@ -73,9 +82,10 @@ void QTCPSlaveConnection::resetRequest(int requestId)
 void QTCPSlaveConnection::abandon(int nextRequestId)
 {
     m_master->log(0) << "abandon";
-    m_errorText = m_connState == tsSent || m_socket->state() == QAbstractSocket::ConnectedState
-        ? tr("Таймаут ожидания ответа")
-        : tr("Таймаут ожидания подключения");
+    if (m_connState == tsSent || m_socket->state() == QAbstractSocket::ConnectedState)
+        m_errorText = tr("Таймаут ожидания ответа");
+    else
+        m_errorText = tr("Таймаут ожидания подключения");
     resetRequest(nextRequestId);
     reconnect();
 }
@@ -98,14 +108,17 @@ void QTCPSlaveConnection::sockError()
     emitError();
 }
 
+QString QTCPSlaveConnection::droppedText()
+{
+    return tr("Шлюз разорвал соединение");
+}
+
 QString QTCPSlaveConnection::socketErrorText() const
 {
     switch (m_socket->error()) {
+    // Qt reads a reset as the end of the stream.
     case QAbstractSocket::RemoteHostClosedError:
-    // A connection the gateway resets while it is being made leaves the
-    // socket with this error and the text "Invalid socket descriptor".
-    case QAbstractSocket::UnfinishedSocketOperationError:
-        return tr("Шлюз разорвал соединение");
+        return droppedText();
     default:
         return m_socket->errorString();
     }
@@ -123,6 +136,7 @@ void QTCPSlaveConnection::reconnect()
             m_socket->waitForDisconnected(100);
     }
     m_connState = tsIdle;
+    m_connector.reset();
     m_socket->abort();
     m_unconnectedReported = false;
     // A gateway that takes every connection and drops it at once would
@@ -153,7 +167,7 @@ void QTCPSlaveConnection::connectNow()
     m_answeredSinceAttempt = false;
     m_reconnectPending = false;
     m_master->log(0) << "tcp_connecting";
-    m_socket->connectToHost(m_ip, static_cast<quint16>(m_tcpPort), QIODevice::ReadWrite);
+    m_connector.start(m_ip.toIPv4Address(), static_cast<quint16>(m_tcpPort));
     m_unconnectedReported = false;
     m_lastAttemptMs = m_master->clock()->nowMs();
     m_elapsedStart = m_lastAttemptMs;
@@ -177,6 +191,8 @@ void QTCPSlaveConnection::connectTimeout()
 
 bool QTCPSlaveConnection::work()
 {
+    if (m_connector.state() != TcpConnector::Idle)
+        return workConnecting();
     switch (m_socket->state()) {
     case QAbstractSocket::UnconnectedState:
         if (m_reconnectPending) {
@@ -190,21 +206,6 @@ bool QTCPSlaveConnection::work()
         m_unconnectedReported = true;
         m_master->log(0) << QStringLiteral("UnconnectedState %1").arg(m_socket->errorString());
         return true;
-    case QAbstractSocket::HostLookupState:
-    case QAbstractSocket::ConnectingState:
-        m_master->log(0) << "ConnectingState";
-        if (m_socket->waitForConnected(m_master->connectTimeout())) {
-            m_master->log(0) << "Connected!!!";
-            return workConnected();
-        }
-        if (m_socket->error() != QAbstractSocket::SocketTimeoutError)
-            sockError();
-        m_master->log(0) << "ConnectingTimeout";
-        if (elapsedMs() > m_master->connectTimeout()) {
-            connectTimeout();
-            return true;
-        }
-        return false;
     case QAbstractSocket::ConnectedState:
         return workConnected();
     default:
@@ -212,6 +213,61 @@ bool QTCPSlaveConnection::work()
         sockError();
         return true;
     }
+}
+
+// The connection is made here and not by Qt's socket, which would make it
+// anew on its own when the gateway resets it (see TcpConnector).
+bool QTCPSlaveConnection::workConnecting()
+{
+    m_master->log(0) << "ConnectingState";
+    const qint64 left = m_master->connectTimeout() - elapsedMs();
+    switch (m_connector.wait(static_cast<int>(qBound<qint64>(0, left, m_master->connectTimeout())))) {
+    case TcpConnector::Connected:
+        if (!adoptConnection())
+            return false;
+        m_master->log(0) << "Connected!!!";
+        return workConnected();
+    case TcpConnector::Failed: {
+        const int code = m_connector.error();
+        m_connector.reset();
+        // A reset while the connection is being made: the gateway took it and dropped it.
+        connectFailed(code == ECONNRESET || code == ECONNABORTED ? droppedText() : TcpConnector::errorText(code));
+        break;
+    }
+    default:
+        break;
+    }
+    m_master->log(0) << "ConnectingTimeout";
+    if (elapsedMs() > m_master->connectTimeout()) {
+        m_connector.reset();
+        connectTimeout();
+        return true;
+    }
+    return false;
+}
+
+bool QTCPSlaveConnection::adoptConnection()
+{
+    const qintptr fd = m_connector.takeDescriptor();
+    if (!m_socket->setSocketDescriptor(fd, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+        // Qt keeps no descriptor it failed to take.
+        if (m_socket->socketDescriptor() != fd)
+            ::close(static_cast<int>(fd));
+        sockError();
+        return false;
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return true;
+}
+
+void QTCPSlaveConnection::connectFailed(const QString &text)
+{
+    m_master->log(0) << QStringLiteral("sockError %1").arg(text);
+    if (m_connState == tsError)
+        return;
+    m_errorText = text;
+    m_connState = tsError;
+    emitError();
 }
 
 bool QTCPSlaveConnection::workConnected()

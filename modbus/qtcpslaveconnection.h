@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tcpaddrcfg.h"
+#include "tcpconnector.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -23,9 +24,9 @@ public:
 
     // The pause after a connection attempt before the next one: short after
     // an attempt that followed a working connection, long while the gateway
-    // keeps failing. Qt makes a connection that fails while it is being made
-    // a second time on its own, so no second may hold more than two attempts;
-    // and a gateway back in service must be asked again within a second.
+    // keeps failing. Each attempt is one connection on the wire, so a gateway
+    // sees at most five a second; and a gateway back in service must be asked
+    // again within a second.
     static constexpr int ShortRetryPauseMs = 200;
     static constexpr int LongRetryPauseMs = 800;
 
@@ -47,7 +48,7 @@ public:
     QHostAddress address() const { return m_ip; }
     int slaveAddress() const { return m_slaveAddress; }
     QString errorText() const { return m_errorText; }
-    QAbstractSocket::SocketState socketState() const { return m_socket->state(); }
+    QAbstractSocket::SocketState socketState() const;
 
 public slots:
     void sockError();
@@ -58,17 +59,24 @@ public slots:
 private:
     friend class QMBPortMaster;
 
+    bool workConnecting();
+    bool adoptConnection();
+    void connectFailed(const QString &text);
     bool workConnected();
     bool workSent();
     bool timeoutTest();
     QString answerHex(const QVector<quint8> &bytes) const;
     // The socket's failure for the user.
     QString socketErrorText() const;
+    // The gateway ended the connection (closed or reset it).
+    static QString droppedText();
     qint64 elapsedMs() const;
     bool reconnectDue() const;
     void connectNow();
 
     TcpAddrCfg m_cfg;
+    // The connection being made; once made, m_socket takes it over.
+    TcpConnector m_connector;
     QTcpSocket *m_socket;
     int m_connState = tsIdle;
     int m_requestId = -1;
