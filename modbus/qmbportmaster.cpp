@@ -540,6 +540,10 @@ QMBPortMaster::RequestState QMBPortMaster::exchangeTcp(int requestId, int nextId
         break;
     }
     // Lost connection or failed exchange: start over on a fresh connection.
+    if (*result == 0)
+        conn->noteLostConnection();
+    else
+        conn->m_lostReason.clear();
     conn->m_requestId = nextId;
     conn->m_unconnectedReported = false;
     conn->m_connState = QTCPSlaveConnection::tsIdle;

@@ -77,17 +77,31 @@ void QTCPSlaveConnection::resetRequest(int requestId)
     m_connState = tsIdle;
     m_request.clear();
     m_result = 0;
+    m_lostReason.clear();
 }
 
 void QTCPSlaveConnection::abandon(int nextRequestId)
 {
     m_master->log(0) << "abandon";
-    if (m_connState == tsSent || m_socket->state() == QAbstractSocket::ConnectedState)
+    // A gateway that ends every connection leaves the link waiting out the
+    // pause before the next one, or sending on a connection about to go: what
+    // the caller waited for is the gateway, not a time-out.
+    if (!m_lostReason.isEmpty())
+        m_errorText = m_lostReason;
+    else if (m_connState == tsSent || m_socket->state() == QAbstractSocket::ConnectedState)
         m_errorText = tr("Таймаут ожидания ответа");
     else
         m_errorText = tr("Таймаут ожидания подключения");
     resetRequest(nextRequestId);
     reconnect();
+}
+
+void QTCPSlaveConnection::noteLostConnection()
+{
+    if (m_connState != tsSent)
+        return;
+    m_lostReason = socketErrorText();
+    m_master->log(0) << QStringLiteral("lost %1").arg(m_socket->errorString());
 }
 
 void QTCPSlaveConnection::emitError()

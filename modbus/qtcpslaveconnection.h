@@ -62,6 +62,8 @@ private:
     bool workConnecting();
     bool adoptConnection();
     void connectFailed(const QString &text);
+    // The connection that carried the request is gone and the exchange starts over.
+    void noteLostConnection();
     bool workConnected();
     bool workSent();
     bool timeoutTest();
@@ -86,6 +88,9 @@ private:
     QVector<quint8> m_answer;
     qint64 m_elapsedStart = 0;
     QString m_errorText;
+    // Why the gateway ended a connection that carried the request of the
+    // exchange under way: the reason when the exchange runs out of time.
+    QString m_lostReason;
     int m_result = 0;
     bool m_unconnectedReported = false;
     // A new connection waits for the pause after the last attempt.

@@ -198,6 +198,8 @@ private slots:
 
     void gateway_seesOneConnectionPerAttempt_data();
     void gateway_seesOneConnectionPerAttempt();
+    void failedCall_namesWhatTheGatewayDid_data();
+    void failedCall_namesWhatTheGatewayDid();
 
 private:
     std::unique_ptr<QMBSyncPort> createPort(quint16 tcpPort);
@@ -270,6 +272,42 @@ void TestTcpConnectAttempts::gateway_seesOneConnectionPerAttempt()
     const QVector<qint64> accepted = gateway.acceptedAtMs();
     const QString wireFault = pacingFault(accepted);
     QVERIFY2(wireFault.isEmpty(), qPrintable(wireFault + QStringLiteral(": ") + listOf(accepted)));
+}
+
+void TestTcpConnectAttempts::failedCall_namesWhatTheGatewayDid_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QString>("reason");
+    // In the words of Qt's socket, as before the link made its own connections.
+    QTest::newRow("refuses") << Behaviour::Refuses << QStringLiteral("Connection refused");
+    const QString dropped = QStringLiteral("Шлюз разорвал соединение");
+    QTest::newRow("resets at accept") << Behaviour::ResetsAtAccept << dropped;
+    QTest::newRow("closes after the request") << Behaviour::ClosesAfterRequest << dropped;
+    // Nothing was lost: the call waited for an answer.
+    QTest::newRow("stays silent") << Behaviour::StaysSilent << QStringLiteral("Таймаут ожидания ответа");
+}
+
+void TestTcpConnectAttempts::failedCall_namesWhatTheGatewayDid()
+{
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QString, reason);
+    RawGateway gateway(behaviour);
+    QVERIFY(gateway.port() != 0);
+    std::unique_ptr<QMBSyncPort> port = createPort(gateway.port());
+    QVERIFY(port);
+
+    QString text;
+    const int status = readOnce(port.get(), &text);
+    // A refusal, or a reset that meets the connection while it is being made,
+    // fails the call at once; otherwise the link makes the connection anew
+    // until the call's limit. Either way the gateway is named, never a
+    // time-out of a connection that was there.
+    QVERIFY2(status == mbsOpenError || status == mbsReadError, qPrintable(QString::number(status)));
+    const QString prefix = status == mbsOpenError ? QStringLiteral("Ошибка открытия порта - ")
+                                                  : QStringLiteral("Ошибка чтения порта - ");
+    QCOMPARE(text, prefix + reason);
+    QCOMPARE(port->tcpErrorText(m_params.slave), reason);
+    QCOMPARE(gateway.acceptedAtMs().isEmpty(), behaviour == Behaviour::Refuses);
 }
 
 QTEST_GUILESS_MAIN(TestTcpConnectAttempts)
