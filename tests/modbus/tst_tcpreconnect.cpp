@@ -128,8 +128,8 @@ void TestTcpReconnect::refusingGateway_isAskedAtMostFiveTimesASecond_data()
     // The connection is made and then lost: each call runs until its limit.
     QTest::newRow("closes every connection") << Refusal::Close << 1;
     // Lost while it is being made or just after: many calls fail at once,
-    // and a connection that fails while being made is made twice by Qt.
-    QTest::newRow("resets every connection") << Refusal::Reset << 2;
+    // and each attempt is still one connection.
+    QTest::newRow("resets every connection") << Refusal::Reset << 1;
 }
 
 void TestTcpReconnect::refusingGateway_isAskedAtMostFiveTimesASecond()
