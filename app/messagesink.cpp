@@ -1,6 +1,9 @@
 #include "messagesink.h"
 
 #include "qwaitdialog.h"
+#include "tracecategories.h"
+
+#include <QDebug>
 
 #include <QPointer>
 
@@ -19,12 +22,15 @@ MessageSink *installed = nullptr;
 MessageSink::~MessageSink() = default;
 
 QMessageBox::StandardButton MessageSink::show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString &details)
 {
     // The box runs an event loop of its own, in which its parent may be
     // deleted and take the box with it: it lives on the heap, watched.
     QPointer<QMessageBox> box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
     box->setStandardButtons(buttons);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     // A wait dialog under the box steps aside until the work goes on.
@@ -51,22 +57,30 @@ void MessageSink::install(MessageSink *sink)
 
 void MessageSink::warning(QWidget *parent, const QString &title, const QString &text)
 {
-    current().show(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    current().show(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::NoButton, QString());
+}
+
+void MessageSink::problems(QWidget *parent, const QString &text, const QStringList &reasons)
+{
+    for (const QString &reason : reasons)
+        qCDebug(lcApp).noquote() << "Не принято:" << reason;
+    current().show(parent, QMessageBox::Warning, tr("Ошибка"), text, QMessageBox::Ok, QMessageBox::NoButton,
+        reasons.join(QLatin1Char('\n')));
 }
 
 void MessageSink::information(QWidget *parent, const QString &title, const QString &text)
 {
-    current().show(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+    current().show(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::NoButton, QString());
 }
 
 QMessageBox::StandardButton MessageSink::question(QWidget *parent, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    return current().show(parent, QMessageBox::Question, title, text, buttons, defaultButton);
+    return current().show(parent, QMessageBox::Question, title, text, buttons, defaultButton, QString());
 }
 
 QMessageBox::StandardButton MessageSink::warningQuestion(QWidget *parent, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    return current().show(parent, QMessageBox::Warning, title, text, buttons, defaultButton);
+    return current().show(parent, QMessageBox::Warning, title, text, buttons, defaultButton, QString());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -11,13 +13,17 @@ class QWidget;
 // through these static calls.
 class MessageSink
 {
+    Q_DECLARE_TR_FUNCTIONS(MessageSink)
+
 public:
     virtual ~MessageSink();
 
-    // Shows the message and returns the button chosen (the escape button when
+    // Shows the message, with `details` behind the box's details button when
+    // there are any, and returns the button chosen (the escape button when
     // the box was closed otherwise).
     virtual QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-        const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+        const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        const QString &details);
 
     // The sink in use; the real boxes unless a test installed another.
     static MessageSink &current();
@@ -25,6 +31,10 @@ public:
     static void install(MessageSink *sink);
 
     static void warning(QWidget *parent, const QString &title, const QString &text);
+    // The warning after a document or a device read that was not taken whole:
+    // "Ошибка" with its short text, and every reason, one a line, in its
+    // details and in the trace (the text names only the first few).
+    static void problems(QWidget *parent, const QString &text, const QStringList &reasons);
     static void information(QWidget *parent, const QString &title, const QString &text);
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,

@@ -63,13 +63,8 @@ bool ProjectBeeper::loadDocument(const QDomDocument &document, const QString &te
     // that were not taken would be replaced without a word.
     takeLoadedState(text, !problems.isEmpty());
     if (!problems.isEmpty())
-        showWarning(DocumentNumbers::documentReadWarning(problems));
+        MessageSink::problems(mainWindow, DocumentNumbers::documentReadWarning(problems), problems);
     return true;
-}
-
-void ProjectBeeper::showWarning(const QString &text)
-{
-    MessageSink::warning(mainWindow, tr("Ошибка"), text);
 }
 
 int ProjectBeeper::fileVersion()
@@ -116,7 +111,7 @@ void ProjectBeeper::readFromDevice()
         return;
     // The values left out would be saved as the pages show them without a word.
     takeReadState(true);
-    showWarning(DocumentNumbers::deviceReadWarning(problems));
+    MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
 }
 
 bool ProjectBeeper::readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read)

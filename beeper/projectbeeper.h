@@ -38,5 +38,4 @@ private:
     // failed read ends the transfer.
     bool readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read);
     bool writeBlocks(BlockTransfer &t, const BeeperSettings &settings);
-    void showWarning(const QString &text);
 };

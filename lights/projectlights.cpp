@@ -153,7 +153,7 @@ void ProjectLights::readFromDevice()
         // As after a document with problems: saving the project as it stands
         // would keep the pages' values without a word.
         takeReadState(true);
-        MessageSink::warning(mainWindow, tr("Ошибка"), DocumentNumbers::deviceReadWarning(problems));
+        MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
         return;
     }
     // Quiet when the project or its pages went meanwhile.

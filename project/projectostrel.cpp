@@ -106,7 +106,7 @@ bool ProjectOstrel::loadDocument(const QDomDocument &document, const QString &te
     // that were not taken would be replaced without a word.
     takeLoadedState(text, !problems.isEmpty());
     if (!problems.isEmpty())
-        showWarning(DocumentNumbers::documentReadWarning(problems));
+        MessageSink::problems(mainWindow, DocumentNumbers::documentReadWarning(problems), problems);
     return true;
 }
 
@@ -349,7 +349,7 @@ bool ProjectOstrel::readWholeConfiguration()
     const LoopGuard guard(this);
     setConfigurationMode(SessionEnd);
     if (!problems.isEmpty() && guard.alive())
-        showWarning(DocumentNumbers::deviceReadWarning(problems));
+        MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
     return guard.alive();
 }
 

@@ -288,6 +288,11 @@ void TestBeeperDevice::read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm(
               "(допустимо от 0 до 99). неверное значение ringtone «65535» (допустимо от 1 до 3). неверное время start "
               "строки расписания 1 «FF:FF» (допустимо от 00:00 до 23:59). неверное время end строки расписания 1 "
               "«FF:FF» (допустимо от 00:00 до 23:59). Других ошибок: 46" });
+    // Every reason is behind the box's details, the first five included.
+    const QStringList details = boxes->seen().constFirst().details.split(QLatin1Char('\n'));
+    QCOMPARE(details.size(), 5 + 46);
+    QCOMPARE(details.constFirst(), QStringLiteral("неверное значение mainVolume «65535» (допустимо от 0 до 100)"));
+    QVERIFY(!details.constLast().isEmpty());
     QCOMPARE(configLine(window), config.section('/', 0, 2) + "/-1");
     QVector<BeeperScheduleRecord> expected = rows;
     for (BeeperScheduleRecord &r : expected)

@@ -134,7 +134,7 @@ void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
 
 void BoxAnswerer::answerMessage(QMessageBox *box, const Reply &reply)
 {
-    m_seen.append({ QStringLiteral("message"), box->windowTitle(), box->text(), box->icon() });
+    m_seen.append({ QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), box->detailedText() });
     QAbstractButton *b = reply.button != QMessageBox::NoButton ? box->button(reply.button) : nullptr;
     if (!b)
         b = box->escapeButton();

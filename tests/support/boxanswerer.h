@@ -32,6 +32,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString details;
     };
     // A reply for the next box: a message-box button, an input value or a file path.
     struct Reply

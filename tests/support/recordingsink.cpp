@@ -13,7 +13,8 @@ RecordingSink::~RecordingSink()
 }
 
 QMessageBox::StandardButton RecordingSink::show(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    const QString &text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString &details)
 {
     Q_UNUSED(parent)
     Q_UNUSED(defaultButton)
@@ -22,6 +23,7 @@ QMessageBox::StandardButton RecordingSink::show(QWidget *parent, QMessageBox::Ic
     message.title = title;
     message.text = text;
     message.buttons = buttons;
+    message.details = details;
     if (!m_script.isEmpty()) {
         message.answer = m_script.takeFirst();
     } else {

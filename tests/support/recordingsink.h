@@ -23,6 +23,7 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        QString details;
     };
 
     RecordingSink();
@@ -36,7 +37,8 @@ public:
     void onMessage(std::function<void(const Message &)> hook) { m_hook = std::move(hook); }
 
     QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override;
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        const QString &details) override;
 
     const QList<Message> &messages() const { return m_messages; }
     QStringList texts() const;
