@@ -158,33 +158,37 @@ void QTCPSlaveConnection::reconnect()
     // second; work() makes the connection once the pause is over.
     if (!reconnectDue()) {
         if (!m_reconnectPending)
-            m_master->log(0) << "tcp_connect_paused" << m_retryPauseMs;
+            m_master->log(0) << "tcp_connect_paused" << retryPauseMs();
         m_reconnectPending = true;
         return;
     }
     connectNow();
 }
 
+int QTCPSlaveConnection::retryPauseMs() const
+{
+    return m_answeredSinceAttempt || !m_attemptFollowedFailure ? ShortRetryPauseMs : LongRetryPauseMs;
+}
+
 bool QTCPSlaveConnection::reconnectDue() const
 {
-    if (!m_attempted)
+    if (!m_lastAttemptMs)
         return true;
-    const qint64 since = m_master->clock()->nowMs() - m_lastAttemptMs;
+    const qint64 since = m_master->clock()->nowMs() - *m_lastAttemptMs;
     // A clock put in place of another may start behind the last attempt.
-    return since < 0 || since >= m_retryPauseMs;
+    return since < 0 || since >= retryPauseMs();
 }
 
 void QTCPSlaveConnection::connectNow()
 {
-    m_retryPauseMs = m_attempted && !m_answeredSinceAttempt ? LongRetryPauseMs : ShortRetryPauseMs;
-    m_attempted = true;
+    m_attemptFollowedFailure = m_lastAttemptMs && !m_answeredSinceAttempt;
     m_answeredSinceAttempt = false;
     m_reconnectPending = false;
     m_master->log(0) << "tcp_connecting";
     m_connector.start(m_ip.toIPv4Address(), static_cast<quint16>(m_tcpPort));
     m_unconnectedReported = false;
     m_lastAttemptMs = m_master->clock()->nowMs();
-    m_elapsedStart = m_lastAttemptMs;
+    m_elapsedStart = *m_lastAttemptMs;
 }
 
 void QTCPSlaveConnection::timeout()
@@ -374,7 +378,6 @@ bool QTCPSlaveConnection::workSent()
     emit m_master->onTCPResponse(m_ip.toIPv4Address(), answerHex(m_answer));
     // The gateway takes requests: a lost connection is made again soon.
     m_answeredSinceAttempt = true;
-    m_retryPauseMs = ShortRetryPauseMs;
     m_answer.remove(0, 6);
     m_answer[0] = m_request.at(0);
     m_connState = tsAnswerReady;

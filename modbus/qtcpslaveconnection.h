@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QVector>
 
+#include <optional>
+
 namespace modb_lib {
 
 class QMBPortMaster;
@@ -74,6 +76,8 @@ private:
     static QString droppedText();
     qint64 elapsedMs() const;
     bool reconnectDue() const;
+    // The pause after the last attempt: long only while the gateway answers nothing.
+    int retryPauseMs() const;
     void connectNow();
 
     TcpAddrCfg m_cfg;
@@ -95,9 +99,10 @@ private:
     bool m_unconnectedReported = false;
     // A new connection waits for the pause after the last attempt.
     bool m_reconnectPending = false;
-    bool m_attempted = false;
-    qint64 m_lastAttemptMs = 0;
-    int m_retryPauseMs = ShortRetryPauseMs;
+    // When the last connection was attempted; none yet before the first.
+    std::optional<qint64> m_lastAttemptMs;
+    // The last attempt came after one on which the gateway answered nothing.
+    bool m_attemptFollowedFailure = false;
     // The gateway answered a request on the connection of the last attempt.
     bool m_answeredSinceAttempt = false;
     QHostAddress m_ip;
