@@ -1,8 +1,6 @@
 #include "beepercodec.h"
 
 #include "bcd.h"
-#include "beepersettings.h"
-#include "documentnumbers.h"
 
 #include <QCoreApplication>
 
@@ -11,10 +9,8 @@ namespace BeeperCodec {
 QTime timeFromBcd(quint8 hourByte, quint8 minuteByte)
 {
     const int hour = 10 * ((hourByte >> 4) & 0x03) + (hourByte & 0x0F);
-    const int minute = fromBcd(minuteByte);
-    if (hour > 23 || minute > 59)
-        return QTime();
-    return QTime(hour, minute, 0);
+    // QTime takes no hour past 23 nor minute past 59: it is then invalid.
+    return QTime(hour, fromBcd(minuteByte), 0);
 }
 
 quint8 weekFromDays(const QVector<bool> &days)
@@ -52,41 +48,30 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-bool contains(const Field &field, qint64 value)
+// The value when its rule accepts it, else what the rule leaves of `held`.
+qint64 taken(const FieldRule &rule, qint64 value, qint64 held, const QString &where, QStringList *problems)
 {
-    return value >= field.min && value <= field.max;
+    return rule.check(value, where, problems) ? value : rule.refusedValue(held);
 }
 
-QString fieldName(const Field &field, const QString &what)
+// Two BCD bytes as the device holds them, "FF:FF".
+QString bcdText(quint8 hourByte, quint8 minuteByte)
 {
-    const QString name = QLatin1String(field.name);
-    return what.isEmpty() ? name : name + QLatin1Char(' ') + what;
+    return QStringLiteral("%1:%2")
+        .arg(int(hourByte), 2, 16, QLatin1Char('0'))
+        .arg(int(minuteByte), 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
-QString problem(const Field &field, const QString &what, const QString &text)
-{
-    // The document holds a time as milliseconds and the device as BCD bytes:
-    // the range is said as the editors show it.
-    if (field.timeOfDay)
-        return tr("неверное время %1 «%2» (допустимо от 00:00 до 23:59)").arg(fieldName(field, what), text);
-    return DocumentNumbers::rangeProblem(fieldName(field, what), text, field.min, field.max);
-}
-
-// A time from its two BCD bytes, or the time of `kept` when they are no time of day.
-QTime takeTime(const Field &field, quint8 hourByte, quint8 minuteByte, const QTime &kept, const QString &what,
+// A time from its two BCD bytes, or what the rule leaves of `kept` when they
+// are no time of day: the reason then shows the bytes.
+QTime takeTime(const FieldRule &rule, quint8 hourByte, quint8 minuteByte, const QTime &kept, const QString &where,
     QStringList *problems)
 {
     const QTime t = timeFromBcd(hourByte, minuteByte);
-    if (t.isValid())
+    if (rule.check(msecsOf(t), where, problems, t.isValid() ? QString() : bcdText(hourByte, minuteByte)))
         return t;
-    if (problems) {
-        problems->append(problem(field, what,
-            QStringLiteral("%1:%2")
-                .arg(int(hourByte), 2, 16, QLatin1Char('0'))
-                .arg(int(minuteByte), 2, 16, QLatin1Char('0'))
-                .toUpper()));
-    }
-    return kept;
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(rule.refusedValue(msecsOf(kept))));
 }
 
 // The device takes a row as used when any of its times or days is set.
@@ -107,25 +92,9 @@ QVector<quint8> bytesOfRow(const QVector<quint16> &registers, int row)
 
 } // namespace
 
-bool valueInRange(qint64 value, const Field &field, const QString &what, QStringList *problems)
+qint64 msecsOf(const QTime &t)
 {
-    if (contains(field, value))
-        return true;
-    if (problems)
-        problems->append(problem(field, what, QString::number(value)));
-    return false;
-}
-
-bool textInRange(const QString &text, const Field &field, const QString &what, QStringList *problems, int *value)
-{
-    qint64 v = 0;
-    if (DocumentNumbers::valueInRange(text, field.min, field.max, &v)) {
-        *value = static_cast<int>(v);
-        return true;
-    }
-    if (problems)
-        problems->append(problem(field, what, text));
-    return false;
+    return t.isValid() ? t.msecsSinceStartOfDay() : -1;
 }
 
 QString rowName(int row)
@@ -189,12 +158,11 @@ BeeperScheduleRecord takeRow(
     BeeperScheduleRecord record = decodeRow(bytes, number);
     if (bytes.size() < rowBytes)
         return record;
-    const QString what = rowName(number);
+    const QString where = rowName(number);
     if (record.activated) {
-        record.start = takeTime(startField, bytes.at(0), bytes.at(1), kept.start, what, problems);
-        record.end = takeTime(endField, bytes.at(2), bytes.at(3), kept.end, what, problems);
-        if (!valueInRange(record.week, weekField, what, problems))
-            record.week = kept.week;
+        record.start = takeTime(startRule, bytes.at(0), bytes.at(1), kept.start, where, problems);
+        record.end = takeTime(endRule, bytes.at(2), bytes.at(3), kept.end, where, problems);
+        record.week = static_cast<quint8>(taken(weekRule, record.week, kept.week, where, problems));
         // Refused times and days may leave none: written so, the row is all
         // zeros, which the device takes as unused. It is shown as the device
         // will hold it, not as active with nothing to sound on.
@@ -203,8 +171,7 @@ BeeperScheduleRecord takeRow(
         record.start = kept.start;
         record.end = kept.end;
     }
-    if (!valueInRange(record.volume, rowVolumeField, what, problems))
-        record.volume = kept.volume;
+    record.volume = static_cast<int>(taken(rowVolumeRule, record.volume, kept.volume, where, problems));
     return record;
 }
 
@@ -229,17 +196,16 @@ QVector<quint16> encodeSettings(const BeeperSettings &settings)
 
 void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems)
 {
-    auto take = [problems](int value, const Field &field, int *kept) {
-        if (valueInRange(value, field, QString(), problems))
-            *kept = value;
+    auto take = [problems](qint64 value, const FieldRule &rule, int *held) {
+        *held = static_cast<int>(taken(rule, value, *held, QString(), problems));
     };
     if (read.settings.size() >= 3) {
-        take(read.settings.at(0), mainVolumeField, &settings->mainVolume);
-        take(read.settings.at(1), beepTimeField, &settings->beepTime);
-        take(read.settings.at(2), ringtoneField, &settings->ringtone);
+        take(read.settings.at(0), mainVolumeRule, &settings->mainVolume);
+        take(read.settings.at(1), beepTimeRule, &settings->beepTime);
+        take(read.settings.at(2), ringtoneRule, &settings->ringtone);
     }
     if (read.clock.size() >= clockCount)
-        take(timeZoneFromRegister(read.clock.at(4)), timeZoneField, &settings->timeZone);
+        take(timeZoneFromRegister(read.clock.at(4)), timeZoneRule, &settings->timeZone);
     // The schedule is taken whole or not at all, as its page takes it; the
     // reasons of a short block are still told.
     const QVector<BeeperScheduleRecord> rows = takeSchedule(read.schedule, settings->schedule, problems);
@@ -254,22 +220,23 @@ int timeZoneFromRegister(quint16 value)
 
 int mainVolumeOrDefault(int value)
 {
-    return contains(mainVolumeField, value) ? value : 50;
+    return mainVolumeRule.accepts(value) ? value : BeeperSettings().mainVolume;
 }
 
 int beepTimeOrDefault(int value)
 {
-    return value < 0 || value > 100 ? 8 : value;
+    // One past the box's maximum passes too: the box then holds it at its maximum.
+    return beepTimeRule.accepts(value) || value == beepTimeRule.max + 1 ? value : BeeperSettings().beepTime;
 }
 
 int ringtoneOrDefault(int value)
 {
-    return contains(ringtoneField, value) ? value : 1;
+    return ringtoneRule.accepts(value) ? value : BeeperSettings().ringtone;
 }
 
 int timeZoneOrDefault(int value)
 {
-    return contains(timeZoneField, value) ? value : 0;
+    return timeZoneRule.accepts(value) ? value : BeeperSettings().timeZone;
 }
 
 int roundVolumeDown(int value)

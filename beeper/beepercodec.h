@@ -1,6 +1,8 @@
 #pragma once
 
 #include "beeperschedulerecord.h"
+#include "beepersettings.h"
+#include "fieldrule.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,14 +11,12 @@
 
 #include <limits>
 
-struct BeeperSettings;
-
 // The pure computations of the sound-signal device kind: the BCD and weekday
 // codecs of its schedule registers, the settings as register blocks and the
-// ranges its configuration page accepts. No widget is involved.
+// rules of their fields. No widget is involved.
 namespace BeeperCodec {
 
-constexpr int scheduleRows = 12;
+constexpr int scheduleRows = BeeperSettings::scheduleRows;
 constexpr int rowBytes = 6;
 
 constexpr int settingsStart = 192; // volume, repetition time, ringtone, one spare
@@ -49,39 +49,35 @@ QVector<quint16> encodeSettings(const BeeperSettings &settings);
 // The time zone register holds a signed number.
 int timeZoneFromRegister(quint16 value);
 
-// The range of a value of the configuration page or of a schedule row: the
-// range its widget accepts. A document and a device read give a value only
-// within it. `name` is its document attribute, which names it in a problem.
-struct Field
-{
-    const char *name;
-    qint64 min;
-    qint64 max;
-    // Milliseconds since midnight, which a problem names as a time of day.
-    bool timeOfDay = false;
-};
+// The rules of the configuration page's values and of a schedule row's: the
+// range is the one its widget accepts, the label the one its page shows. A
+// document and a device read give a value only within it.
+constexpr FieldRule mainVolumeRule { "mainVolume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "80" };
+constexpr FieldRule beepTimeRule { "beepTime", QT_TRANSLATE_NOOP("FieldRule", "Частый повтор сигнала"), 0, 99 };
+// The three entries of the list, 1 first; a missing ringtone is the first.
+constexpr FieldRule ringtoneRule { "ringtone", QT_TRANSLATE_NOOP("FieldRule", "Рингтон"), 1, 3, "1" };
+constexpr FieldRule timeZoneRule { "timezone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
+// A row's box and its number stand in the column "Программа"; the label
+// shows whatever number it is given.
+constexpr FieldRule activatedRule { "activated", QT_TRANSLATE_NOOP("FieldRule", "Программа"), 0, 1 };
+constexpr FieldRule numberRule { "number", QT_TRANSLATE_NOOP("FieldRule", "Программа"), std::numeric_limits<int>::min(),
+    std::numeric_limits<int>::max() };
+constexpr FieldRule startRule { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало события"), 0, 24 * 3600 * 1000 - 1, "0",
+    FieldRule::DayMilliseconds };
+constexpr FieldRule endRule { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец события"), 0, 24 * 3600 * 1000 - 1, "0",
+    FieldRule::DayMilliseconds };
+constexpr FieldRule rowVolumeRule { "volume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "50" };
+// Seven day boxes, bit 7 none.
+constexpr FieldRule weekRule { "week", QT_TRANSLATE_NOOP("FieldRule", "Выполнять в дни"), 0, 0x7F };
 
-constexpr Field mainVolumeField { "mainVolume", 0, 100 };
-constexpr Field beepTimeField { "beepTime", 0, 99 };
-constexpr Field ringtoneField { "ringtone", 1, 3 }; // the three entries of the list, 1 first
-constexpr Field timeZoneField { "timezone", -12, 12 };
-constexpr Field activatedField { "activated", 0, 1 };
-// The row's label shows whatever number it is given.
-constexpr Field numberField { "number", std::numeric_limits<int>::min(), std::numeric_limits<int>::max() };
-constexpr Field startField { "start", 0, 24 * 3600 * 1000 - 1, true };
-constexpr Field endField { "end", 0, 24 * 3600 * 1000 - 1, true };
-constexpr Field rowVolumeField { "volume", 0, 100 };
-constexpr Field weekField { "week", 0, 0x7F }; // seven day boxes, bit 7 none
-
-// Whether the value lies within the field's range. When it does not, the
-// reason goes to `problems`, the field named with `what` after it.
-bool valueInRange(qint64 value, const Field &field, const QString &what, QStringList *problems);
-// The same for the text of a document's attribute, which must be a whole number.
-bool textInRange(const QString &text, const Field &field, const QString &what, QStringList *problems, int *value);
+// A row's time as its rule takes it: milliseconds since midnight, -1 for no
+// time, which no rule accepts.
+qint64 msecsOf(const QTime &t);
 // "строки расписания <row>", which follows a row's field in a problem.
 QString rowName(int row);
 
-// What the configuration page's setters make of a value out of range.
+// What the configuration page's setters make of a value: one its rule
+// refuses becomes a new project's.
 int mainVolumeOrDefault(int value);
 int beepTimeOrDefault(int value);
 int ringtoneOrDefault(int value);
@@ -91,10 +87,11 @@ int timeZoneOrDefault(int value);
 int roundVolumeDown(int value);
 
 // Row `number` from its six device bytes as decodeRow gives it, where every
-// value must lie in its field's range: one outside keeps the value of `kept`
-// and its reason goes to `problems` (a time by its two BCD bytes). An inactive
-// row carries no times: it keeps those of `kept` without a word. A row whose
-// times and days come out all 00:00 and none is inactive, as its write gives it.
+// value must be one its rule accepts: one it refuses becomes what the rule
+// leaves of the value of `kept` and its reason goes to `problems` (a time by
+// its two BCD bytes). An inactive row carries no times: it keeps those of
+// `kept` without a word. A row whose times and days come out all 00:00 and
+// none is inactive, as its write gives it.
 BeeperScheduleRecord takeRow(
     const QVector<quint8> &bytes, int number, const BeeperScheduleRecord &kept, QStringList *problems);
 // The rows of registers 768-803 so, row r keeping from kept[r] (a short block
@@ -111,10 +108,10 @@ struct DeviceRead
 };
 
 // Takes a device read into `settings`, which holds the project's values, as
-// takeRow does: a value outside its field's range keeps the one there and its
-// reason goes to `problems`, settings first, then the time zone, then the
-// rows. A block too short for a value leaves it, and a schedule block short of
-// a row leaves the whole schedule.
+// takeRow does: a value its rule refuses becomes what the rule leaves of the
+// one there and its reason goes to `problems`, settings first, then the time
+// zone, then the rows. A block too short for a value leaves it, and a schedule
+// block short of a row leaves the whole schedule.
 void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems);
 
 } // namespace BeeperCodec

@@ -13,21 +13,36 @@
 
 #include <utility>
 
+using namespace BeeperCodec;
+
 namespace {
 
-// The settings of the configuration page. A field keeps its value unless its
-// attribute, or the default of a missing one, is in range.
+// The attribute's value as its rule reads it, or what the rule leaves of
+// `held` when it refuses it.
+qint64 readValue(
+    const FieldRule &rule, const QDomElement &element, const QString &where, QStringList *problems, qint64 held)
+{
+    qint64 value = 0;
+    return rule.read(element, where, problems, &value) ? value : rule.refusedValue(held);
+}
+
+// A field's value as a document holds it.
+struct FieldValue
+{
+    const FieldRule &rule;
+    qint64 value;
+};
+
+// The settings of the configuration page, in the order they are written.
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
-    auto take = [&](const BeeperCodec::Field &field, const char *missing, int *value) {
-        const QString text = config.attribute(QLatin1String(field.name), QLatin1String(missing));
-        BeeperCodec::textInRange(text, field, QString(), problems, value);
+    auto take = [&](const FieldRule &rule, int *value) {
+        *value = static_cast<int>(readValue(rule, config, QString(), problems, *value));
     };
-    take(BeeperCodec::beepTimeField, "0", &settings.beepTime);
-    take(BeeperCodec::timeZoneField, "0", &settings.timeZone);
-    // A missing ringtone is the first.
-    take(BeeperCodec::ringtoneField, "1", &settings.ringtone);
-    take(BeeperCodec::mainVolumeField, "80", &settings.mainVolume);
+    take(beepTimeRule, &settings.beepTime);
+    take(timeZoneRule, &settings.timeZone);
+    take(ringtoneRule, &settings.ringtone);
+    take(mainVolumeRule, &settings.mainVolume);
 }
 
 // The rows by position. A schedule of another length than the device's is
@@ -40,7 +55,7 @@ void readSchedule(BeeperSettings &settings, const QDomElement &schedule, QString
     const int rows = settings.schedule.size();
     for (int i = 0; i < rows && i < nodes.count(); ++i) {
         settings.schedule[i] = BeeperDocument::recordFromElement(
-            nodes.at(i).toElement(), settings.schedule.at(i), BeeperCodec::rowName(i + 1), problems);
+            nodes.at(i).toElement(), settings.schedule.at(i), rowName(i + 1), problems);
     }
     if (nodes.count() == rows || !problems)
         return;
@@ -65,10 +80,10 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     QXmlStreamWriter &xml = document.xml();
 
     xml.writeEmptyElement(QStringLiteral("config"));
-    xml.writeAttribute(QStringLiteral("beepTime"), QString::number(settings.beepTime));
-    xml.writeAttribute(QStringLiteral("timezone"), QString::number(settings.timeZone));
-    xml.writeAttribute(QStringLiteral("ringtone"), QString::number(settings.ringtone));
-    xml.writeAttribute(QStringLiteral("mainVolume"), QString::number(settings.mainVolume));
+    const FieldValue config[] = { { beepTimeRule, settings.beepTime }, { timeZoneRule, settings.timeZone },
+        { ringtoneRule, settings.ringtone }, { mainVolumeRule, settings.mainVolume } };
+    for (const FieldValue &field : config)
+        xml.writeAttribute(QLatin1String(field.rule.attribute), QString::number(field.value));
 
     xml.writeStartElement(QStringLiteral("schedule"));
     for (const BeeperScheduleRecord &record : settings.schedule) {
@@ -115,25 +130,14 @@ void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QSt
 BeeperScheduleRecord BeeperDocument::recordFromElement(
     const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems)
 {
-    // A field keeps the value of `kept` unless its attribute is in range.
-    auto take = [&](const BeeperCodec::Field &field, const char *defaultValue, int *value) {
-        const QString text = element.attribute(QLatin1String(field.name), QLatin1String(defaultValue));
-        return BeeperCodec::textInRange(text, field, what, problems, value);
-    };
-    BeeperScheduleRecord record = kept;
-    int value = 0;
-    if (take(BeeperCodec::activatedField, "0", &value))
-        record.activated = value != 0;
-    if (take(BeeperCodec::numberField, "0", &value))
-        record.number = value;
-    if (take(BeeperCodec::startField, "0", &value))
-        record.start = QTime::fromMSecsSinceStartOfDay(value);
-    if (take(BeeperCodec::endField, "0", &value))
-        record.end = QTime::fromMSecsSinceStartOfDay(value);
-    if (take(BeeperCodec::rowVolumeField, "50", &value))
-        record.volume = value;
-    if (take(BeeperCodec::weekField, "0", &value))
-        record.week = static_cast<quint8>(value);
+    auto read = [&](const FieldRule &rule, qint64 held) { return readValue(rule, element, what, problems, held); };
+    BeeperScheduleRecord record;
+    record.activated = read(activatedRule, kept.activated) != 0;
+    record.number = static_cast<int>(read(numberRule, kept.number));
+    record.start = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(startRule, msecsOf(kept.start))));
+    record.end = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(endRule, msecsOf(kept.end))));
+    record.volume = static_cast<int>(read(rowVolumeRule, kept.volume));
+    record.week = static_cast<quint8>(read(weekRule, kept.week));
     return record;
 }
 
@@ -141,9 +145,10 @@ QVector<QPair<QString, QString>> BeeperDocument::recordAttributes(const BeeperSc
 {
     const int start = record.start.isValid() ? record.start.msecsSinceStartOfDay() : 0;
     const int end = record.end.isValid() ? record.end.msecsSinceStartOfDay() : 0;
-    return { { QStringLiteral("activated"), QString::number(record.activated ? 1 : 0) },
-        { QStringLiteral("number"), QString::number(record.number) },
-        { QStringLiteral("start"), QString::number(start) }, { QStringLiteral("end"), QString::number(end) },
-        { QStringLiteral("volume"), QString::number(record.volume) },
-        { QStringLiteral("week"), QString::number(record.week) } };
+    const FieldValue fields[] = { { activatedRule, record.activated ? 1 : 0 }, { numberRule, record.number },
+        { startRule, start }, { endRule, end }, { rowVolumeRule, record.volume }, { weekRule, record.week } };
+    QVector<QPair<QString, QString>> attributes;
+    for (const FieldValue &field : fields)
+        attributes.append({ QLatin1String(field.rule.attribute), QString::number(field.value) });
+    return attributes;
 }

@@ -23,14 +23,14 @@ public:
     static QString write(const BeeperSettings &settings);
     // Reads what the text holds into `settings`, which holds the project's
     // values: every "config" and every "schedule" element in turn, a missing
-    // attribute as the reader's default. A value that is not a whole number
-    // within its field's range keeps the value there and its reason goes to
+    // attribute as its rule's missing value. A value its rule refuses becomes
+    // what the rule leaves of the value there, and its reason goes to
     // `problems`.
     static void read(BeeperSettings &settings, const QDomDocument &document, QStringList *problems = nullptr);
 
     // A schedule row of the document. The reader takes missing attributes as
-    // their defaults; a value that is not a whole number within its field's
-    // range keeps the value of `kept`, and its reason, the field named with
+    // their rules' missing values; a value its rule refuses becomes what the
+    // rule leaves of the value of `kept`, and its reason, the field named with
     // `what` after it, goes to `problems`.
     static BeeperScheduleRecord recordFromElement(
         const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems);

@@ -1,12 +1,10 @@
 #include "beepersettings.h"
 
-#include "beepercodec.h"
-
 QVector<BeeperScheduleRecord> BeeperSettings::initialSchedule()
 {
     QVector<BeeperScheduleRecord> rows;
-    rows.reserve(BeeperCodec::scheduleRows);
-    for (int number = 1; number <= BeeperCodec::scheduleRows; ++number)
+    rows.reserve(scheduleRows);
+    for (int number = 1; number <= scheduleRows; ++number)
         rows.append(BeeperScheduleRecord::initial(number));
     return rows;
 }

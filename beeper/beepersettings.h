@@ -10,6 +10,9 @@
 // them. A value made with no arguments is a new project's.
 struct BeeperSettings
 {
+    // The rows of the device's schedule.
+    static constexpr int scheduleRows = 12;
+
     int mainVolume = 50;
     // The repetition time.
     int beepTime = 8;

@@ -27,20 +27,35 @@ inline BeeperScheduleRecord keptRow()
     return row(true, QTime(7, 15), QTime(8, 45), 0x2A, 65, 9);
 }
 
+// The label the schedule page shows a row's attribute under.
+inline QString rowLabel(const QString &attribute)
+{
+    if (attribute == QLatin1String("start"))
+        return QStringLiteral("Начало события");
+    if (attribute == QLatin1String("end"))
+        return QStringLiteral("Конец события");
+    if (attribute == QLatin1String("volume"))
+        return QStringLiteral("Громкость");
+    if (attribute == QLatin1String("week"))
+        return QStringLiteral("Выполнять в дни");
+    // The box and the number of the column "Программа".
+    return QStringLiteral("Программа");
+}
+
 inline QString rangeText(int row, const QString &field, const QString &text, const QString &min, const QString &max)
 {
-    return QStringLiteral("неверное значение %1 строки расписания %2 «%3» (допустимо от %4 до %5)")
-        .arg(field)
+    return QStringLiteral("«%1» строки расписания %2: неверное значение «%3» (допустимо от %4 до %5; %6)")
+        .arg(rowLabel(field))
         .arg(row)
-        .arg(text, min, max);
+        .arg(text, min, max, field);
 }
 
 inline QString timeText(int row, const QString &field, const QString &text)
 {
-    return QStringLiteral("неверное время %1 строки расписания %2 «%3» (допустимо от 00:00 до 23:59)")
-        .arg(field)
+    return QStringLiteral("«%1» строки расписания %2: неверное время «%3» (допустимо от 00:00 до 23:59; %4)")
+        .arg(rowLabel(field))
         .arg(row)
-        .arg(text);
+        .arg(text, field);
 }
 
 } // namespace beeperrows

@@ -290,8 +290,10 @@ void TestScheduleCodec::deviceSchedule_eachRowKeepsItsOwnValues()
         QCOMPARE(taken.at(i).end, kept.at(i).end);
     }
     QCOMPARE(problems,
-        (QStringList { QStringLiteral("неверное значение volume строки расписания 2 «120» (допустимо от 0 до 100)"),
-            QStringLiteral("неверное время end строки расписания 12 «24:00» (допустимо от 00:00 до 23:59)") }));
+        (QStringList {
+            QStringLiteral("«Громкость» строки расписания 2: неверное значение «120» (допустимо от 0 до 100; volume)"),
+            QStringLiteral(
+                "«Конец события» строки расписания 12: неверное время «24:00» (допустимо от 00:00 до 23:59; end)") }));
     QCOMPARE(takeSchedule(regs.mid(0, 35), kept, nullptr).size(), 11);
     QCOMPARE(takeSchedule(regs, kept.mid(0, 4), nullptr).size(), 4);
 }
@@ -346,10 +348,11 @@ void TestScheduleCodec::deviceRead_takesOnlyValuesInRangeIntoTheValue_data()
                    s.schedule = deviceRows;
                    s.schedule[1].volume = before.schedule.at(1).volume;
                })
-        << QStringList { "неверное значение mainVolume «101» (допустимо от 0 до 100)",
-               "неверное значение beepTime «100» (допустимо от 0 до 99)",
-               "неверное значение ringtone «0» (допустимо от 1 до 3)",
-               "неверное значение timezone «200» (допустимо от -12 до 12)", rangeText(2, "volume", "101", "0", "100") };
+        << QStringList { "«Громкость»: неверное значение «101» (допустимо от 0 до 100; mainVolume)",
+               "«Частый повтор сигнала»: неверное значение «100» (допустимо от 0 до 99; beepTime)",
+               "«Рингтон»: неверное значение «0» (допустимо от 1 до 3; ringtone)",
+               "«Часовой пояс»: неверное значение «200» (допустимо от -12 до 12; timezone)",
+               rangeText(2, "volume", "101", "0", "100") };
     QTest::newRow("short settings block") << settings.mid(0, 2) << clock << schedule << with(read, [&](auto &s) {
         s.mainVolume = before.mainVolume;
         s.beepTime = before.beepTime;

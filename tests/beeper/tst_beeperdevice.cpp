@@ -39,8 +39,8 @@ const QString connectedText = QStringLiteral("Успешное подключе�
 const QString readIncomplete = QStringLiteral(
     "Конфигурация прочитана не полностью: недопустимые значения не приняты, проверьте проект перед сохранением. ");
 // The known configuration's row 4 starts at hour 25.
-const QString knownProblem
-    = QStringLiteral("неверное время start строки расписания 4 «25:00» (допустимо от 00:00 до 23:59)");
+const QString knownProblem = QStringLiteral(
+    "«Начало события» строки расписания 4: неверное время «25:00» (допустимо от 00:00 до 23:59; start)");
 
 // The whole read of a configuration, in its order.
 const QStringList readRequests { "fc3 192+4", "fc3 256+5", "fc3 768+36" };
@@ -193,35 +193,39 @@ void TestBeeperDevice::read_takesOnlyValuesInRange_data()
     QTest::newRow("ringtone 1") << 194 << 1 << "45/12/1/-3"
                                 << "";
     QTest::newRow("ringtone 0") << 194 << 0 << "45/12/3/-3"
-                                << "неверное значение ringtone «0» (допустимо от 1 до 3)";
+                                << "«Рингтон»: неверное значение «0» (допустимо от 1 до 3; ringtone)";
     QTest::newRow("ringtone 4") << 194 << 4 << "45/12/3/-3"
-                                << "неверное значение ringtone «4» (допустимо от 1 до 3)";
+                                << "«Рингтон»: неверное значение «4» (допустимо от 1 до 3; ringtone)";
     QTest::newRow("volume 0") << 192 << 0 << "0/12/3/-3"
                               << "";
     QTest::newRow("volume 100") << 192 << 100 << "100/12/3/-3"
                                 << "";
     QTest::newRow("volume 101") << 192 << 101 << "45/12/3/-3"
-                                << "неверное значение mainVolume «101» (допустимо от 0 до 100)";
+                                << "«Громкость»: неверное значение «101» (допустимо от 0 до 100; mainVolume)";
     QTest::newRow("volume 0xFFFF") << 192 << 0xFFFF << "45/12/3/-3"
-                                   << "неверное значение mainVolume «65535» (допустимо от 0 до 100)";
+                                   << "«Громкость»: неверное значение «65535» (допустимо от 0 до 100; mainVolume)";
     QTest::newRow("repetition 99") << 193 << 99 << "45/99/3/-3"
                                    << "";
-    QTest::newRow("repetition 100") << 193 << 100 << "45/12/3/-3"
-                                    << "неверное значение beepTime «100» (допустимо от 0 до 99)";
+    QTest::newRow("repetition 100")
+        << 193 << 100 << "45/12/3/-3"
+        << "«Частый повтор сигнала»: неверное значение «100» (допустимо от 0 до 99; beepTime)";
     QTest::newRow("time zone 12") << 260 << 12 << "45/12/3/12"
                                   << "";
     QTest::newRow("time zone -12") << 260 << 0xFFF4 << "45/12/3/-12"
                                    << "";
     QTest::newRow("time zone 200") << 260 << 200 << "45/12/3/-3"
-                                   << "неверное значение timezone «200» (допустимо от -12 до 12)";
+                                   << "«Часовой пояс»: неверное значение «200» (допустимо от -12 до 12; timezone)";
     QTest::newRow("time zone -13") << 260 << 0xFFF3 << "45/12/3/-3"
-                                   << "неверное значение timezone «-13» (допустимо от -12 до 12)";
-    QTest::newRow("time zone 0x8000") << 260 << 0x8000 << "45/12/3/-3"
-                                      << "неверное значение timezone «-32768» (допустимо от -12 до 12)";
-    QTest::newRow("schedule week") << 770 << 0x802D << "45/12/3/-3"
-                                   << "неверное значение week строки расписания 1 «128» (допустимо от 0 до 127)";
-    QTest::newRow("schedule volume") << 773 << 0x0065 << "45/12/3/-3"
-                                     << "неверное значение volume строки расписания 2 «101» (допустимо от 0 до 100)";
+                                   << "«Часовой пояс»: неверное значение «-13» (допустимо от -12 до 12; timezone)";
+    QTest::newRow("time zone 0x8000")
+        << 260 << 0x8000 << "45/12/3/-3"
+        << "«Часовой пояс»: неверное значение «-32768» (допустимо от -12 до 12; timezone)";
+    QTest::newRow("schedule week")
+        << 770 << 0x802D << "45/12/3/-3"
+        << "«Выполнять в дни» строки расписания 1: неверное значение «128» (допустимо от 0 до 127; week)";
+    QTest::newRow("schedule volume")
+        << 773 << 0x0065 << "45/12/3/-3"
+        << "«Громкость» строки расписания 2: неверное значение «101» (допустимо от 0 до 100; volume)";
 }
 
 // A value outside its field's range keeps what the page showed; the rest of
@@ -284,14 +288,16 @@ void TestBeeperDevice::read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm(
     // Every row is in use with no time, week 255 and volume 255; time zone -1 is in range.
     QCOMPARE(boxes->texts(),
         QStringList { readIncomplete
-            + "неверное значение mainVolume «65535» (допустимо от 0 до 100). неверное значение beepTime «65535» "
-              "(допустимо от 0 до 99). неверное значение ringtone «65535» (допустимо от 1 до 3). неверное время start "
-              "строки расписания 1 «FF:FF» (допустимо от 00:00 до 23:59). неверное время end строки расписания 1 "
-              "«FF:FF» (допустимо от 00:00 до 23:59). Других ошибок: 46" });
+            + "«Громкость»: неверное значение «65535» (допустимо от 0 до 100; mainVolume). «Частый повтор "
+              "сигнала»: неверное значение «65535» (допустимо от 0 до 99; beepTime). «Рингтон»: неверное значение "
+              "«65535» (допустимо от 1 до 3; ringtone). «Начало события» строки расписания 1: неверное время "
+              "«FF:FF» (допустимо от 00:00 до 23:59; start). «Конец события» строки расписания 1: неверное время "
+              "«FF:FF» (допустимо от 00:00 до 23:59; end). Других ошибок: 46" });
     // Every reason is behind the box's details, the first five included.
     const QStringList details = boxes->seen().constFirst().details.split(QLatin1Char('\n'));
     QCOMPARE(details.size(), 5 + 46);
-    QCOMPARE(details.constFirst(), QStringLiteral("неверное значение mainVolume «65535» (допустимо от 0 до 100)"));
+    QCOMPARE(details.constFirst(),
+        QStringLiteral("«Громкость»: неверное значение «65535» (допустимо от 0 до 100; mainVolume)"));
     QVERIFY(!details.constLast().isEmpty());
     QCOMPARE(configLine(window), config.section('/', 0, 2) + "/-1");
     QVector<BeeperScheduleRecord> expected = rows;

@@ -9,6 +9,7 @@
 
 #include <QDateEdit>
 #include <QDomDocument>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -53,9 +54,16 @@ QString elements(int count, int firstNumber = 1)
 const QString incomplete = QStringLiteral(
     "Файл проекта прочитан не полностью: недопустимые значения не приняты, проверьте проект перед сохранением. ");
 
+// The reason of a configuration attribute, named by its label on the page.
 QString rangeProblem(const QString &field, const QString &text, int min, int max)
 {
-    return QStringLiteral("неверное значение %1 «%2» (допустимо от %3 до %4)").arg(field, text).arg(min).arg(max);
+    const QMap<QString, QString> labels { { "mainVolume", "Громкость" }, { "beepTime", "Частый повтор сигнала" },
+        { "ringtone", "Рингтон" }, { "timezone", "Часовой пояс" } };
+    return QStringLiteral("«%1»: неверное значение «%2» (допустимо от %3 до %4; %5)")
+        .arg(labels.value(field), text)
+        .arg(min)
+        .arg(max)
+        .arg(field);
 }
 
 // What the pages show before a document is loaded into them.
@@ -480,11 +488,12 @@ void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data(
     kept[8].week = shown.at(8).week;
     kept[11].number = shown.at(11).number;
     const QStringList rowProblems {
-        "неверное значение volume строки расписания 3 «abc» (допустимо от 0 до 100)",
-        "неверное время start строки расписания 5 «-1» (допустимо от 00:00 до 23:59)",
-        "неверное время end строки расписания 5 «86400000» (допустимо от 00:00 до 23:59)",
-        "неверное значение week строки расписания 9 «255» (допустимо от 0 до 127)",
-        "неверное значение number строки расписания 12 «12.0» (допустимо от -2147483648 до 2147483647)",
+        "«Громкость» строки расписания 3: неверное значение «abc» (допустимо от 0 до 100; volume)",
+        "«Начало события» строки расписания 5: неверное время «-1» (допустимо от 00:00 до 23:59; start)",
+        "«Конец события» строки расписания 5: неверное время «86400000» (допустимо от 00:00 до 23:59; end)",
+        "«Выполнять в дни» строки расписания 9: неверное значение «255» (допустимо от 0 до 127; week)",
+        "«Программа» строки расписания 12: неверное значение «12.0» (допустимо от -2147483648 до 2147483647; "
+        "number)",
     };
     QTest::newRow("schedule rows") << "<schedule>" + bad + "</schedule>" << pageConfigBefore << kept << rowProblems;
     QTest::newRow("more than five, in document order")
