@@ -8,7 +8,8 @@ namespace Ui {
 class CurrentWidget;
 }
 
-// Editor of one current set-point, 0.02 to 2 A with two decimals.
+// Editor of one current set-point with two decimals, in the range of the
+// set-point rule (setPointRule).
 class CurrentWidget : public QFrame
 {
     Q_OBJECT

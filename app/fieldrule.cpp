@@ -24,7 +24,7 @@ bool isTimeWord(qint64 word)
 
 QString FieldRule::labelText() const
 {
-    return label ? tr(label) : QLatin1String(attribute);
+    return label ? tr(label) : QString::fromUtf8(attribute);
 }
 
 bool FieldRule::accepts(qint64 value) const
@@ -62,7 +62,7 @@ qint64 FieldRule::refusedValue(qint64 held) const
 
 bool FieldRule::read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const
 {
-    return read(element.attribute(QLatin1String(attribute), QLatin1String(missing)), where, problems, value);
+    return read(element.attribute(QString::fromUtf8(attribute), QLatin1String(missing)), where, problems, value);
 }
 
 bool FieldRule::read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const
@@ -116,5 +116,5 @@ QString FieldRule::problem(const QString &where, const QString &text) const
     }
     const QString field = where.isEmpty() ? tr("«%1»").arg(labelText()) : tr("«%1» %2").arg(labelText(), where);
     const QString kind = form == TimeWord || form == DayMilliseconds ? tr("неверное время") : tr("неверное значение");
-    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, QLatin1String(attribute));
+    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, QString::fromUtf8(attribute));
 }

@@ -34,6 +34,7 @@ public:
         TakesMissing,
     };
 
+    // UTF-8: an attribute may hold a letter beyond Latin-1 (the stage's "Тya").
     const char *attribute;
     // The page's label, translated in the context "FieldRule"; the attribute
     // names a field that no page shows.

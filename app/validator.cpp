@@ -1,7 +1,9 @@
 #include "validator.h"
 
+#include "setpointrule.h"
+
 Validator::Validator(QObject *parent)
-    : QDoubleValidator(0.02, 2.0, 2, parent)
+    : QDoubleValidator(setPointRule.min / 100.0, setPointRule.max / 100.0, 2, parent)
 {
 }
 
@@ -16,11 +18,12 @@ QValidator::State Validator::validate(QString &input, int &) const
     if (point >= 0 && input.size() - point - 1 > 2)
         return Invalid;
 
+    // The editor's format decides what is a number; the rule, as the document
+    // and the device read apply it, decides the range.
     bool ok = false;
-    const double v = numberLocale().toDouble(input, &ok);
-    if (ok && v >= 0.02 && v <= 2.0)
-        return Acceptable;
-    return Invalid;
+    numberLocale().toDouble(input, &ok);
+    qint64 hundredths = 0;
+    return ok && setPointRule.accepts(input, &hundredths) ? Acceptable : Invalid;
 }
 
 QLocale Validator::numberLocale()

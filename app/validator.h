@@ -3,8 +3,9 @@
 #include <QDoubleValidator>
 #include <QLocale>
 
-// The input check of a current set-point: only texts that read as 0.02..2.0
-// with at most two decimals pass; the empty text and "-" are intermediate.
+// The input check of a current set-point: a text passes when the set-point
+// rule (setPointRule) takes it and it has at most two decimals and no group
+// separator; the empty text and "-" are intermediate.
 class Validator : public QDoubleValidator
 {
     Q_OBJECT

@@ -67,7 +67,7 @@ Debuger::Debuger(QWidget *parent)
     }
 
     // Rows 1 to 4 hold outputs 1-8, 9-16, 17-24 and 25-32, each column under its current channel.
-    for (int n = 1; n <= 32; ++n) {
+    for (int n = 1; n <= LightsOutputs::outputCount; ++n) {
         auto *tile = new DebugWidget(n, ui->widgetsGrid);
         tile->setChecked(false);
         m_tiles.append(tile);

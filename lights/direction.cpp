@@ -5,9 +5,12 @@
 #include "deviceaccess.h"
 #include "lightscodec.h"
 #include "lightsfirmware.h"
+#include "lightsoutputs.h"
+#include "lightsregistermap.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "powerout.h"
+#include "setpointrule.h"
 #include "tracecategories.h"
 #include "velkorn.h"
 
@@ -42,7 +45,7 @@ Direction::Direction(QWidget *parent)
     ui->setupUi(this);
     ui->programDescription->setMaxLength(LightsCodec::descriptionBytes);
 
-    for (int k = 1; k <= 32; ++k) {
+    for (int k = 1; k <= LightsOutputs::outputCount; ++k) {
         auto *tile = new PowerOut(k, k >= 9 && k <= 16, ui->scrollAreaWidgetContents);
         int row = 0;
         int column = 0;
@@ -51,12 +54,12 @@ Direction::Direction(QWidget *parent)
         m_tiles.append(tile);
     }
 
-    auto *header = new QLabel(tr("Уставка тока КК\n(min 0,02A  max 2,00A)"), ui->scrollAreaWidgetContents);
+    auto *header = new QLabel(setPointHeading(), ui->scrollAreaWidgetContents);
     header->setObjectName(QStringLiteral("CurrentHeader"));
     header->setWordWrap(true);
     header->setAlignment(Qt::AlignCenter);
     ui->gridLayout->addWidget(header, 0, 0);
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= LightsRegisterMap::setPointCount; ++i) {
         auto *current = new CurrentWidget(i, true, ui->scrollAreaWidgetContents);
         current->setValue(0.3);
         ui->gridLayout->addWidget(current, i, 0);
@@ -110,7 +113,7 @@ void Direction::on_additionalKeysCB_stateChanged(int state)
 
 void Direction::updateKeys()
 {
-    for (int k = 25; k <= 32; ++k)
+    for (int k = 25; k <= LightsOutputs::outputCount; ++k)
         m_tiles.at(k - 1)->setVisible(additionalKeys);
 }
 

@@ -1,5 +1,7 @@
 #include "lightsconfig.h"
 
+#include "lightsrules.h"
+
 LightsConfig LightsConfig::defaults()
 {
     LightsConfig config;
@@ -57,7 +59,7 @@ LightsConfig::Stage LightsConfig::newStage()
 
 QVector<int> LightsConfig::defaultProgramTimes()
 {
-    return QVector<int>(programCount, 30);
+    return QVector<int>(programCount, LightsRules::newStageGreenTime());
 }
 
 PowerOutInfo LightsConfig::defaultOutput(int tile)
@@ -78,6 +80,6 @@ ScheduleItem LightsConfig::defaultScheduleItem(int type)
     item.end = QTime(0, 0);
     item.days = 0;
     item.program = 0;
-    item.name = type >= 5 && type <= 16 ? QStringLiteral("ПРГ%1").arg(type - 4) : QStringLiteral("ЖМ");
+    item.name = type >= 5 && type <= scheduleRows ? QStringLiteral("ПРГ%1").arg(type - 4) : QStringLiteral("ЖМ");
     return item;
 }

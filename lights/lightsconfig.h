@@ -17,6 +17,9 @@ struct LightsConfig
     static constexpr int programCount = 12;
     static constexpr int scheduleRows = 16;
     static constexpr int blinkTimeCount = 33;
+    // The document keeps at most 12 set-points; the directions page and the
+    // controller have 8.
+    static constexpr int maxSetPoints = 12;
 
     // One stage with its green time in each program, program 1 first.
     struct Stage

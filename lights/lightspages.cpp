@@ -12,13 +12,6 @@
 
 #include <QListWidget>
 
-namespace {
-
-// The document keeps at most 12 set-points, the directions page has 8.
-constexpr int maxSetPoints = 12;
-
-} // namespace
-
 LightsPages::LightsPages(Velkorn *window)
     : m_window(window)
 {
@@ -48,7 +41,7 @@ LightsConfig LightsPages::gather() const
 {
     LightsConfig config;
     config.outputs = outputs();
-    config.setPoints = setPoints(qMin(maxSetPoints, m_currents.size()));
+    config.setPoints = setPoints(qMin(LightsConfig::maxSetPoints, m_currents.size()));
     Programm *program = m_window ? m_window->lightsProgramPage : nullptr;
     if (program) {
         config.stages = program->stagesWithTimes();

@@ -1,32 +1,13 @@
 #include "lightsregistermap.h"
 
 #include "lightscodec.h"
-#include "lightsdocument.h"
 #include "lightsoutputs.h"
-
-#include <QCoreApplication>
-#include <QTextCodec>
+#include "lightsrules.h"
+#include "setpointrule.h"
 
 #include <iterator>
 
 namespace LightsRegisterMap {
-
-namespace {
-
-constexpr int descriptionBytes = descriptionRegisters * 2;
-
-quint16 word(quint8 high, quint8 low)
-{
-    return static_cast<quint16>(high << 8 | low);
-}
-
-quint8 byteAt(const QVector<quint16> &regs, int index)
-{
-    const quint16 reg = regs.value(index / 2);
-    return static_cast<quint8>(index % 2 == 0 ? reg >> 8 : reg & 0xFF);
-}
-
-} // namespace
 
 int phaseBlockStart(int block)
 {
@@ -41,158 +22,6 @@ int programBlockStart(int program)
 int scheduleRowStart(int row)
 {
     return row < 4 ? 512 + scheduleRowSize * row : 756 + scheduleRowSize * row;
-}
-
-QVector<quint16> encodePowerOut(const PowerOutInfo &info)
-{
-    return { word(static_cast<quint8>(info.direction), static_cast<quint8>(info.type)),
-        word(static_cast<quint8>(info.color), info.control ? 1 : 0) };
-}
-
-PowerOutInfo decodePowerOut(const QVector<quint16> &regs)
-{
-    PowerOutInfo info;
-    info.direction = byteAt(regs, 0);
-    info.type = byteAt(regs, 1);
-    info.color = byteAt(regs, 2);
-    info.control = byteAt(regs, 3) != 0;
-    return info;
-}
-
-QVector<quint16> encodePhaseBlock(const PhaseBlock &block)
-{
-    QVector<quint16> regs(phaseBlockSize, 0);
-    regs[0] = block.tpr;
-    regs[1] = block.tpy;
-    regs[2] = block.tya;
-    regs[7] = static_cast<quint16>(block.mask >> 16);
-    regs[8] = static_cast<quint16>(block.mask & 0xFFFF);
-    regs[11] = static_cast<quint16>(block.yellowMask >> 16);
-    regs[12] = static_cast<quint16>(block.yellowMask & 0xFFFF);
-    regs[13] = static_cast<quint16>((block.kvpp1 ? 1 : 0) | (block.kvpp2 ? 2 : 0) | (block.kvpp ? 4 : 0));
-    return regs;
-}
-
-PhaseBlock decodePhaseBlock(const QVector<quint16> &regs)
-{
-    PhaseBlock block;
-    block.tpr = static_cast<quint8>(regs.value(0) & 0xFF);
-    block.tpy = static_cast<quint8>(regs.value(1) & 0xFF);
-    block.tya = static_cast<quint8>(regs.value(2) & 0xFF);
-    block.mask = quint32(regs.value(7)) << 16 | regs.value(8);
-    const quint16 flags = regs.value(13) & 0xFF;
-    block.kvpp1 = flags & 1;
-    block.kvpp2 = flags & 2;
-    block.kvpp = flags & 4;
-    return block;
-}
-
-bool isEmptyPhaseBlock(const QVector<quint16> &regs)
-{
-    for (quint16 r : regs) {
-        if (r != 0)
-            return false;
-    }
-    return true;
-}
-
-StageData stageFromPhaseBlock(
-    const PhaseBlock &block, const QVector<PowerOutInfo> &outputsByBit, const QVector<DirectionEntry> &directions)
-{
-    StageData stage = LightsConfig::defaultStage();
-    stage.tpr = block.tpr;
-    stage.tpy = block.tpy;
-    stage.tya = block.tya;
-    stage.kvpp1 = block.kvpp1;
-    stage.kvpp2 = block.kvpp2;
-    stage.kvpp = block.kvpp;
-    for (int bit = 0; bit < LightsOutputs::outputCount && bit < outputsByBit.size(); ++bit) {
-        const PowerOutInfo &out = outputsByBit.at(bit);
-        if (!(block.mask & (1u << bit)) || out.color != 3)
-            continue;
-        for (int j = 0; j < directions.size() && j < stage.greenToggle.size(); ++j) {
-            if (directions.at(j) == DirectionEntry(out.direction, out.type))
-                stage.greenToggle[j] = '1';
-        }
-    }
-    return stage;
-}
-
-QVector<int> directionBlinkTimes(
-    const QVector<quint16> &byBit, const QVector<PowerOutInfo> &outputsByBit, const QVector<DirectionEntry> &directions)
-{
-    QVector<int> times(LightsOutputs::outputCount, 0);
-    for (int j = 0; j < directions.size() && j < times.size(); ++j) {
-        for (int tile = 0; tile < LightsOutputs::outputCount; ++tile) {
-            const int bit = LightsOutputs::bitOfTile(tile);
-            const PowerOutInfo out = outputsByBit.value(bit);
-            if (out.color == 3 && DirectionEntry(out.direction, out.type) == directions.at(j))
-                times[j] = byBit.value(bit);
-        }
-    }
-    return times;
-}
-
-QVector<quint16> encodeProgramBlock(quint16 head, const QVector<int> &stageTimes)
-{
-    QVector<quint16> regs(programBlockSize, 0);
-    regs[0] = head;
-    for (int s = 0; s < programBlockSize - 1 && s < stageTimes.size(); ++s)
-        regs[1 + s] = static_cast<quint16>(stageTimes.at(s));
-    return regs;
-}
-
-QVector<quint16> encodeScheduleRow(const ScheduleItem &item, int row)
-{
-    return { LightsCodec::timeToBcd(item.start), LightsCodec::timeToBcd(item.end),
-        word(item.days, row < 4 ? item.program : 0) };
-}
-
-ScheduleItem decodeScheduleRow(const QVector<quint16> &regs)
-{
-    ScheduleItem item;
-    item.start = LightsCodec::timeFromBcd(regs.value(0));
-    item.end = LightsCodec::timeFromBcd(regs.value(1));
-    item.days = byteAt(regs, 4);
-    item.program = byteAt(regs, 5);
-    return item;
-}
-
-QByteArray encodeDescription(const QString &text, QString *error)
-{
-    QTextCodec *codec = QTextCodec::codecForName("CP1251");
-    if (!codec) {
-        *error = QStringLiteral("Невозможно преобразовать название программы в кодировку CP1251. Отсутствует кодовая "
-                                "страница");
-        return QByteArray();
-    }
-    QByteArray bytes = codec->fromUnicode(text);
-    bytes.append('\0');
-    if (bytes.size() % 2 != 0)
-        bytes.append('\0');
-    if (bytes.size() > descriptionBytes) {
-        *error = QCoreApplication::translate("Project", "Слишком большая длина текста описания программы.");
-        return QByteArray();
-    }
-    error->clear();
-    return bytes;
-}
-
-QVector<quint16> encodeSyncMode(int mode, int ustNumber, int delay1, int delay2, int delay3, int delay4, int subNet)
-{
-    return { static_cast<quint16>(mode), static_cast<quint16>(delay1), static_cast<quint16>(delay2),
-        static_cast<quint16>(delay3), static_cast<quint16>(delay4), static_cast<quint16>(subNet),
-        static_cast<quint16>(ustNumber) };
-}
-
-QVector<quint16> encodeTimeModes(int mask, quint16 time1, quint16 time2, quint16 time3, quint16 time4)
-{
-    return { time1, time2, time3, time4, static_cast<quint16>(mask) };
-}
-
-QVector<quint16> encodeSyncParameters(quint16 factor, quint16 divider, quint16 filter, uint counter)
-{
-    return { factor, divider, filter, static_cast<quint16>(counter >> 16), static_cast<quint16>(counter & 0xFFFF) };
 }
 
 namespace {
@@ -224,12 +53,13 @@ void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config, Q
         config->outputs.resize(LightsOutputs::outputCount);
     const int tile = LightsOutputs::tileOfBit(bit);
     const PowerOutInfo info = decodePowerOut(regs);
-    const QString problem = LightsDocument::powerOutProblem(
-        QString::number(info.direction), QString::number(info.type), QString::number(info.color));
-    if (problem.isEmpty())
+    // Every field refused is told, though one refuses the tile.
+    const QString where = LightsRules::outputWhere(tile + 1);
+    bool fits = LightsRules::direction.check(info.direction, where, problems);
+    fits = LightsRules::outputType.check(info.type, where, problems) && fits;
+    fits = LightsRules::color.check(info.color, where, problems) && fits;
+    if (fits)
         config->outputs[tile] = info;
-    else
-        problems->append(LightsDocument::outputProblem(tile + 1, problem));
 }
 
 // ---- blinking-green times ----
@@ -281,21 +111,20 @@ void takeTransitionTimes(const QVector<quint16> &regs, int stage, StageData *dat
 {
     const struct
     {
-        QString name;
+        const FieldRule &rule;
         quint16 *time;
-    } times[] = { { QStringLiteral("Tpr"), &data->tpr }, { QStringLiteral("Tpy"), &data->tpy },
-        { LightsDocument::tyaAttribute, &data->tya } };
+    } times[]
+        = { { LightsRules::tpr, &data->tpr }, { LightsRules::tpy, &data->tpy }, { LightsRules::tya, &data->tya } };
     for (int i = 0; i < 3; ++i) {
         const quint16 value = regs.value(i) & 0xFF;
-        const QString problem = LightsDocument::transitionTimeProblem(times[i].name, QString::number(value));
-        if (problem.isEmpty()) {
+        QStringList refused;
+        if (times[i].rule.check(value, LightsRules::stageWhere(stage), &refused)) {
             *times[i].time = value;
             continue;
         }
         // The first stage's times may be read twice: one reason is enough.
-        const QString reason = LightsDocument::stageProblem(stage, problem);
-        if (!problems->contains(reason))
-            problems->append(reason);
+        if (!problems->contains(refused.constFirst()))
+            problems->append(refused);
     }
 }
 
@@ -388,11 +217,8 @@ void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QS
         QVector<int> &times = config->stages[s].programTimes;
         times.resize(LightsConfig::programCount);
         const quint16 value = regs.value(1 + s);
-        const QString problem = LightsDocument::programTimeProblem(p + 1, QString::number(value));
-        if (problem.isEmpty())
+        if (LightsRules::programTime.check(value, LightsRules::programWhere(s + 1, p + 1), problems))
             times[p] = value;
-        else
-            problems->append(LightsDocument::stageProblem(s + 1, problem));
     }
 }
 
@@ -437,10 +263,13 @@ QVector<quint16> encodeSetPoints(const WriteSource &source, int)
     return regs;
 }
 
-void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+// A set-point its rule refuses keeps the value it had.
+void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k)
-        config->setPoints[k] = regs.at(k) / 100.0;
+    for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k) {
+        if (setPointRule.check(regs.at(k), LightsRules::outputWhere(k + 1), problems))
+            config->setPoints[k] = regs.at(k) / 100.0;
+    }
 }
 
 // ---- synchronisation ----
@@ -502,11 +331,8 @@ void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config, Q
     s.divider = regs.value(1);
     s.filter = regs.value(2);
     const uint counter = uint(regs.value(3)) << 16 | regs.value(4);
-    const QString problem = LightsDocument::counterProblem(QString::number(counter));
-    if (problem.isEmpty())
+    if (LightsRules::counter.check(counter, QString(), problems))
         s.counter = counter;
-    else
-        problems->append(problem);
 }
 
 QVector<quint16> encodeTimeSync(const WriteSource &source, int)
@@ -579,23 +405,23 @@ const WriteStep writeOrder[] = {
 
 // The order of the read.
 const ReadStep readSteps[] = {
-    { ReadStep::Blocks, BlockKind::Outputs, Pause, 0 },
-    { ReadStep::StagesUpToEmpty, BlockKind::Phases, Pause, 0 },
-    { ReadStep::WhenFewerThanTwoStages, BlockKind::FirstStageTimes, Pause, 0 },
+    BlockRead { BlockRead::Blocks, BlockKind::Outputs, Pause, 0 },
+    BlockRead { BlockRead::StagesUpToEmpty, BlockKind::Phases, Pause, 0 },
+    BlockRead { BlockRead::WhenFewerThanTwoStages, BlockKind::FirstStageTimes, Pause, 0 },
     // A controller that refuses these two still gives the rest.
-    { ReadStep::Blocks, BlockKind::BlinkTimes, Pause | ZerosOnFailure, 0 },
-    { ReadStep::Blocks, BlockKind::CallRegisters, Pause | ZerosOnFailure, 0 },
-    { ReadStep::Blocks, BlockKind::Programs, Pause, 0 },
-    { ReadStep::Blocks, BlockKind::ScheduleRows, Pause, 0 },
+    BlockRead { BlockRead::Blocks, BlockKind::BlinkTimes, Pause | ZerosOnFailure, 0 },
+    BlockRead { BlockRead::Blocks, BlockKind::CallRegisters, Pause | ZerosOnFailure, 0 },
+    BlockRead { BlockRead::Blocks, BlockKind::Programs, Pause, 0 },
+    BlockRead { BlockRead::Blocks, BlockKind::ScheduleRows, Pause, 0 },
     // The synchronisation blocks follow one another without a pause.
-    { ReadStep::Blocks, BlockKind::SyncParameters, NoPause, LightsConfig::SyncParametersSetting },
-    { ReadStep::Blocks, BlockKind::SyncMode, NoPause, LightsConfig::SyncModeSetting },
-    { ReadStep::Blocks, BlockKind::TimeModes, NoPause, LightsConfig::TimeModesSetting },
-    { ReadStep::Blocks, BlockKind::TimeSync, NoPause, LightsConfig::TimeSyncSetting },
-    { ReadStep::DescriptionText, BlockKind::Outputs, NoPause, 0 },
-    { ReadStep::GpsText, BlockKind::Outputs, NoPause, 0 },
-    { ReadStep::ForcedProgram, BlockKind::Outputs, NoPause, 0 },
-    { ReadStep::Blocks, BlockKind::SetPoints, NoPause, 0 },
+    BlockRead { BlockRead::Blocks, BlockKind::SyncParameters, NoPause, LightsConfig::SyncParametersSetting },
+    BlockRead { BlockRead::Blocks, BlockKind::SyncMode, NoPause, LightsConfig::SyncModeSetting },
+    BlockRead { BlockRead::Blocks, BlockKind::TimeModes, NoPause, LightsConfig::TimeModesSetting },
+    BlockRead { BlockRead::Blocks, BlockKind::TimeSync, NoPause, LightsConfig::TimeSyncSetting },
+    ValueRead::DescriptionText,
+    ValueRead::GpsText,
+    ValueRead::ForcedProgram,
+    BlockRead { BlockRead::Blocks, BlockKind::SetPoints, NoPause, 0 },
 };
 
 } // namespace

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "lightsblockcodec.h"
 #include "lightsconfig.h"
 #include "lightsfirmware.h"
 #include "lightsrecords.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-// The lights controller's configuration registers: where each block lives and
-// how the records travel in them. Pure functions; the project's device roads
-// make the requests.
+#include <variant>
+
+// The lights controller's configuration registers: where each block lives,
+// the block table and the orders of the write and the read; the records
+// travel in the blocks by the codecs of lightsblockcodec.h. Pure functions;
+// the project's device roads make the requests.
 namespace LightsRegisterMap {
 
 constexpr int timeSyncRegister = 7;
@@ -23,15 +26,12 @@ constexpr int setPointsRegister = 1088;
 constexpr int setPointCount = 8;
 constexpr int blinkTimesRegister = 1280;
 constexpr int descriptionRegister = 1792;
-constexpr int descriptionRegisters = 64;
 constexpr int syncModeRegister = 2048;
 constexpr int timeModesRegister = 2055;
 constexpr int gpsRegister = 2304;
 constexpr int gpsRegisters = 16;
-constexpr int phaseBlockSize = 14;
-constexpr int phaseBlockCount = 33;
-constexpr int programBlockSize = 33;
-constexpr int scheduleRowSize = 3;
+// Block 0, the all-red state, then one block per stage.
+constexpr int phaseBlockCount = SignalCycle::MaxPhases + 1;
 constexpr int eepromCommandRegister = 3840;
 
 // The second part of each table restarts at the next 256-register boundary.
@@ -43,7 +43,7 @@ int scheduleRowStart(int row);
 // (registerBlock); the write (encodeConfig) and the device read (readOrder)
 // walk the kinds in their own orders. The two texts (description and GPS),
 // which travel as bytes, and the forced program, which only its page shows,
-// are steps of the read without a block of their own.
+// are steps of the read without a block of their own (ValueRead).
 enum class BlockKind {
     // One block per output bit (32).
     Outputs,
@@ -91,9 +91,9 @@ struct RegisterBlock
     QVector<quint16> (*encode)(const WriteSource &source, int index);
     // Takes the registers of block `index` into the configuration, which
     // already holds the blocks read before it. Outputs come before the phase
-    // and blinking blocks, the phases before the programs. A value the
-    // document would refuse keeps what the configuration held, and the reason
-    // goes to `problems` in the document's words.
+    // and blinking blocks, the phases before the programs. A value its field's
+    // rule refuses (LightsRules, setPointRule) keeps what the configuration
+    // held, and the rule's reason goes to `problems`, as a document's would.
     void (*decode)(const QVector<quint16> &regs, int index, LightsConfig *config, QStringList *problems);
     // What a read leaves for a block the firmware lacks; when null, what the
     // configuration held.
@@ -126,10 +126,8 @@ enum ReadFlag {
     ZerosOnFailure = 2,
 };
 
-// One step of the configuration read. The device road walks the steps in
-// turn and ends the read at the first that fails; it applies what was read
-// only when every step went through.
-struct ReadStep
+// A step of the configuration read that takes blocks of the table.
+struct BlockRead
 {
     enum Action {
         // Every block of `kind` the firmware holds; one it lacks takes the
@@ -140,14 +138,8 @@ struct ReadStep
         // Block 0 of `kind` when fewer than two stages came; taken only when
         // one came.
         WhenFewerThanTwoStages,
-        // The texts and the forced program, which the configuration does not
-        // hold. A failed text read gives an empty text and is no failure.
-        DescriptionText,
-        GpsText,
-        ForcedProgram,
     };
     Action action;
-    // The kind the block steps take; the texts and the forced program ignore it.
     BlockKind kind;
     // ReadFlag
     int flags;
@@ -156,59 +148,21 @@ struct ReadStep
     // arrives, even when a later read fails; 0 for none.
     int shownSync;
 };
+// A step of the read outside the block table: the texts and the forced
+// program, which the configuration does not hold. A failed text read gives
+// an empty text and is no failure.
+enum class ValueRead {
+    DescriptionText,
+    GpsText,
+    ForcedProgram,
+};
+// One step of the configuration read. The device road walks the steps in
+// turn and ends the read at the first that fails; it applies what was read
+// only when every step went through.
+using ReadStep = std::variant<BlockRead, ValueRead>;
 // The steps of the configuration read in their order, which differs from the
 // write's: the outputs before the stages and blinking times, the stages
 // before the programs.
 QVector<ReadStep> readOrder();
-
-// Output record: direction, type, colour, control, one byte each.
-QVector<quint16> encodePowerOut(const PowerOutInfo &info);
-PowerOutInfo decodePowerOut(const QVector<quint16> &regs);
-
-// Block 0 is the all-red state with the all-yellow mask; block i (1-32) is
-// stage i - 1, which carries the first stage's transition times.
-struct PhaseBlock
-{
-    quint8 tpr = 0;
-    quint8 tpy = 0;
-    quint8 tya = 0;
-    quint32 mask = 0;
-    quint32 yellowMask = 0;
-    bool kvpp1 = false;
-    bool kvpp2 = false;
-    bool kvpp = false;
-};
-QVector<quint16> encodePhaseBlock(const PhaseBlock &block);
-PhaseBlock decodePhaseBlock(const QVector<quint16> &regs);
-// All 14 registers 0: the end of the stage list.
-bool isEmptyPhaseBlock(const QVector<quint16> &regs);
-
-// The stage of a phase block read back: the direction columns (of the records
-// read, not of the pages) whose green output is lit in the block's mask are
-// green. outputs is indexed by mask bit.
-StageData stageFromPhaseBlock(
-    const PhaseBlock &block, const QVector<PowerOutInfo> &outputsByBit, const QVector<DirectionEntry> &directions);
-
-// The blinking-green time of each direction column from the per-output
-// registers (indexed by bit): the last green output of the direction in tile
-// order decides; 32 entries.
-QVector<int> directionBlinkTimes(const QVector<quint16> &byBit, const QVector<PowerOutInfo> &outputsByBit,
-    const QVector<DirectionEntry> &directions);
-
-// Program block: a head word, then the green time of each of the 32 stages.
-QVector<quint16> encodeProgramBlock(quint16 head, const QVector<int> &stageTimes);
-
-// Schedule row: BCD start and end, weekdays, and for the special rows their program.
-QVector<quint16> encodeScheduleRow(const ScheduleItem &item, int row);
-ScheduleItem decodeScheduleRow(const QVector<quint16> &regs);
-
-// The description in CP1251 with its NUL, padded to whole registers. An empty
-// result with error set when it cannot be sent.
-QByteArray encodeDescription(const QString &text, QString *error);
-
-// Sync mode (2048-2054), time modes (2055-2059), sync parameters (29-33).
-QVector<quint16> encodeSyncMode(int mode, int ustNumber, int delay1, int delay2, int delay3, int delay4, int subNet);
-QVector<quint16> encodeTimeModes(int mask, quint16 time1, quint16 time2, quint16 time3, quint16 time4);
-QVector<quint16> encodeSyncParameters(quint16 factor, quint16 divider, quint16 filter, uint counter);
 
 } // namespace LightsRegisterMap

@@ -1,6 +1,7 @@
 #include "lightsreport.h"
 
 #include "globals.h"
+#include "lightsconfig.h"
 #include "lightslists.h"
 #include "lightsoutputs.h"
 
@@ -145,7 +146,7 @@ QString LightsReport::phaseTimesReport(double pageWidth) const
         + tr(" сек,     время в РУ – ") + QString::number(m_input.timeRU) + tr(" сек,") + QStringLiteral("</p>");
 
     QVector<int> programs { 1 };
-    for (int k = 2; k <= 12; ++k) {
+    for (int k = 2; k <= LightsConfig::programCount; ++k) {
         const ScheduleItem item = m_input.schedule.value(k + 4 - 1);
         if (item.start != item.end && item.days != 0)
             programs.append(k);
@@ -227,7 +228,7 @@ QString LightsReport::scheduleReport() const
         + QStringLiteral("</td><td align=center>") + tr("Конец события")
         + QStringLiteral("</td><td colspan = 7  align=center>") + tr("Выполнять в дни") + QStringLiteral("</td><td>")
         + tr("Названия") + QStringLiteral("</td></tr>");
-    for (int type = 5; type <= 16; ++type)
+    for (int type = 5; type <= LightsConfig::scheduleRows; ++type)
         html += scheduleRowsHtml(m_input.schedule.value(type - 1), type, 4);
     html += QStringLiteral("</table>");
     return html;

@@ -1,6 +1,7 @@
 #include "powerout.h"
 #include "ui_powerout.h"
 
+#include "lightsrules.h"
 #include "tracecategories.h"
 
 #include <QDebug>
@@ -43,6 +44,10 @@ PowerOut::PowerOut(int number, bool controlDisabled, QWidget *parent)
 {
     ui->setupUi(this);
     ui->label_Number->setText(QString::number(number));
+    // The fields show pictures; the rules' labels name them in words.
+    ui->outNumber->setToolTip(LightsRules::direction.labelText());
+    ui->outType->setToolTip(LightsRules::outputType.labelText());
+    ui->colorCode->setToolTip(LightsRules::color.labelText());
 
     QIcon controlIcon;
     controlIcon.addFile(QStringLiteral(":/img/control_icon_unchecked.png"), QSize(), QIcon::Normal, QIcon::Off);
@@ -67,7 +72,8 @@ void PowerOut::setColorCode(int code)
 {
     if (code < 0)
         code = 0;
-    if (code > 2)
+    // The code is the colour less one.
+    if (!LightsRules::color.accepts(code + 1))
         return;
     m_colorCode = code;
     ui->colorCode->setIcon(QIcon(colorPicture(code)));
@@ -76,7 +82,7 @@ void PowerOut::setColorCode(int code)
 
 void PowerOut::setOutType(int type)
 {
-    if (type < 0 || type > 4)
+    if (!LightsRules::outputType.accepts(type))
         return;
     m_type = type;
     ui->outType->setIcon(QIcon(typePicture(type, m_number)));

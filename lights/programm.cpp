@@ -7,6 +7,7 @@
 #include "filelogger.h"
 #include "lightslists.h"
 #include "lightsoutputs.h"
+#include "lightsrules.h"
 #include "project.h"
 #include "stagewidget.h"
 #include "stagewidgetheader.h"
@@ -16,6 +17,8 @@
 
 #include <QDebug>
 #include <QListWidget>
+
+#include <iterator>
 
 Programm::Programm(QWidget *parent)
     : StackWidget(parent)
@@ -30,7 +33,8 @@ Programm::Programm(QWidget *parent)
     QPushButton *buttons[]
         = { ui->progButton1, ui->progButton2, ui->progButton3, ui->progButton4, ui->progButton5, ui->progButton6,
               ui->progButton7, ui->progButton8, ui->progButton9, ui->progButton10, ui->progButton11, ui->progButton12 };
-    for (int i = 0; i < 12; ++i)
+    static_assert(std::size(buttons) == LightsConfig::programCount, "one button a program");
+    for (int i = 0; i < LightsConfig::programCount; ++i)
         ui->buttonGroup->setId(buttons[i], i + 1);
     ui->progButton1->setChecked(true);
     ui->lockIndicator->hide();
@@ -99,7 +103,7 @@ QVector<PowerOutInfo> Programm::directionOutputs() const
 void Programm::addStage(int position)
 {
     m_logger->write(QStringLiteral("addStage %1").arg(position), 0);
-    auto *stage = new StageWidget(m_stageCount, 30, this);
+    auto *stage = new StageWidget(m_stageCount, LightsRules::newStageGreenTime(), this);
     connect(stage, &StageWidget::timesChanged, this, &Programm::updateGreenTime, Qt::DirectConnection);
     ++m_stageCount;
 
@@ -110,7 +114,7 @@ void Programm::addStage(int position)
     m_stages.insert(qBound(0, position, m_stages.size()), stage);
 
     // Only the page's own button stops at 32; documents and devices may give more.
-    ui->addStage->setEnabled(m_stageCount < maxStages);
+    ui->addStage->setEnabled(m_stageCount < SignalCycle::MaxPhases);
     updateStages();
 }
 
@@ -140,7 +144,7 @@ void Programm::on_removeStage_clicked()
     if (!m_stages.isEmpty())
         m_stages.removeLast();
     removeLastRow();
-    ui->addStage->setEnabled(m_stageCount < maxStages);
+    ui->addStage->setEnabled(m_stageCount < SignalCycle::MaxPhases);
     updateStages();
 }
 
@@ -153,7 +157,7 @@ void Programm::selectProgram(int program)
         stage->setProgram(program);
         stage->setEditable(program == 1);
     }
-    ui->addStage->setEnabled(program == 1 && m_stageCount < maxStages);
+    ui->addStage->setEnabled(program == 1 && m_stageCount < SignalCycle::MaxPhases);
     ui->removeStage->setEnabled(program == 1);
     ui->lockIndicator->setVisible(program != 1);
 }

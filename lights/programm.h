@@ -26,8 +26,6 @@ class Programm : public StackWidget
     Q_OBJECT
 
 public:
-    static constexpr int maxStages = 32;
-
     explicit Programm(QWidget *parent = nullptr);
     ~Programm() override;
 

@@ -20,6 +20,7 @@
 #include "weekplane.h"
 
 #include <optional>
+#include <variant>
 
 QVector<CycleRow> lightsCycleRows;
 
@@ -68,12 +69,13 @@ bool ProjectLights::loadDocument(const QDomDocument &document, const QString &te
     lightsPages.apply(config);
     // What loaded stays, but the project must not look saved: saving it as it
     // stands would replace what did not load with defaults without a word.
-    takeLoadedState(text, !result.failure.isEmpty());
-    if (!result.failure.isEmpty()) {
-        MessageSink::warning(mainWindow, tr("Ошибка"),
+    takeLoadedState(text, !result.problems.isEmpty());
+    if (!result.problems.isEmpty()) {
+        MessageSink::problems(mainWindow,
             tr("Файл проекта прочитан не полностью: непрочитанные параметры оставлены по умолчанию, проверьте "
                "проект перед сохранением. %1")
-                .arg(result.failure));
+                .arg(DocumentNumbers::problemSummary(result.problems)),
+            result.problems);
     }
     return true;
 }
@@ -191,7 +193,7 @@ struct ReadTarget
 
 // Every block of the step's kind that the firmware holds, in turn; what a
 // document would refuse goes to `problems`.
-bool readBlocks(BlockTransfer &transfer, const Map::ReadStep &step, const ReadTarget &target)
+bool readBlocks(BlockTransfer &transfer, const Map::BlockRead &step, const ReadTarget &target)
 {
     const Map::RegisterBlock &block = Map::registerBlock(step.kind);
     for (int index = 0; index < block.instances; ++index) {
@@ -213,7 +215,7 @@ bool readBlocks(BlockTransfer &transfer, const Map::ReadStep &step, const ReadTa
 }
 
 // Block i is stage i - 1, up to the first empty block.
-bool readStages(BlockTransfer &transfer, const Map::ReadStep &step, ReadTarget *target)
+bool readStages(BlockTransfer &transfer, const Map::BlockRead &step, ReadTarget *target)
 {
     const Map::RegisterBlock &phases = Map::registerBlock(step.kind);
     for (int index = 1; index < phases.instances; ++index) {
@@ -229,7 +231,7 @@ bool readStages(BlockTransfer &transfer, const Map::ReadStep &step, ReadTarget *
 }
 
 // With fewer than two stages the first stage's times are read once more.
-bool readFirstStageTimes(BlockTransfer &transfer, const Map::ReadStep &step, const ReadTarget &target)
+bool readFirstStageTimes(BlockTransfer &transfer, const Map::BlockRead &step, const ReadTarget &target)
 {
     if (target.stages >= 2)
         return true;
@@ -242,31 +244,42 @@ bool readFirstStageTimes(BlockTransfer &transfer, const Map::ReadStep &step, con
     return !(step.flags & Map::Pause) || transfer.pause();
 }
 
-// One step of the read; false when the read ends there.
-bool readStep(BlockTransfer &t, const Map::ReadStep &step, ReadTarget *target)
+// A step outside the block table; false when the read ends there.
+bool readValue(BlockTransfer &t, Map::ValueRead step, ReadTarget *target)
 {
-    switch (step.action) {
-    case Map::ReadStep::Blocks:
-        return readBlocks(t, step, *target);
-    case Map::ReadStep::StagesUpToEmpty:
-        return readStages(t, step, target);
-    case Map::ReadStep::WhenFewerThanTwoStages:
-        return readFirstStageTimes(t, step, *target);
-    case Map::ReadStep::DescriptionText:
+    switch (step) {
+    case Map::ValueRead::DescriptionText:
         // A failed text read gives an empty text and is no failure.
         target->config->description
             = target->project->readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
         return !t.stopped();
-    case Map::ReadStep::GpsText:
+    case Map::ValueRead::GpsText:
         *target->gps = target->project->readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
         return !t.stopped();
-    case Map::ReadStep::ForcedProgram: {
+    case Map::ValueRead::ForcedProgram: {
         const std::optional<QVector<quint16>> forced = readPadded(t, Map::forcedProgramRegister, 1);
         if (!forced)
             return false;
         *target->forcedProgram = forced->at(0);
         return true;
     }
+    }
+    return false;
+}
+
+// One step of the read; false when the read ends there.
+bool readStep(BlockTransfer &t, const Map::ReadStep &step, ReadTarget *target)
+{
+    if (const auto *value = std::get_if<Map::ValueRead>(&step))
+        return readValue(t, *value, target);
+    const Map::BlockRead &blocks = std::get<Map::BlockRead>(step);
+    switch (blocks.action) {
+    case Map::BlockRead::Blocks:
+        return readBlocks(t, blocks, *target);
+    case Map::BlockRead::StagesUpToEmpty:
+        return readStages(t, blocks, target);
+    case Map::BlockRead::WhenFewerThanTwoStages:
+        return readFirstStageTimes(t, blocks, *target);
     }
     return false;
 }

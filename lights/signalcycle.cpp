@@ -1,5 +1,6 @@
 #include "signalcycle.h"
 
+#include "lightsconfig.h"
 #include "lightsoutputs.h"
 
 #include <QCoreApplication>
@@ -260,7 +261,7 @@ void SignalCycle::cycleTable(QVector<CycleRow> &rows, bool skipZeroGreen, int pr
 
     for (int s = 0; s < stages; ++s) {
         const int p = s + 1;
-        const int green = program < 12 ? greenTime(s, program) : 0;
+        const int green = program < LightsConfig::programCount ? greenTime(s, program) : 0;
         if (green == 0 && skipZeroGreen)
             continue;
         const Stage &stage = m_stages.at(s);
@@ -318,7 +319,7 @@ SignalCycle::GreenTotals SignalCycle::greenTotals(int program)
         const CycleRow &row = rows.at(k);
         const int ag = row.stepKinds.indexOf(AG);
         totals.stageGreenTimes.append(ag >= 0 ? row.stepTimes.at(ag) : 0);
-        if (program >= 0 && program < 12)
+        if (program >= 0 && program < LightsConfig::programCount)
             totals.fullTime += row.transitionTime + greenTime(k, program);
     }
     return totals;

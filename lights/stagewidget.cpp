@@ -1,6 +1,7 @@
 #include "stagewidget.h"
 #include "ui_stagewidget.h"
 
+#include "lightsrules.h"
 #include "stagewidgettoggle.h"
 
 #include <QPushButton>
@@ -44,6 +45,11 @@ StageWidget::StageWidget(int number, int greenTime, QWidget *parent)
     ui->ccGreen->setStyleSheet(chipStyle(QStringLiteral("#57EF64")));
     ui->ccBlink->setStyleSheet(chipStyle(StageWidgetToggle::blinkingGreenStyle()));
     ui->ccYellow->setStyleSheet(chipStyle(QStringLiteral("#CFB53B")));
+    // The times are named by their colours; the rules' labels name them in words.
+    ui->redTime->setToolTip(LightsRules::tpr.labelText());
+    ui->redYTime->setToolTip(LightsRules::tpy.labelText());
+    ui->yellowTime->setToolTip(LightsRules::tya.labelText());
+    ui->greenTime->setToolTip(LightsRules::programTime.labelText());
 
     // Only the first stage shows the transition and blinking-green times.
     if (number > 0) {
@@ -73,13 +79,13 @@ void StageWidget::recompute()
 void StageWidget::setProgram(int program)
 {
     m_program = program;
-    if (program >= 1 && program <= 12 && m_greenTimes[program - 1] >= 0)
+    if (program >= 1 && program <= LightsConfig::programCount && m_greenTimes[program - 1] >= 0)
         ui->greenTime->setValue(m_greenTimes[program - 1]);
 }
 
 int StageWidget::greenTime(int program) const
 {
-    if (program < 1 || program > 12)
+    if (program < 1 || program > LightsConfig::programCount)
         return -1;
     return m_greenTimes[program - 1];
 }
@@ -88,7 +94,7 @@ void StageWidget::setGreenTime(int value, int program)
 {
     if (program == 0)
         program = m_program;
-    if (value < 0 || program < 1 || program > 12)
+    if (value < 0 || program < 1 || program > LightsConfig::programCount)
         return;
     m_greenTimes[program - 1] = value;
     // The field stands for the shown program: its slot stores the value there too.
@@ -168,16 +174,16 @@ void StageWidget::setStageData(const StageData &data)
 QVector<int> StageWidget::programTimes() const
 {
     QVector<int> times;
-    for (int program = 1; program <= 12; ++program)
+    for (int program = 1; program <= LightsConfig::programCount; ++program)
         times.append(greenTime(program));
     return times;
 }
 
 void StageWidget::setProgramTimes(const QVector<int> &times)
 {
-    if (times.size() != 12)
+    if (times.size() != LightsConfig::programCount)
         return;
-    for (int program = 12; program >= 1; --program)
+    for (int program = LightsConfig::programCount; program >= 1; --program)
         setGreenTime(times.at(program - 1), program);
 }
 
@@ -274,7 +280,7 @@ void StageWidget::blinkValueChanged(int value)
 
 void StageWidget::greenTime_valueChanged(int value)
 {
-    if (value >= 0 && m_program >= 1 && m_program <= 12)
+    if (value >= 0 && m_program >= 1 && m_program <= LightsConfig::programCount)
         m_greenTimes[m_program - 1] = value;
     recompute();
 }

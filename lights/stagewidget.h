@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lightsconfig.h"
+#include "lightsoutputs.h"
 #include "lightsrecords.h"
 
 #include <QVector>
@@ -22,7 +24,7 @@ class StageWidget : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int columnCount = 32;
+    static constexpr int columnCount = LightsOutputs::outputCount;
 
     // Stage index `number`, the 12 green times all `greenTime`.
     StageWidget(int number, int greenTime, QWidget *parent = nullptr);
@@ -77,7 +79,7 @@ private:
     Ui::StageWidget *ui;
     int m_number;
     int m_program = 1;
-    int m_greenTimes[12];
+    int m_greenTimes[LightsConfig::programCount];
     QVector<int> m_blinkTimes;
     QVector<StageWidgetToggle *> m_toggles;
     QVector<QSpinBox *> m_blinkBoxes;

@@ -3,6 +3,7 @@
 
 #include "deviceaccess.h"
 #include "lightscodec.h"
+#include "lightsconfig.h"
 #include "lightsregistermap.h"
 #include "loopguard.h"
 #include "messagesink.h"
@@ -54,14 +55,14 @@ Synchronization::Synchronization(QWidget *parent)
         ui->forcedProgramSelection->addItem(tr("Режим ОС"), -1);
         ui->forcedProgramSelection->addItem(tr("Режим ЖМ"), -2);
         ui->forcedProgramSelection->addItem(tr("По плану"), 0);
-        for (int p = 1; p <= 12; ++p)
+        for (int p = 1; p <= LightsConfig::programCount; ++p)
             ui->forcedProgramSelection->addItem(tr("Программа %1").arg(p), p);
         ui->forcedProgramSelection->setCurrentIndex(-1);
     }
     {
         const QSignalBlocker blocker(ui->modeRU);
         ui->modeRU->addItem(tr("По программе"), -1);
-        for (int p = 1; p <= 32; ++p)
+        for (int p = 1; p <= SignalCycle::MaxPhases; ++p)
             ui->modeRU->addItem(tr("Фаза %1").arg(p), p);
         ui->modeRU->setCurrentIndex(-1);
     }
@@ -218,7 +219,7 @@ void Synchronization::setTimeZone(qint16 zone)
 
 void Synchronization::setForcedProgram(int program)
 {
-    if (static_cast<unsigned>(program) > 12)
+    if (program < 0 || program > LightsConfig::programCount)
         return;
     const QSignalBlocker blocker(ui->forcedProgramSelection);
     ui->forcedProgramSelection->setCurrentIndex(ui->forcedProgramSelection->findData(program));

@@ -1,6 +1,7 @@
 #include "weekplane.h"
 #include "ui_weekplane.h"
 
+#include "lightsconfig.h"
 #include "lightslists.h"
 
 #include "globals.h"
@@ -18,7 +19,8 @@ WeekPlane::WeekPlane(QWidget *parent)
         special[i]->setPrograms(QStringLiteral("ЖМ"), modeNames);
         special[i]->setMainWindow(mainWindow());
     }
-    for (int k = 1; k <= 12; ++k) {
+    // The four special rows above, the temporary-program rows below.
+    for (int k = 1; k <= LightsConfig::scheduleRows - 4; ++k) {
         ScheduleWidget *r = row(k + 4);
         r->setNumber(k);
         r->setPrograms(QStringLiteral("ПРГ%1").arg(k), QStringList());
@@ -44,7 +46,7 @@ ScheduleWidget *WeekPlane::row(int type) const
     default:
         break;
     }
-    if (type < 5 || type > 16)
+    if (type < 5 || type > LightsConfig::scheduleRows)
         return nullptr;
     QLayoutItem *item = ui->verticalLayout_5->itemAt(type - 5);
     return item ? qobject_cast<ScheduleWidget *>(item->widget()) : nullptr;

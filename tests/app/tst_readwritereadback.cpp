@@ -6,7 +6,7 @@
 #include "beeperkind.h"
 #include "boxanswerer.h"
 #include "globals.h"
-#include "lightsdocument.h"
+#include "lightsrules.h"
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
@@ -133,7 +133,9 @@ QString withFirstStageTimes(const QString &text)
     QDomDocument document;
     if (!document.setContent(text))
         return text;
-    const QStringList times { QStringLiteral("Tpr"), QStringLiteral("Tpy"), LightsDocument::tyaAttribute };
+    QStringList times;
+    for (const FieldRule *rule : { &LightsRules::tpr, &LightsRules::tpy, &LightsRules::tya })
+        times << LightsRules::attributeOf(*rule);
     const QDomNodeList stages = document.elementsByTagName(QStringLiteral("stage"));
     for (int s = 1; s < stages.size(); ++s) {
         QDomElement stage = stages.at(s).toElement();

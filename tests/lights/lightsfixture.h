@@ -297,7 +297,7 @@ inline void fillSample(LightsWindow &w)
     w.program()->setCallMode(1);
     w.direction()->setAdditionalKeys(true);
 
-    const QVector<double> amps { 0.29, 1.5, 2, 0.3, 0.45, 3.1, 0.3, 1 };
+    const QVector<double> amps { 0.29, 1.5, 2, 0.3, 0.45, 1.95, 0.3, 1 };
     for (int k = 0; k < amps.size(); ++k)
         p->currentWidgets.at(k)->setValue(amps.at(k));
 

@@ -71,7 +71,8 @@ void TestLightsConfig::document_roundTripKeepsEveryPart()
     const QString text = LightsDocument::toXml(written);
     LightsConfig read = LightsConfig::defaults();
     const LightsDocument::ReadResult result = LightsDocument::read(parsedDocument(text), &read);
-    QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
+    QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join('\n')));
+    QVERIFY(!result.endedEarly);
     QCOMPARE(LightsDocument::toXml(read), text);
     QCOMPARE(read.description, written.description);
     QCOMPARE(read.stages.size(), 2);
@@ -110,7 +111,8 @@ void TestLightsConfig::document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTh
     const LightsConfig base = sample();
     LightsConfig read = base;
     const LightsDocument::ReadResult result = LightsDocument::read(parsedDocument(text), &read);
-    QCOMPARE(result.failure, QStringLiteral("Неверный признак контроля выхода"));
+    QCOMPARE(result.problems, QStringList { "Неверный признак контроля выхода" });
+    QVERIFY(result.endedEarly);
     QCOMPARE(result.version, 4);
     QCOMPARE(read.description, QStringLiteral("Узел"));
     QCOMPARE(read.outputs.at(0).direction, 2);
@@ -129,7 +131,8 @@ void TestLightsConfig::document_withoutStages_keepsTheBaseStages()
         parsedDocument(
             QStringLiteral("<!DOCTYPE xml><project><stages minStageTime=\"9\"/><sync mode=\"2\"/></project>")),
         &read);
-    QCOMPARE(result.failure, QStringLiteral("Не удалось найти фазы"));
+    QCOMPARE(result.problems, QStringList { "Не удалось найти фазы" });
+    QVERIFY(result.endedEarly);
     QCOMPARE(result.version, 1);
     QCOMPARE(result.build, 5);
     QCOMPARE(read.stages.size(), 2);

@@ -1,12 +1,17 @@
 #include "lightsdocument.h"
 #include "lightsfixture.h"
+#include "lightsrules.h"
 #include "parseddocument.h"
 #include "powerout.h"
+#include "setpointrule.h"
 #include "stagewidget.h"
 #include "tracecapture.h"
+#include "validator.h"
 #include "weekplane.h"
 
 #include <QDomDocument>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSpinBox>
 #include <QtTest>
@@ -14,6 +19,8 @@
 #include <limits>
 
 using lightstest::LightsWindow;
+
+Q_DECLARE_METATYPE(const FieldRule *)
 
 namespace {
 
@@ -214,13 +221,13 @@ bool readElement(const QString &reader, const QDomElement &e, QString *value, QS
         *value = QString::fromLatin1(toggles);
     } else if (reader == QLatin1String("programs")) {
         QVector<int> times;
-        if (!LightsDocument::loadTimePrograms(e, &times, problems))
+        if (!LightsDocument::loadTimePrograms(e, 1, &times, problems))
             return false;
         for (int t : qAsConst(times))
             *value += QString::number(t) + QLatin1Char(' ');
     } else {
         LightsDocument::LoadedStage stage;
-        if (!LightsDocument::loadStage(e, &stage, problems))
+        if (!LightsDocument::loadStage(e, 1, &stage, problems))
             return false;
         *value = QStringLiteral("tpr=%1 programs=%2").arg(stage.stage.tpr).arg(stage.programTimes.size());
     }
@@ -250,7 +257,12 @@ private slots:
     void elementReaders_endTheDocumentWithTheirReason();
     void hostileDocuments_data();
     void hostileDocuments();
-    void readerRanges_areThoseOfThePages();
+    void rules_areThoseOfThePages_data();
+    void rules_areThoseOfThePages();
+    void setPointHeading_isTheRulesLabelAndRange();
+    void setPoints_documentTakesWhatTheEditorTakes_data();
+    void setPoints_documentTakesWhatTheEditorTakes();
+    void setPoints_everyEditorValueAgreesWithTheDocument();
     void setPowerOut_colourBelowOneIsRed();
     void traceLines_doNotGrowWithTheDocument_data();
     void traceLines_doNotGrowWithTheDocument();
@@ -548,7 +560,7 @@ void TestLightsDocument::elementReaders_withoutPages()
     doc.setContent(Parts().validStage());
     LightsDocument::LoadedStage stage;
     QStringList problems;
-    QVERIFY(LightsDocument::loadStage(doc.documentElement(), &stage, &problems));
+    QVERIFY(LightsDocument::loadStage(doc.documentElement(), 1, &stage, &problems));
     QVERIFY(problems.isEmpty());
     QCOMPARE(stage.stage.tpr, quint16(2));
     QCOMPARE(stage.stage.tya, quint16(4));
@@ -559,7 +571,7 @@ void TestLightsDocument::elementReaders_withoutPages()
 
     QDomDocument other;
     other.setContent(QStringLiteral("<step Tpr=\"5\"/>"));
-    QVERIFY(LightsDocument::loadStage(other.documentElement(), &stage, &problems));
+    QVERIFY(LightsDocument::loadStage(other.documentElement(), 1, &stage, &problems));
     QCOMPARE(stage.stage.tpr, quint16(0));
     QVERIFY(stage.stage.greenToggle.isEmpty() && stage.programTimes.isEmpty());
 
@@ -610,7 +622,8 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
         << "<greenToggle><!-- 1 --></greenToggle>" << false << QString() << QStringList { "Ожидался элемент toggle" };
     QTest::newRow("program out of range")
         << "programs" << twelve << true << "40 41 42 43 44 45 46 47 48 49 50 30 "
-        << QStringList { "неверное значение времени программы 12 «10000» (допустимо от 0 до 9999)" };
+        << QStringList { "«Время зеленого» фазы 1 программы 12: неверное значение «10000» (допустимо от 0 до 9999; "
+                         "program)" };
     QTest::newRow("program not a number")
         << "programs"
         << "<timePrograms>" + Parts::programs(3) + "<program>4 0</program></timePrograms>" << false << QString()
@@ -623,12 +636,15 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("11 programs, one out of range")
         << "programs"
         << "<timePrograms><program>-5</program>" + Parts::programs(10) + "</timePrograms>" << false << QString()
-        << QStringList { "неверное значение времени программы 1 «-5» (допустимо от 0 до 9999)",
-               "Неправильное количество программ" };
+        << QStringList {
+               "«Время зеленого» фазы 1 программы 1: неверное значение «-5» (допустимо от 0 до 9999; program)",
+               "Неправильное количество программ"
+           };
     QTest::newRow("stage with 13 programs")
         << "stage" << Parts().stage.arg(Parts::greens(2), Parts::programs(13)).replace("Tpr=\"2\"", "Tpr=\"-1\"")
         << false << QString()
-        << QStringList { "неверное значение Tpr «-1» (допустимо от 0 до 9)", "Неправильное количество программ" };
+        << QStringList { "«Время красного» фазы 1: неверное значение «-1» (допустимо от 0 до 9; Tpr)",
+               "Неправильное количество программ" };
     QTest::newRow("stage with a bad toggle")
         << "stage" << Parts().stage.arg("<toggle>7</toggle>", Parts::programs(12)) << false << QString()
         << QStringList { "Неверное состояние направления в greenToggle" };
@@ -678,32 +694,36 @@ void TestLightsDocument::hostileDocuments_data()
 
     // Stage and program times outside the pages' spin boxes keep their defaults.
     QTest::newRow("negative Tpr") << base.text(stageWith("-1", "1", "4")) << with("times=2/", "times=0/")
-                                  << QStringList { "Фаза 1: неверное значение Tpr «-1» (допустимо от 0 до 9)" };
+                                  << QStringList { "«Время красного» фазы 1: неверное значение «-1» (допустимо от 0 "
+                                                   "до 9; Tpr)" };
     QTest::newRow("Tpy 10") << base.text(stageWith("2", "10", "4")) << with("times=2/1/", "times=2/0/")
-                            << QStringList { "Фаза 1: неверное значение Tpy «10» (допустимо от 0 до 9)" };
+                            << QStringList { "«Время красного с желтым» фазы 1: неверное значение «10» (допустимо "
+                                             "от 0 до 9; Tpy)" };
     QTest::newRow("huge Tya") << base.text(stageWith("2", "1", "4294967300")) << with("/1/4", "/1/0")
-                              << QStringList {
-                                     "Фаза 1: неверное значение \u0422ya «4294967300» (допустимо от 0 до 9)"
-                                 };
+                              << QStringList { "«Время желтого» фазы 1: неверное значение «4294967300» (допустимо от "
+                                               "0 до 9; \u0422ya)" };
     QTest::newRow("Tpr not a number") << base.text(stageWith("x", "1", "4")) << with("times=2/", "times=0/")
-                                      << QStringList { "Фаза 1: неверное значение Tpr «x» (допустимо от 0 до 9)" };
+                                      << QStringList { "«Время красного» фазы 1: неверное значение «x» (допустимо "
+                                                       "от 0 до 9; Tpr)" };
     QTest::newRow("negative program time")
         << base.text(stageWith("2", "1", "4", { "-5" })) << with("p1=40", "p1=30")
-        << QStringList { "Фаза 1: неверное значение времени программы 1 «-5» (допустимо от 0 до 9999)" };
+        << QStringList {
+               "«Время зеленого» фазы 1 программы 1: неверное значение «-5» (допустимо от 0 до 9999; program)"
+           };
     QStringList program12 = repeated(11, "40");
     program12 << "10000";
     QTest::newRow("program time 10000")
         << base.text(stageWith("2", "1", "4", program12)) << with("p12=51", "p12=30")
-        << QStringList { "Фаза 1: неверное значение времени программы 12 «10000» (допустимо от 0 до 9999)" };
+        << QStringList { "«Время зеленого» фазы 1 программы 12: неверное значение «10000» (допустимо от 0 до 9999; "
+                         "program)" };
     QTest::newRow("program time beyond any integer")
         << base.text(stageWith("2", "1", "4", { "99999999999999999999" })) << with("p1=40", "p1=30")
-        << QStringList {
-               "Фаза 1: неверное значение времени программы 1 «99999999999999999999» (допустимо от 0 до 9999)"
-           };
+        << QStringList { "«Время зеленого» фазы 1 программы 1: неверное значение «99999999999999999999» (допустимо "
+                         "от 0 до 9999; program)" };
     QTest::newRow("second stage's times")
         << base.text(soundStage() + stageWith("-3", "1", "99")) << with("stages=1", "stages=2")
-        << QStringList { "Фаза 2: неверное значение Tpr «-3» (допустимо от 0 до 9)",
-               "Фаза 2: неверное значение \u0422ya «99» (допустимо от 0 до 9)" };
+        << QStringList { "«Время красного» фазы 2: неверное значение «-3» (допустимо от 0 до 9; Tpr)",
+               "«Время желтого» фазы 2: неверное значение «99» (допустимо от 0 до 9; \u0422ya)" };
 
     // Duplicates: the first one stays.
     Parts twoRows = base;
@@ -740,29 +760,32 @@ void TestLightsDocument::hostileDocuments_data()
     {
         const char *row;
         const char *attributes;
-        const char *reason;
+        QStringList reasons;
     };
+    const QString colour = QStringLiteral("«Цвет» выхода 1: неверное значение «%1» (допустимо от 1 до 3; color)");
+    const QString direction
+        = QStringLiteral("«Направление» выхода 1: неверное значение «%1» (допустимо от 0 до 32; number)");
+    const QString type = QStringLiteral("«Тип выхода» выхода 1: неверное значение «%1» (допустимо от 0 до 4; type)");
     const BadOutput bad[] = {
-        { "colour INT_MIN", "number=\"2\" type=\"0\" color=\"-2147483648\"",
-            "color «-2147483648» (допустимо от 1 до 3)" },
-        { "colour INT_MAX", "number=\"2\" type=\"0\" color=\"2147483647\"",
-            "color «2147483647» (допустимо от 1 до 3)" },
-        { "colour beyond int", "number=\"2\" type=\"0\" color=\"99999999999\"",
-            "color «99999999999» (допустимо от 1 до 3)" },
-        { "colour 0", "number=\"2\" type=\"0\" color=\"0\"", "color «0» (допустимо от 1 до 3)" },
-        { "colour 4", "number=\"2\" type=\"0\" color=\"4\"", "color «4» (допустимо от 1 до 3)" },
-        { "colour missing", "number=\"2\" type=\"0\"", "color «» (допустимо от 1 до 3)" },
-        { "direction 33", "number=\"33\" type=\"0\" color=\"3\"", "number «33» (допустимо от 0 до 32)" },
-        { "direction -1", "number=\"-1\" type=\"0\" color=\"3\"", "number «-1» (допустимо от 0 до 32)" },
-        { "type 5", "number=\"2\" type=\"5\" color=\"3\"", "type «5» (допустимо от 0 до 4)" },
-        { "type -1", "number=\"2\" type=\"-1\" color=\"3\"", "type «-1» (допустимо от 0 до 4)" },
-        { "type not a number", "number=\"2\" type=\"x\" color=\"3\"", "type «x» (допустимо от 0 до 4)" },
+        { "colour INT_MIN", "number=\"2\" type=\"0\" color=\"-2147483648\"", { colour.arg("-2147483648") } },
+        { "colour INT_MAX", "number=\"2\" type=\"0\" color=\"2147483647\"", { colour.arg("2147483647") } },
+        { "colour beyond int", "number=\"2\" type=\"0\" color=\"99999999999\"", { colour.arg("99999999999") } },
+        { "colour 0", "number=\"2\" type=\"0\" color=\"0\"", { colour.arg("0") } },
+        { "colour 4", "number=\"2\" type=\"0\" color=\"4\"", { colour.arg("4") } },
+        { "colour missing", "number=\"2\" type=\"0\"", { colour.arg("") } },
+        { "direction 33", "number=\"33\" type=\"0\" color=\"3\"", { direction.arg("33") } },
+        { "direction -1", "number=\"-1\" type=\"0\" color=\"3\"", { direction.arg("-1") } },
+        { "type 5", "number=\"2\" type=\"5\" color=\"3\"", { type.arg("5") } },
+        { "type -1", "number=\"2\" type=\"-1\" color=\"3\"", { type.arg("-1") } },
+        { "type not a number", "number=\"2\" type=\"x\" color=\"3\"", { type.arg("x") } },
+        // Every field the tile refuses is told.
+        { "all three", "number=\"40\" type=\"9\" color=\"0\"",
+            { direction.arg("40"), type.arg("9"), colour.arg("0") } },
     };
     for (const BadOutput &b : bad) {
         Parts p = base;
         p.powerOuts = powerOuts({ b.attributes, "number=\"3\" type=\"1\" color=\"2\"" });
-        QTest::newRow(b.row) << p.text(soundStage()) << out1Default
-                             << QStringList { QStringLiteral("Выход 1: неверное значение ") + b.reason };
+        QTest::newRow(b.row) << p.text(soundStage()) << out1Default << b.reasons;
     }
 
     // Many faults: five reasons and the count of the rest.
@@ -770,7 +793,7 @@ void TestLightsDocument::hostileDocuments_data()
     many.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
     QStringList first5;
     for (int i = 1; i <= 5; ++i)
-        first5 << QStringLiteral("Выход %1: неверное значение color «7» (допустимо от 1 до 3)").arg(i);
+        first5 << QStringLiteral("«Цвет» выхода %1: неверное значение «7» (допустимо от 1 до 3; color)").arg(i);
     QTest::newRow("many faults") << many.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
                                  << (first5 << "Других ошибок: 3");
     // A fault before one that ends the reading: both, in order.
@@ -779,7 +802,7 @@ void TestLightsDocument::hostileDocuments_data()
     QTest::newRow("fault, then a broken stage")
         << thenBroken.text(brokenStage())
         << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=1/0/1 out2=1/3/1 row5=ПРГ1 row6=ПРГ2 factor=1"
-        << QStringList { "Выход 1: неверное значение color «9» (допустимо от 1 до 3)",
+        << QStringList { "«Цвет» выхода 1: неверное значение «9» (допустимо от 1 до 3; color)",
                "Неправильное количество программ" };
     // A stage that ends the reading tells only why, not its own faults.
     QTest::newRow("bad Tpr in a broken stage")
@@ -815,6 +838,15 @@ void TestLightsDocument::hostileDocuments()
             "Файл проекта прочитан не полностью: непрочитанные параметры оставлены по умолчанию, проверьте проект "
             "перед сохранением. "
                 + reasons.join(". "));
+        // The box's details hold every reason, those the text only counts too.
+        const QStringList details = w.sink.messages().at(0).details.split('\n');
+        const QString others = QStringLiteral("Других ошибок: ");
+        if (reasons.constLast().startsWith(others)) {
+            QCOMPARE(details.mid(0, 5), reasons.mid(0, 5));
+            QCOMPARE(details.size(), 5 + reasons.constLast().mid(others.size()).toInt());
+        } else {
+            QCOMPARE(details, reasons);
+        }
     }
     // The open road marks the project saved right after the load.
     w.project->markSaved();
@@ -829,29 +861,145 @@ void TestLightsDocument::hostileDocuments()
     QCOMPARE(hostileProbe(w), pages);
 }
 
-void TestLightsDocument::readerRanges_areThoseOfThePages()
+void TestLightsDocument::rules_areThoseOfThePages_data()
+{
+    QTest::addColumn<const FieldRule *>("rule");
+    // The page's widget that edits the field, by its object name.
+    QTest::addColumn<QString>("field");
+    // The label the page shows for it, on the field or as its tooltip.
+    QTest::addColumn<QString>("label");
+    // The least value the field's own spin box offers; -1 for a button.
+    QTest::addColumn<int>("boxMinimum");
+    QTest::newRow("Tpr") << &LightsRules::tpr << "redTime"
+                         << "Время красного" << 0;
+    QTest::newRow("Tpy") << &LightsRules::tpy << "redYTime"
+                         << "Время красного с желтым" << 0;
+    QTest::newRow("\u0422ya") << &LightsRules::tya << "yellowTime"
+                              << "Время желтого" << 0;
+    QTest::newRow("green time") << &LightsRules::programTime << "greenTime"
+                                << "Время зеленого" << 0;
+    // The box offers 1 on; a blank controller's 0 is kept all the same.
+    QTest::newRow("direction") << &LightsRules::direction << "outNumber"
+                               << "Направление" << 1;
+    QTest::newRow("output type") << &LightsRules::outputType << "outType"
+                                 << "Тип выхода" << -1;
+    QTest::newRow("colour") << &LightsRules::color << "colorCode"
+                            << "Цвет" << -1;
+    QTest::newRow("counter") << &LightsRules::counter << "spinBox_counter"
+                             << "Счетчик" << 0;
+}
+
+// A reason names a field as its page does, and a rule takes what the field's
+// editor takes.
+void TestLightsDocument::rules_areThoseOfThePages()
+{
+    QFETCH(const FieldRule *, rule);
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(int, boxMinimum);
+
+    LightsWindow w(7, 11, false);
+    QCOMPARE(rule->labelText(), label);
+    QList<QWidget *> pages { w.project->stageWidget(0), w.project->powerOuts.at(0), w.sync() };
+    QWidget *editor = nullptr;
+    for (QWidget *page : pages)
+        editor = editor ? editor : page->findChild<QWidget *>(field);
+    QVERIFY2(editor, qPrintable(field));
+    if (field == QLatin1String("spinBox_counter"))
+        QCOMPARE(w.sync()->findChild<QLabel *>("label_15")->text(), label + ":");
+    else
+        QCOMPARE(editor->toolTip(), label);
+    if (auto *box = qobject_cast<QSpinBox *>(editor)) {
+        QCOMPARE(box->minimum(), boxMinimum);
+        QVERIFY(rule->min <= box->minimum());
+        QCOMPARE(qint64(box->maximum()), rule->max);
+    } else {
+        QCOMPARE(boxMinimum, -1);
+    }
+}
+
+void TestLightsDocument::setPointHeading_isTheRulesLabelAndRange()
 {
     LightsWindow w(7, 11, false);
-    StageWidget *stage = w.project->stageWidget(0);
-    QVERIFY(stage);
-    for (const char *name : { "redTime", "redYTime", "yellowTime" }) {
-        const QSpinBox *box = stage->findChild<QSpinBox *>(name);
-        QVERIFY2(box, name);
-        QCOMPARE(box->minimum(), 0);
-        QCOMPARE(box->maximum(), LightsDocument::maxTransitionTime);
+    const auto *heading = w.direction()->findChild<QLabel *>("CurrentHeader");
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("Уставка тока КК\n(min 0,02A  max 2,00A)"));
+    QCOMPARE(setPointRule.labelText(), QStringLiteral("Уставка тока КК"));
+}
+
+void TestLightsDocument::setPoints_documentTakesWhatTheEditorTakes_data()
+{
+    QTest::addColumn<QString>("value"); // <absent>: no attribute
+    // The page's set-point after the load; 1.25 is what it held.
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QString>("reason");
+    const QString refused
+        = QStringLiteral("«Уставка тока КК» выхода 1: неверное значение «%1» (допустимо от 0.02 до 2.00; value)");
+    QTest::newRow("0.00") << "0.00" << 1.25 << refused.arg("0.00");
+    QTest::newRow("0.01") << "0.01" << 1.25 << refused.arg("0.01");
+    QTest::newRow("0.02, the editor's least") << "0.02" << 0.02 << QString();
+    QTest::newRow("2.00, the editor's most") << "2.00" << 2.0 << QString();
+    QTest::newRow("2.01") << "2.01" << 1.25 << refused.arg("2.01");
+    QTest::newRow("1.5") << "1.5" << 1.5 << QString();
+    QTest::newRow("-1") << "-1" << 1.25 << refused.arg("-1");
+    QTest::newRow("not a number") << "x" << 1.25 << refused.arg("x");
+    QTest::newRow("missing: a new set-point's") << "<absent>" << 0.3 << QString();
+}
+
+// The document reader and the set-point editor agree on every text: what one
+// takes the other takes, to the same value.
+void TestLightsDocument::setPoints_documentTakesWhatTheEditorTakes()
+{
+    QFETCH(QString, value);
+    QFETCH(double, shown);
+    QFETCH(QString, reason);
+
+    LightsWindow w(7, 11, false);
+    w.project->currentWidgets.at(0)->setValue(1.25);
+    Parts p;
+    p.currentOuts = value == QLatin1String("<absent>")
+        ? QStringLiteral("<currentOuts><currentOut/></currentOuts>")
+        : QStringLiteral("<currentOuts><currentOut value=\"%1\"/></currentOuts>").arg(value);
+    QVERIFY(w.project->loadXml(p.text()));
+    QCOMPARE(w.project->currentWidgets.at(0)->value(), shown);
+    if (reason.isEmpty()) {
+        QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    } else {
+        QCOMPARE(w.sink.messages().size(), 1);
+        QCOMPARE(w.sink.messages().at(0).details, reason);
     }
-    const QSpinBox *green = stage->findChild<QSpinBox *>("greenTime");
-    QVERIFY(green);
-    QCOMPARE(green->minimum(), 0);
-    QCOMPARE(green->maximum(), LightsDocument::maxProgramTime);
-    QCOMPARE(w.project->getProgram(0, 0).value(0), LightsDocument::defaultProgramTime);
-    const QSpinBox *direction = w.project->powerOuts.at(0)->findChild<QSpinBox *>("outNumber");
-    QVERIFY(direction);
-    QCOMPARE(direction->maximum(), LightsDocument::maxDirection);
-    const QSpinBox *counter = w.sync()->findChild<QSpinBox *>("spinBox_counter");
-    QVERIFY(counter);
-    QCOMPARE(counter->minimum(), 0);
-    QCOMPARE(qint64(counter->maximum()), LightsDocument::maxCounter);
+    if (value == QLatin1String("<absent>"))
+        return;
+    Validator validator;
+    QString text = value;
+    int pos = 0;
+    QCOMPARE(validator.validate(text, pos) == QValidator::Acceptable, reason.isEmpty());
+}
+
+// Each set-point from 0.00 to 2.10 A as its editor shows it: the editor takes
+// it exactly when a saved document reads it back, to the same value.
+void TestLightsDocument::setPoints_everyEditorValueAgreesWithTheDocument()
+{
+    CurrentWidget editor(1, true);
+    const QLineEdit *edit = editor.findChild<QLineEdit *>("lineEdit");
+    QVERIFY(edit);
+    Validator validator;
+    for (int hundredths = 0; hundredths <= 210; ++hundredths) {
+        editor.setValue(hundredths / 100.0);
+        QString text = edit->text();
+        int pos = 0;
+        const bool editorTakes = validator.validate(text, pos) == QValidator::Acceptable;
+
+        LightsConfig written = LightsConfig::defaults();
+        written.setPoints[0] = editor.value();
+        LightsConfig read = LightsConfig::defaults();
+        read.setPoints[0] = 1.25;
+        const LightsDocument::ReadResult result
+            = LightsDocument::read(parsedDocument(LightsDocument::toXml(written)), &read);
+        QVERIFY2(result.problems.isEmpty() != !editorTakes, qPrintable(text));
+        QCOMPARE(read.setPoints.at(0), editorTakes ? hundredths / 100.0 : 1.25);
+        QCOMPARE(editorTakes, hundredths >= 2 && hundredths <= 200);
+    }
 }
 
 void TestLightsDocument::setPowerOut_colourBelowOneIsRed()

@@ -1,7 +1,6 @@
 #include "connection.h"
 #include "documentnumbers.h"
 #include "globals.h"
-#include "lightsdocument.h"
 #include "lightsfixture.h"
 #include "lightsregistermap.h"
 #include "stagewidget.h"
@@ -13,6 +12,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+
+#include <variant>
 
 using lightstest::LightsWindow;
 using testsupport::SimDevice;
@@ -77,7 +78,8 @@ qint64 probeValue(const LightsConfig &config, const QString &field)
         { "out17.color", out17.color }, { "stage1.tpr", stage1.tpr }, { "stage1.tpy", stage1.tpy },
         { "stage1.tya", stage1.tya }, { "stage2.tpr", stage2.tpr }, { "stage3.tpr", config.stages.value(2).data.tpr },
         { "stage1.program4", config.stages.value(0).programTimes.value(3) },
-        { "stage3.program1", config.stages.value(2).programTimes.value(0) }, { "counter", config.sync.counter } };
+        { "stage3.program1", config.stages.value(2).programTimes.value(0) }, { "counter", config.sync.counter },
+        { "setPoint1", qRound64(config.setPoints.value(0) * 100) } };
     return values.value(field, -1);
 }
 
@@ -99,31 +101,37 @@ QStringList readFromTable(const Map::Firmware &firmware, int stages)
     QStringList list;
     auto read = [&list](int start, int count) { list << QStringLiteral("fc3 %1+%2").arg(start).arg(count); };
     for (const Map::ReadStep &step : Map::readOrder()) {
-        const Map::RegisterBlock &block = Map::registerBlock(step.kind);
-        switch (step.action) {
-        case Map::ReadStep::Blocks:
+        if (const auto *value = std::get_if<Map::ValueRead>(&step)) {
+            switch (*value) {
+            case Map::ValueRead::DescriptionText:
+                read(Map::descriptionRegister, Map::descriptionRegisters);
+                break;
+            case Map::ValueRead::GpsText:
+                read(Map::gpsRegister, Map::gpsRegisters);
+                break;
+            case Map::ValueRead::ForcedProgram:
+                read(Map::forcedProgramRegister, 1);
+                break;
+            }
+            continue;
+        }
+        const Map::BlockRead &blocks = std::get<Map::BlockRead>(step);
+        const Map::RegisterBlock &block = Map::registerBlock(blocks.kind);
+        switch (blocks.action) {
+        case Map::BlockRead::Blocks:
             for (int index = 0; index < block.instances; ++index) {
                 if (Map::holds(block, firmware, index))
                     read(block.start(index), block.count);
             }
             break;
-        case Map::ReadStep::StagesUpToEmpty:
+        case Map::BlockRead::StagesUpToEmpty:
             // The first empty block is read too.
             for (int index = 1; index < block.instances && index <= stages + 1; ++index)
                 read(block.start(index), block.count);
             break;
-        case Map::ReadStep::WhenFewerThanTwoStages:
+        case Map::BlockRead::WhenFewerThanTwoStages:
             if (stages < 2)
                 read(block.start(0), block.count);
-            break;
-        case Map::ReadStep::DescriptionText:
-            read(Map::descriptionRegister, Map::descriptionRegisters);
-            break;
-        case Map::ReadStep::GpsText:
-            read(Map::gpsRegister, Map::gpsRegisters);
-            break;
-        case Map::ReadStep::ForcedProgram:
-            read(Map::forcedProgramRegister, 1);
             break;
         }
     }
@@ -366,11 +374,12 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     const Map::Firmware all { 7, 11, true, true, true };
     QStringList problems;
     for (const Map::ReadStep &step : Map::readOrder()) {
-        const bool stages = step.action == Map::ReadStep::StagesUpToEmpty;
-        if (step.action != Map::ReadStep::Blocks && !stages)
+        const auto *blocks = std::get_if<Map::BlockRead>(&step);
+        const bool stages = blocks && blocks->action == Map::BlockRead::StagesUpToEmpty;
+        if (!blocks || (blocks->action != Map::BlockRead::Blocks && !stages))
             continue;
-        const Map::RegisterBlock &block = Map::registerBlock(step.kind);
-        QCOMPARE(block.kind, step.kind);
+        const Map::RegisterBlock &block = Map::registerBlock(blocks->kind);
+        QCOMPARE(block.kind, blocks->kind);
         // The read takes the stage blocks up to the first empty one.
         for (int index = stages ? 1 : 0; index < block.instances; ++index) {
             QVERIFY(Map::holds(block, all, index));
@@ -486,43 +495,61 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses_data()
     const int programs = int(Map::BlockKind::Programs);
     // Bit 0 is output 17: direction 5, type 1, colour 2 before the read.
     QTest::newRow("direction 33") << outputs << 0 << QVector<quint16> { 0x2100, 0x0301 } << "out17.direction"
-                                  << qint64(5) << "Выход 17: неверное значение number «33» (допустимо от 0 до 32)";
+                                  << qint64(5)
+                                  << "«Направление» выхода 17: неверное значение «33» (допустимо от 0 до 32; number)";
     QTest::newRow("direction 0 is taken")
         << outputs << 0 << QVector<quint16> { 0x0000, 0x0301 } << "out17.direction" << qint64(0) << QString();
     QTest::newRow("type 5") << outputs << 0 << QVector<quint16> { 0x0105, 0x0300 } << "out17.type" << qint64(1)
-                            << "Выход 17: неверное значение type «5» (допустимо от 0 до 4)";
+                            << "«Тип выхода» выхода 17: неверное значение «5» (допустимо от 0 до 4; type)";
     QTest::newRow("colour 0") << outputs << 0 << QVector<quint16> { 0x0100, 0x0000 } << "out17.color" << qint64(2)
-                              << "Выход 17: неверное значение color «0» (допустимо от 1 до 3)";
+                              << "«Цвет» выхода 17: неверное значение «0» (допустимо от 1 до 3; color)";
     QTest::newRow("colour 4") << outputs << 0 << QVector<quint16> { 0x0100, 0x0400 } << "out17.color" << qint64(2)
-                              << "Выход 17: неверное значение color «4» (допустимо от 1 до 3)";
+                              << "«Цвет» выхода 17: неверное значение «4» (допустимо от 1 до 3; color)";
     // Stage 1 holds 4, 2, 3 and stage 2 Tpr 6 before the read; there is no stage 3.
     QTest::newRow("Tpr 10 of stage 2") << phases << 2 << phaseRegisters(10, 1, 1) << "stage2.tpr" << qint64(6)
-                                       << "Фаза 2: неверное значение Tpr «10» (допустимо от 0 до 9)";
+                                       << "«Время красного» фазы 2: неверное значение «10» (допустимо от 0 до 9; Tpr)";
     QTest::newRow("Tpr 9 is taken") << phases << 2 << phaseRegisters(0x0309, 1, 1) << "stage2.tpr" << qint64(9)
                                     << QString();
     QTest::newRow("\u0422ya 255 of stage 1") << phases << 1 << phaseRegisters(1, 1, 0xFF) << "stage1.tya" << qint64(3)
-                                             << "Фаза 1: неверное значение \u0422ya «255» (допустимо от 0 до 9)";
-    QTest::newRow("a new stage keeps 0") << phases << 3 << phaseRegisters(12, 1, 1) << "stage3.tpr" << qint64(0)
-                                         << "Фаза 3: неверное значение Tpr «12» (допустимо от 0 до 9)";
-    QTest::newRow("a new stage has 30 s") << phases << 3 << phaseRegisters(1, 1, 1) << "stage3.program1"
-                                          << qint64(LightsDocument::defaultProgramTime) << QString();
+                                             << "«Время желтого» фазы 1: неверное значение «255» (допустимо от 0 до 9; "
+                                                "\u0422ya)";
+    QTest::newRow("a new stage keeps 0")
+        << phases << 3 << phaseRegisters(12, 1, 1) << "stage3.tpr" << qint64(0)
+        << "«Время красного» фазы 3: неверное значение «12» (допустимо от 0 до 9; Tpr)";
+    QTest::newRow("a new stage has 30 s")
+        << phases << 3 << phaseRegisters(1, 1, 1) << "stage3.program1" << qint64(30) << QString();
     QTest::newRow("first stage times read again")
         << int(Map::BlockKind::FirstStageTimes) << 0 << QVector<quint16> { 0x0109, 0x000A, 0x0001 } << "stage1.tpy"
-        << qint64(2) << "Фаза 1: неверное значение Tpy «10» (допустимо от 0 до 9)";
+        << qint64(2) << "«Время красного с желтым» фазы 1: неверное значение «10» (допустимо от 0 до 9; Tpy)";
     QVector<quint16> program(Map::programBlockSize, 0);
     program[1] = 20019;
     QTest::newRow("program time 20019")
         << programs << 3 << program << "stage1.program4" << qint64(77)
-        << "Фаза 1: неверное значение времени программы 4 «20019» (допустимо от 0 до 9999)";
+        << "«Время зеленого» фазы 1 программы 4: неверное значение «20019» (допустимо от 0 до 9999; program)";
     program[1] = 9999;
     QTest::newRow("program time 9999 is taken")
         << programs << 3 << program << "stage1.program4" << qint64(9999) << QString();
-    QTest::newRow("counter 2^31") << int(Map::BlockKind::SyncParameters) << 0 << QVector<quint16> { 1, 1, 3, 0x8000, 0 }
-                                  << "counter" << qint64(70000)
-                                  << "неверное значение counter «2147483648» (допустимо от 0 до 2147483647)";
+    QTest::newRow("counter 2^31")
+        << int(Map::BlockKind::SyncParameters) << 0 << QVector<quint16> { 1, 1, 3, 0x8000, 0 } << "counter"
+        << qint64(70000) << "«Счетчик»: неверное значение «2147483648» (допустимо от 0 до 2147483647; counter)";
     QTest::newRow("counter 2^31 - 1 is taken")
         << int(Map::BlockKind::SyncParameters) << 0 << QVector<quint16> { 1, 1, 3, 0x7FFF, 0xFFFF } << "counter"
         << qint64(2147483647) << QString();
+    // Set-point 1 holds 1.25 A before the read; the others take 0.30 A.
+    const int setPoints = int(Map::BlockKind::SetPoints);
+    const QString setPoint
+        = QStringLiteral("«Уставка тока КК» выхода 1: неверное значение «%1» (допустимо от 0.02 до 2.00; value)");
+    auto firstSetPoint = [](quint16 hundredths) { return QVector<quint16> { hundredths, 30, 30, 30, 30, 30, 30, 30 }; };
+    QTest::newRow("set-point 0.00") << setPoints << 0 << firstSetPoint(0) << "setPoint1" << qint64(125)
+                                    << setPoint.arg("0.00");
+    QTest::newRow("set-point 0.01") << setPoints << 0 << firstSetPoint(1) << "setPoint1" << qint64(125)
+                                    << setPoint.arg("0.01");
+    QTest::newRow("set-point 0.02 is taken")
+        << setPoints << 0 << firstSetPoint(2) << "setPoint1" << qint64(2) << QString();
+    QTest::newRow("set-point 2.00 is taken")
+        << setPoints << 0 << firstSetPoint(200) << "setPoint1" << qint64(200) << QString();
+    QTest::newRow("set-point 2.01") << setPoints << 0 << firstSetPoint(201) << "setPoint1" << qint64(125)
+                                    << setPoint.arg("2.01");
 }
 
 // A value the document reader would refuse is refused by the read too, with
@@ -548,6 +575,7 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses()
     times[3] = 77;
     config.stages = { { first, times }, { second, LightsConfig::defaultProgramTimes() } };
     config.sync.counter = 70000;
+    config.setPoints[0] = 1.25;
 
     QStringList problems;
     Map::registerBlock(static_cast<Map::BlockKind>(kind)).decode(regs, index, &config, &problems);
@@ -633,9 +661,8 @@ void TestLightsRegisterMap::readOrder_readsEveryBlockOfTheTable()
 {
     QVector<int> reads(Map::blockKindCount, 0);
     for (const Map::ReadStep &step : Map::readOrder()) {
-        if (step.action == Map::ReadStep::Blocks || step.action == Map::ReadStep::StagesUpToEmpty
-            || step.action == Map::ReadStep::WhenFewerThanTwoStages)
-            ++reads[int(step.kind)];
+        if (const auto *blocks = std::get_if<Map::BlockRead>(&step))
+            ++reads[int(blocks->kind)];
     }
     QSet<int> written;
     for (const Map::BlockWrite &write : Map::encodeConfig(LightsConfig::defaults(), { 7, 11, true, true, true }))
@@ -893,6 +920,8 @@ void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock()
     // direction 2, output 19 (bit 2) red of direction 3; the others unused.
     for (int bit = 0; bit < 32; ++bit)
         w.rig().device.setHoldings(1024 + 2 * bit, { 0x0003, 0x0100 });
+    // Set-points of 0.30 A: a blank controller's 0.00 would be refused.
+    w.rig().device.setHoldings(Map::setPointsRegister, QVector<quint16>(Map::setPointCount, 30));
     w.rig().device.setHoldings(1024, { 0x0100, 0x0300, 0x0200, 0x0300, 0x0300, 0x0100 });
     for (int block = 1; block <= filled; ++block) {
         w.rig().device.setHoldings(Map::phaseBlockStart(block), { 7, 1, 2 });
@@ -962,6 +991,8 @@ void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
     device.setHolding(Map::programBlockStart(4) + 2, 58994);
     for (int p = 5; p < 9; ++p)
         device.setHolding(Map::programBlockStart(p) + 3, quint16(10000 + p));
+    // Set-points 0.00 and 0.01 A, below what the editor takes.
+    device.setHoldings(Map::setPointsRegister, { 0, 1 });
 
     LightsWindow b(a);
     b.project->setPowerOut(4, 0, 3, false, 16);
@@ -973,16 +1004,21 @@ void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
     b.project->setStageProgramTimes(times, 0);
     b.project->readFromDevice();
 
-    QStringList problems { "Выход 17: неверное значение number «40» (допустимо от 0 до 32)",
-        "Фаза 1: неверное значение Tpr «12» (допустимо от 0 до 9)",
-        "Фаза 1: неверное значение времени программы 1 «20019» (допустимо от 0 до 9999)",
-        "Фаза 2: неверное значение времени программы 5 «58994» (допустимо от 0 до 9999)" };
+    QStringList problems { "«Направление» выхода 17: неверное значение «40» (допустимо от 0 до 32; number)",
+        "«Время красного» фазы 1: неверное значение «12» (допустимо от 0 до 9; Tpr)",
+        "«Время зеленого» фазы 1 программы 1: неверное значение «20019» (допустимо от 0 до 9999; program)",
+        "«Время зеленого» фазы 2 программы 5: неверное значение «58994» (допустимо от 0 до 9999; program)" };
     for (int p = 5; p < 9; ++p)
-        problems << QStringLiteral("Фаза 3: неверное значение времени программы %1 «%2» (допустимо от 0 до 9999)")
+        problems << QStringLiteral("«Время зеленого» фазы 3 программы %1: неверное значение «%2» (допустимо от 0 до "
+                                   "9999; program)")
                         .arg(p + 1)
                         .arg(10000 + p);
+    problems << "«Уставка тока КК» выхода 1: неверное значение «0.00» (допустимо от 0.02 до 2.00; value)"
+             << "«Уставка тока КК» выхода 2: неверное значение «0.01» (допустимо от 0.02 до 2.00; value)";
     QCOMPARE(b.sink.lines(), QStringList { "Ошибка|" + DocumentNumbers::deviceReadWarning(problems) });
-    QVERIFY(b.sink.lines().at(0).endsWith(". Других ошибок: 3"));
+    QVERIFY(b.sink.lines().at(0).endsWith(". Других ошибок: 5"));
+    // Every reason is behind the box's details.
+    QCOMPARE(b.sink.messages().at(0).details, problems.join('\n'));
     QVERIFY(b.window()->connection.isConnected(false));
 
     // The refused values keep what the pages held (a new stage's 30 s); the rest is read.
@@ -995,6 +1031,10 @@ void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
     QCOMPARE(b.project->getProgram(0, 0).mid(0, 3), (QVector<int> { 77, 11, 12 }));
     QCOMPARE(b.project->getProgram(1, 0).mid(3, 3), (QVector<int> { 18, 30, 20 }));
     QCOMPARE(b.project->getProgram(2, 0).mid(4, 6), (QVector<int> { 24, 30, 30, 30, 30, 29 }));
+    // The set-points refused keep what the page held; the third is read.
+    QCOMPARE(b.project->currentWidgets.at(0)->value(), 0.3);
+    QCOMPARE(b.project->currentWidgets.at(1)->value(), 0.3);
+    QCOMPARE(b.project->currentWidgets.at(2)->value(), 2.0);
 
     // Modified until saved, as a document with problems; saved, it opens as it was saved.
     QVERIFY(b.project->isModified());

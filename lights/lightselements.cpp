@@ -1,0 +1,301 @@
+#include "lightselements.h"
+
+#include "documentnumbers.h"
+#include "lightsconfig.h"
+#include "lightsrules.h"
+#include "tracecategories.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QXmlStreamWriter>
+
+namespace LightsDocument {
+
+namespace {
+
+constexpr int blinkTimeCount = LightsConfig::blinkTimeCount;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Project", text);
+}
+
+int plainInt(const QString &text)
+{
+    return text.toInt();
+}
+
+// A problem of stage 1-32 that no field rule words.
+QString stageProblem(int stage, const QString &problem)
+{
+    return tr("Фаза %1: %2").arg(stage).arg(problem);
+}
+
+// The attribute of `e` that the rule names, or its missing text.
+QString ruleText(const QDomElement &e, const FieldRule &rule)
+{
+    return e.attribute(LightsRules::attributeOf(rule), QLatin1String(rule.missing));
+}
+
+} // namespace
+
+void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
+{
+    xml.writeEmptyElement(QStringLiteral("powerOut"));
+    xml.writeAttribute(LightsRules::attributeOf(LightsRules::direction), QString::number(info.direction));
+    xml.writeAttribute(LightsRules::attributeOf(LightsRules::outputType), QString::number(info.type));
+    xml.writeAttribute(LightsRules::attributeOf(LightsRules::color), QString::number(info.color));
+    xml.writeAttribute(QStringLiteral("control"), info.control ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArray &list)
+{
+    xml.writeStartElement(name);
+    for (char c : list)
+        xml.writeTextElement(QStringLiteral("toggle"), QString(QLatin1Char(c)));
+    xml.writeEndElement();
+}
+
+void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes)
+{
+    xml.writeStartElement(QStringLiteral("stage"));
+    xml.writeAttribute(LightsRules::attributeOf(LightsRules::tpr), QString::number(stage.tpr));
+    xml.writeAttribute(LightsRules::attributeOf(LightsRules::tpy), QString::number(stage.tpy));
+    xml.writeAttribute(LightsRules::attributeOf(LightsRules::tya), QString::number(stage.tya));
+    xml.writeAttribute(QStringLiteral("kvpp1"), QString::number(stage.kvpp1 ? 1 : 0));
+    xml.writeAttribute(QStringLiteral("kvpp2"), QString::number(stage.kvpp2 ? 1 : 0));
+    xml.writeAttribute(QStringLiteral("kvpp"), QString::number(stage.kvpp ? 1 : 0));
+    toggleListToXml(xml, QStringLiteral("yellowToggle"), stage.yellowToggle);
+    toggleListToXml(xml, QStringLiteral("greenToggle"), stage.greenToggle);
+    toggleListToXml(xml, QStringLiteral("blinkToggle"), stage.blinkToggle);
+    toggleListToXml(xml, QStringLiteral("redyellowToggle"), stage.redyellowToggle);
+    xml.writeStartElement(QStringLiteral("timePrograms"));
+    for (int p = 0; p < LightsConfig::programCount; ++p)
+        xml.writeTextElement(
+            LightsRules::attributeOf(LightsRules::programTime), QString::number(programTimes.value(p)));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+QString timeText(const QTime &time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
+QTime timeFromText(const QString &text)
+{
+    QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(text, QStringLiteral("HH:mm"));
+    return time;
+}
+
+void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item)
+{
+    xml.writeEmptyElement(QStringLiteral("row"));
+    xml.writeAttribute(QStringLiteral("pos"), QString::number(pos));
+    xml.writeAttribute(QStringLiteral("start"), timeText(item.start));
+    xml.writeAttribute(QStringLiteral("end"), timeText(item.end));
+    xml.writeAttribute(QStringLiteral("days"), QString::number(item.days));
+    xml.writeAttribute(QStringLiteral("name"), item.name);
+    xml.writeAttribute(QStringLiteral("type"), QString::number(item.program));
+}
+
+bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems)
+{
+    if (!node.isElement() || node.toElement().tagName() != name) {
+        problems->append(tr("Ожидался элемент %1").arg(name));
+        return false;
+    }
+    *text = node.toElement().text();
+    return true;
+}
+
+bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problems)
+{
+    qCDebug(lcDocument) << "loadToggles"
+                        << "Внутри" << e.tagName();
+    QByteArray list;
+    for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        QString text;
+        if (!parseTextNode(child, QStringLiteral("toggle"), &text, problems))
+            return false;
+        const QChar c = text.isEmpty() ? QChar() : text.at(0);
+        if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2')) {
+            problems->append(tr("Неверное состояние направления в %1").arg(e.tagName()));
+            return false;
+        }
+        list.append(c.toLatin1());
+    }
+    // One line a list, however long it is.
+    qCDebug(lcDocument) << "Toggles:" << list.size();
+    *toggles = list;
+    return true;
+}
+
+bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTimes, QStringList *problems)
+{
+    qCDebug(lcDocument) << "loadTimePrograms"
+                        << "Внутри" << e.tagName();
+    const FieldRule &rule = LightsRules::programTime;
+    QVector<int> times;
+    for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        QString text;
+        if (!parseTextNode(child, LightsRules::attributeOf(rule), &text, problems))
+            return false;
+        if (!DocumentNumbers::isWholeNumber(text)) {
+            qCDebug(lcDocument) << "Error while reading times!";
+            problems->append(tr("Неверное время программы"));
+            return false;
+        }
+        qint64 value = 0;
+        if (!rule.accepts(text, &value)) {
+            problems->append(rule.problem(LightsRules::programWhere(stage, times.size() + 1), text));
+            value = rule.refusedValue(value);
+        }
+        times.append(static_cast<int>(value));
+    }
+    if (times.size() != LightsConfig::programCount) {
+        qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
+        problems->append(tr("Неправильное количество программ"));
+        return false;
+    }
+    qCDebug(lcDocument) << "TimePrograms:" << times;
+    *programTimes = times;
+    return true;
+}
+
+bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList *problems)
+{
+    LoadedStage result;
+    if (!node.isElement() || node.toElement().tagName() != QLatin1String("stage")) {
+        *stage = result;
+        return true;
+    }
+    const QDomElement e = node.toElement();
+    qCDebug(lcDocument) << "loadStage"
+                        << "Внутри" << e.tagName();
+    auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
+    // A transition time its rule refuses keeps the empty stage's 0.
+    const QString where = LightsRules::stageWhere(number);
+    auto time = [&e, &where, problems](const FieldRule &rule) {
+        qint64 value = 0;
+        if (!rule.read(ruleText(e, rule), where, problems, &value))
+            value = rule.refusedValue(0);
+        return static_cast<quint16>(value);
+    };
+    result.stage.tpr = time(LightsRules::tpr);
+    result.stage.tpy = time(LightsRules::tpy);
+    result.stage.tya = time(LightsRules::tya);
+    result.stage.kvpp1 = attribute(QStringLiteral("kvpp1")) != 0;
+    result.stage.kvpp2 = attribute(QStringLiteral("kvpp2")) != 0;
+    result.stage.kvpp = attribute(QStringLiteral("kvpp")) != 0;
+    qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
+                        << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
+                        << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
+    const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
+        QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
+    QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
+        &result.stage.redyellowToggle };
+    QVector<bool> seen(lists.size(), false);
+    for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        const int list = lists.indexOf(tag);
+        if (list < 0)
+            continue;
+        if (seen.at(list)) {
+            problems->append(stageProblem(number, tr("список %1 повторяется, прочитан первый").arg(tag)));
+            continue;
+        }
+        seen[list] = true;
+        bool whole = true;
+        if (list < 4) {
+            whole = loadToggles(child, toggles[list], problems);
+        } else {
+            qCDebug(lcDocument) << "Считываем времена программ";
+            whole = loadTimePrograms(child, number, &result.programTimes, problems);
+        }
+        if (!whole)
+            return false;
+    }
+    *stage = result;
+    return true;
+}
+
+bool loadPowerOut(const QDomElement &e, PowerOutInfo *powerOut, QStringList *problems)
+{
+    qCDebug(lcDocument) << "  ty:" << e.attribute(QStringLiteral("type"))
+                        << "  cn:" << e.attribute(QStringLiteral("control"))
+                        << "  nu:" << e.attribute(QStringLiteral("number"))
+                        << "  cr:" << e.attribute(QStringLiteral("color"));
+    PowerOutInfo info;
+    info.color = e.attribute(LightsRules::attributeOf(LightsRules::color), QString()).toInt();
+    info.direction = e.attribute(LightsRules::attributeOf(LightsRules::direction), QString()).toInt();
+    info.type = e.attribute(LightsRules::attributeOf(LightsRules::outputType), QString()).toInt();
+    bool ok = false;
+    const int control = e.attribute(QStringLiteral("control"), QString()).toInt(&ok);
+    if (!ok) {
+        qCDebug(lcDocument) << "Error while reading parameters!";
+        problems->append(tr("Неверный признак контроля выхода"));
+        return false;
+    }
+    info.control = control != 0;
+    *powerOut = info;
+    return true;
+}
+
+bool loadOutputFields(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
+{
+    const QString where = LightsRules::outputWhere(output);
+    qint64 direction = 0;
+    qint64 type = 0;
+    qint64 color = 0;
+    // Every field refused is told, though one refuses the tile.
+    bool fits = LightsRules::direction.read(ruleText(e, LightsRules::direction), where, problems, &direction);
+    fits = LightsRules::outputType.read(ruleText(e, LightsRules::outputType), where, problems, &type) && fits;
+    fits = LightsRules::color.read(ruleText(e, LightsRules::color), where, problems, &color) && fits;
+    if (!fits)
+        return false;
+    powerOut->direction = static_cast<int>(direction);
+    powerOut->type = static_cast<int>(type);
+    powerOut->color = static_cast<int>(color);
+    return true;
+}
+
+bool loadScheduleRow(const QDomElement &e, ScheduleItem *row, int *pos, QStringList *problems)
+{
+    qCDebug(lcDocument) << "  ts:" << e.attribute(QStringLiteral("start"))
+                        << "  te:" << e.attribute(QStringLiteral("end"))
+                        << "  days:" << e.attribute(QStringLiteral("days"))
+                        << "  pos:" << e.attribute(QStringLiteral("pos"))
+                        << "  name:" << e.attribute(QStringLiteral("name"));
+    ScheduleItem item;
+    // The numbers share one success flag: only the last conversion counts.
+    bool ok = false;
+    const int position = e.attribute(QStringLiteral("pos")).toInt(&ok);
+    item.start = timeFromText(e.attribute(QStringLiteral("start")));
+    item.end = timeFromText(e.attribute(QStringLiteral("end")));
+    item.days = static_cast<uchar>(e.attribute(QStringLiteral("days")).toInt(&ok));
+    item.name = e.attribute(QStringLiteral("name"));
+    if (e.hasAttribute(QStringLiteral("type")))
+        item.program = static_cast<uchar>(e.attribute(QStringLiteral("type")).toInt(&ok));
+    if (!ok) {
+        qCDebug(lcDocument) << "Error while reading parameters!";
+        problems->append(tr("Неверная строка расписания"));
+        return false;
+    }
+    *row = item;
+    *pos = position;
+    return true;
+}
+
+QVector<int> blinkTimesFromText(const QString &text)
+{
+    QVector<int> times;
+    for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        times.append(part.toInt());
+    times.resize(blinkTimeCount);
+    return times;
+}
+
+} // namespace LightsDocument
