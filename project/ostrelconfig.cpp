@@ -66,16 +66,57 @@ QString tr(const char *text)
 // Cells of a "/"-joined list as read from the controller.
 template <typename T>
 void keepRefusedCells(
-    T *cells, const T *before, int count, const FieldRule &rule, QString (*name)(int), QStringList *problems)
+    T *cells, const T *before, int count, FieldRule (*rule)(int), QString (*name)(int), QStringList *problems)
 {
     for (int i = 0; i < count; ++i) {
-        qint64 value = 0;
-        if (!OstrelXml::ruleAccepts(rule, QString::number(qint64(cells[i])), name(i), problems, &value))
-            cells[i] = before[i];
+        const FieldRule cell = rule(i);
+        if (!cell.check(qint64(cells[i]), name(i), problems))
+            cells[i] = static_cast<T>(cell.refusedValue(qint64(before[i])));
     }
 }
 
 } // namespace
+
+const FieldRule OstrelConfig::serialNumberRule { "serialnumber", QT_TRANSLATE_NOOP("FieldRule", "Серийный номер"), 0,
+    0xFFFFFFFFll };
+const FieldRule OstrelConfig::mbAddressRule { "mbAddress", QT_TRANSLATE_NOOP("FieldRule", "Адрес MODBUS"), 1, 247,
+    "247" };
+const FieldRule OstrelConfig::maxStageTimeRule { "maxStageTime",
+    QT_TRANSLATE_NOOP("FieldRule", "Максимальное время фазы"), 0, 999 };
+const FieldRule OstrelConfig::timeRURule { "timeRU", QT_TRANSLATE_NOOP("FieldRule", "Время в РУ"), 0, 999 };
+const FieldRule OstrelConfig::timezoneRule { "timezone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
+const FieldRule OstrelConfig::toovTypeRule { "toovType", QT_TRANSLATE_NOOP("FieldRule", "Тип табло"), 0, 1 };
+const FieldRule OstrelConfig::toovSourceRule { "toovSource",
+    QT_TRANSLATE_NOOP("FieldRule", "Источник значений для табло"), 0, 1 };
+const FieldRule OstrelConfig::toovLightRule { "toovLight", QT_TRANSLATE_NOOP("FieldRule", "Яркость табло"), 0, 100 };
+const FieldRule OstrelConfig::timeoutKZRule { "timeoutKZ",
+    QT_TRANSLATE_NOOP("FieldRule", "Период эмуляции нажатия КВПП при КЗ"), 0, 999 };
+
+// The pages' own words, in the warning of their add buttons.
+const FieldRule OstrelConfig::boardCountRule { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6 };
+const FieldRule OstrelConfig::phaseCountRule { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1,
+    PhaseCount };
+
+FieldRule OstrelConfig::conflictRule(int)
+{
+    return FieldRule { "value", QT_TRANSLATE_NOOP("FieldRule", "Конфликт"), 0, 0xFFFFFFFFll };
+}
+
+FieldRule OstrelConfig::weekPlanRule(int i)
+{
+    // A day names its day plan under its label on the week plan page.
+    static const char *const days[7] = { QT_TRANSLATE_NOOP("FieldRule", "ПН"), QT_TRANSLATE_NOOP("FieldRule", "ВТ"),
+        QT_TRANSLATE_NOOP("FieldRule", "СР"), QT_TRANSLATE_NOOP("FieldRule", "ЧТ"),
+        QT_TRANSLATE_NOOP("FieldRule", "ПТ"), QT_TRANSLATE_NOOP("FieldRule", "СБ"),
+        QT_TRANSLATE_NOOP("FieldRule", "ВС") };
+    return FieldRule { "value", days[i % 7], 0, PlanCount };
+}
+
+FieldRule OstrelConfig::yearPlanRule(int)
+{
+    // A day of the year names its week plan.
+    return FieldRule { "value", QT_TRANSLATE_NOOP("FieldRule", "Годовой план"), 0, PlanCount };
+}
 
 QString OstrelConfig::outputName(int i)
 {
@@ -94,7 +135,7 @@ QString OstrelConfig::phaseName(int i)
 
 QString OstrelConfig::conflictName(int i)
 {
-    return tr("конфликта направления %1").arg(i + 1);
+    return tr("направления %1").arg(i + 1);
 }
 
 QString OstrelConfig::dayPlanRowName(int plan, int row)
@@ -104,12 +145,12 @@ QString OstrelConfig::dayPlanRowName(int plan, int row)
 
 QString OstrelConfig::weekPlanDayName(int i)
 {
-    return tr("недельного плана %1, день %2").arg(i / 7 + 1).arg(i % 7 + 1);
+    return tr("недельного плана %1").arg(i / 7 + 1);
 }
 
 QString OstrelConfig::yearPlanDayName(int i)
 {
-    return tr("годового плана, месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1);
+    return tr("месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1);
 }
 
 QString OstrelConfig::coordinationPlanName(int j)
@@ -134,15 +175,13 @@ void OstrelConfig::keepRefused(const OstrelConfig &before, QStringList *problems
         OstrelXml::keepRefused(phases[i], before.phases.at(i), phaseName(i), problems);
     const int conflictCount = qMin(conflicts.size(), before.conflicts.size());
     keepRefusedCells(
-        conflicts.data(), before.conflicts.constData(), conflictCount, conflictRule(), conflictName, problems);
+        conflicts.data(), before.conflicts.constData(), conflictCount, conflictRule, conflictName, problems);
     for (int d = 0; d < PlanCount; ++d) {
         for (int r = 0; r < DayPlanRows; ++r)
             OstrelXml::keepRefused(dayPlans[d][r], before.dayPlans[d][r], dayPlanRowName(d, r), problems);
     }
-    keepRefusedCells(
-        &weekPlans[0][0], &before.weekPlans[0][0], PlanCount * 7, planNumberRule(), weekPlanDayName, problems);
-    keepRefusedCells(
-        &yearPlan[0][0], &before.yearPlan[0][0], PlanCount * 31, planNumberRule(), yearPlanDayName, problems);
+    keepRefusedCells(&weekPlans[0][0], &before.weekPlans[0][0], PlanCount * 7, weekPlanRule, weekPlanDayName, problems);
+    keepRefusedCells(&yearPlan[0][0], &before.yearPlan[0][0], PlanCount * 31, yearPlanRule, yearPlanDayName, problems);
     for (int j = 0; j < coordinationPlans.size() && j < before.coordinationPlans.size(); ++j)
         coordinationPlans[j].keepRefused(before.coordinationPlans.at(j), coordinationPlanName(j), problems);
     localPlan.keepRefused(before.localPlan, localPlanName(), problems);

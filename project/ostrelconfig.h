@@ -27,24 +27,39 @@ struct OstrelConfig
     // coloured, one vehicle direction, one phase, plan 1 everywhere.
     void applyDefaults();
 
-    // The general fields, the document's root attributes, with their rules.
+    // The general page's fields, the document's root attributes.
+    static const FieldRule serialNumberRule;
+    static const FieldRule mbAddressRule;
+    static const FieldRule maxStageTimeRule;
+    static const FieldRule timeRURule;
+    static const FieldRule timezoneRule;
+    static const FieldRule toovTypeRule;
+    static const FieldRule toovSourceRule;
+    static const FieldRule toovLightRule;
+    static const FieldRule timeoutKZRule;
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(FieldRule { "serialnumber", 0, 0xFFFFFFFFll }, self.serialNumber);
-        visit(FieldRule { "mbAddress", 1, 247, "247" }, self.mbAddress);
-        visit(FieldRule { "maxStageTime", 0, 999 }, self.maxStageTime);
-        visit(FieldRule { "timeRU", 0, 999 }, self.timeRU);
-        visit(FieldRule { "timezone", -12, 12 }, self.timezone);
-        visit(FieldRule { "toovType", 0, 1 }, self.toovType);
-        visit(FieldRule { "toovSource", 0, 1 }, self.toovSource);
-        visit(FieldRule { "toovLight", 0, 100 }, self.toovLight);
-        visit(FieldRule { "timeoutKZ", 0, 999 }, self.timeoutKZ);
+        visit(serialNumberRule, self.serialNumber);
+        visit(mbAddressRule, self.mbAddress);
+        visit(maxStageTimeRule, self.maxStageTime);
+        visit(timeRURule, self.timeRU);
+        visit(timezoneRule, self.timezone);
+        visit(toovTypeRule, self.toovType);
+        visit(toovSourceRule, self.toovSource);
+        visit(toovLightRule, self.toovLight);
+        visit(timeoutKZRule, self.timeoutKZ);
     }
-    // The rules of the cells of the "/"-joined lists, named by their cell
-    // alone: a conflict mask, and a plan number of the week and year plans (a
-    // blank controller holds 0).
-    static FieldRule conflictRule() { return FieldRule { "", 0, 0xFFFFFFFFll }; }
-    static FieldRule planNumberRule() { return FieldRule { "", 0, PlanCount }; }
+    // The rows the outputs and phase pages show: the boards ("count" of the
+    // outputs) and the phases ("size" of the phases). A document's count
+    // outside the range is bounded.
+    static const FieldRule boardCountRule;
+    static const FieldRule phaseCountRule;
+    // The rules of the cells of the "/"-joined lists (i as the names below
+    // take it): a conflict mask, and a plan number of the week and year plans
+    // (a blank controller holds 0).
+    static FieldRule conflictRule(int i);
+    static FieldRule weekPlanRule(int i);
+    static FieldRule yearPlanRule(int i);
 
     // How the reasons name the records and cells (0-based indexes).
     static QString outputName(int i);
@@ -52,7 +67,7 @@ struct OstrelConfig
     static QString phaseName(int i);
     static QString conflictName(int i);
     static QString dayPlanRowName(int plan, int row);
-    static QString weekPlanDayName(int i); // i = plan * 7 + day
+    static QString weekPlanDayName(int i); // i = plan * 7 + day; the rule names the day
     static QString yearPlanDayName(int i); // i = month * 31 + day
     static QString coordinationPlanName(int j);
     static QString localPlanName();

@@ -13,28 +13,16 @@
 
 #include <limits>
 
-using OstrelXml::attributeInRange;
 using OstrelXml::intAttribute;
-using OstrelXml::valueInRange;
 
 namespace {
 
 constexpr int PlanCount = OstrelConfig::PlanCount;
 constexpr int DayPlanRows = OstrelConfig::DayPlanRows;
-// The boards page holds at most six boards.
-constexpr int MaxBoards = 6;
 
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Project", text);
-}
-
-QString joined(const quint16 *values, int count)
-{
-    QStringList parts;
-    for (int i = 0; i < count; ++i)
-        parts << QString::number(values[i]);
-    return parts.join(QLatin1Char('/'));
 }
 
 // The sections of the document, each read once.
@@ -65,47 +53,62 @@ void readRows(const QDomElement &section, const char *row, int capacity, QString
             read(i, child);
     }
     if (i > capacity && problems)
-        problems->append(OstrelXml::rowsBeyondProblem(sectionName(section.tagName()), capacity, i - capacity));
+        problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(section.tagName()), capacity, i - capacity));
 }
 
-// Fills cells from the "/"-joined "value" of the element; cells without a part
-// keep their values, and so do cells whose part the rule refuses.
+// Fills cells from the "/"-joined attribute of the element; cells the list
+// gives no value for keep theirs, and cells whose value the rule refuses keep
+// what the refusal leaves.
 template <typename T>
-void splitInto(const QDomElement &element, T *values, int count, const FieldRule &rule, QString (*name)(int),
+void splitInto(const QDomElement &element, T *values, int count, FieldRule (*rule)(int), QString (*name)(int),
     QStringList *problems)
 {
-    if (!element.hasAttribute(QStringLiteral("value")))
+    const QString attribute = QLatin1String(rule(0).attribute);
+    if (!element.hasAttribute(attribute))
         return;
-    const QStringList parts = element.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
+    const QStringList parts = element.attribute(attribute).split(QLatin1Char('/'));
     for (int i = 0; i < count && i < parts.size(); ++i) {
+        const FieldRule cell = rule(i);
         qint64 value = 0;
-        if (OstrelXml::ruleAccepts(rule, parts.at(i), name(i), problems, &value))
+        if (cell.read(parts.at(i), name(i), problems, &value))
             values[i] = static_cast<T>(value);
+        else
+            values[i] = static_cast<T>(cell.refusedValue(qint64(values[i])));
     }
     if (parts.size() > count && problems)
         problems->append(OstrelXml::valuesBeyondProblem(sectionName(element.tagName()), count, parts.size() - count));
 }
 
-// A count of rows that a page shows: a whole number outside [min, max] is
-// bounded (and noted), anything else that is not a whole number keeps the
+// A count of rows that a page shows: a whole number outside the rule's range
+// is bounded (and noted), anything else that is not a whole number keeps the
 // value there. A missing count reads as 0, bounded without a note.
-void takeCount(const QDomElement &element, const char *name, int min, int max, const QString &what,
-    QStringList *problems, int &count)
+void takeCount(const QDomElement &element, const FieldRule &rule, QStringList *problems, int &count)
 {
-    const QString attribute = QLatin1String(name);
+    const QString attribute = QLatin1String(rule.attribute);
     if (!element.hasAttribute(attribute)) {
-        count = qBound(min, 0, max);
+        count = static_cast<int>(qBound<qint64>(rule.min, 0, rule.max));
         return;
     }
     qint64 value = 0;
-    if (attributeInRange(element, attribute, min, max, what, problems, &value)) {
+    if (rule.read(element, QString(), problems, &value)) {
         count = static_cast<int>(value);
         return;
     }
     // Outside the range: the nearest bound, when the text is a whole number at all.
-    if (valueInRange(element.attribute(attribute), std::numeric_limits<qint64>::min(),
-            std::numeric_limits<qint64>::max(), QString(), nullptr, &value))
-        count = static_cast<int>(qBound<qint64>(min, value, max));
+    if (DocumentNumbers::valueInRange(element.attribute(attribute), std::numeric_limits<qint64>::min(),
+            std::numeric_limits<qint64>::max(), &value))
+        count = static_cast<int>(qBound<qint64>(rule.min, value, rule.max));
+}
+
+// The "/"-joined cells of a list, under the attribute of their rule.
+template <typename T>
+void writeCells(QXmlStreamWriter &xml, const char *tag, FieldRule (*rule)(int), const T *values, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QString::number(values[i]);
+    xml.writeEmptyElement(QLatin1String(tag));
+    xml.writeAttribute(QLatin1String(rule(0).attribute), parts.join(QLatin1Char('/')));
 }
 
 } // namespace
@@ -114,20 +117,23 @@ QString OstrelDocument::write(
     const OstrelConfig &c, const QString &typeName, int version, int build, const ExtraAttributes &extra)
 {
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение...");
+    const auto field = [](const FieldRule &rule, qint64 value) {
+        return qMakePair(QString::fromLatin1(rule.attribute), QString::number(value));
+    };
     DocumentWriter document({
         { QStringLiteral("name"), c.programDescription },
-        { QStringLiteral("serialnumber"), QString::number(c.serialNumber) },
+        field(OstrelConfig::serialNumberRule, c.serialNumber),
         { QStringLiteral("version"), QString::number(version) },
         { QStringLiteral("build"), QString::number(build) },
-        { QStringLiteral("mbAddress"), QString::number(c.mbAddress) },
+        field(OstrelConfig::mbAddressRule, c.mbAddress),
         { QStringLiteral("type"), typeName },
-        { QStringLiteral("maxStageTime"), QString::number(c.maxStageTime) },
-        { QStringLiteral("timeRU"), QString::number(c.timeRU) },
-        { QStringLiteral("timezone"), QString::number(c.timezone) },
-        { QStringLiteral("toovType"), QString::number(c.toovType) },
-        { QStringLiteral("toovSource"), QString::number(c.toovSource) },
-        { QStringLiteral("toovLight"), QString::number(c.toovLight) },
-        { QStringLiteral("timeoutKZ"), QString::number(c.timeoutKZ) },
+        field(OstrelConfig::maxStageTimeRule, c.maxStageTime),
+        field(OstrelConfig::timeRURule, c.timeRU),
+        field(OstrelConfig::timezoneRule, c.timezone),
+        field(OstrelConfig::toovTypeRule, c.toovType),
+        field(OstrelConfig::toovSourceRule, c.toovSource),
+        field(OstrelConfig::toovLightRule, c.toovLight),
+        field(OstrelConfig::timeoutKZRule, c.timeoutKZ),
     });
     QXmlStreamWriter &xml = document.xml();
     if (extra)
@@ -135,7 +141,7 @@ QString OstrelDocument::write(
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение powerOuts...");
     xml.writeStartElement(QStringLiteral("powerOuts"));
-    xml.writeAttribute(QStringLiteral("count"), QString::number(c.boardCount));
+    xml.writeAttribute(QLatin1String(OstrelConfig::boardCountRule.attribute), QString::number(c.boardCount));
     for (const PowerOutEntry &out : c.powerOuts)
         out.toXml(xml);
     xml.writeEndElement();
@@ -148,17 +154,13 @@ QString OstrelDocument::write(
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение stages...");
     xml.writeStartElement(QStringLiteral("phases"));
-    xml.writeAttribute(QStringLiteral("size"), QString::number(c.phaseCount));
+    xml.writeAttribute(QLatin1String(OstrelConfig::phaseCountRule.attribute), QString::number(c.phaseCount));
     for (const PhaseEntry &p : c.phases)
         p.toXml(xml);
     xml.writeEndElement();
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение conflict...");
-    QStringList masks;
-    for (quint32 mask : c.conflicts)
-        masks << QString::number(mask);
-    xml.writeEmptyElement(QStringLiteral("conflicts"));
-    xml.writeAttribute(QStringLiteral("value"), masks.join(QLatin1Char('/')));
+    writeCells(xml, "conflicts", OstrelConfig::conflictRule, c.conflicts.constData(), c.conflicts.size());
 
     xml.writeStartElement(QStringLiteral("dayPlanes"));
     for (const auto &plan : c.dayPlans) {
@@ -167,10 +169,8 @@ QString OstrelDocument::write(
     }
     xml.writeEndElement();
 
-    xml.writeEmptyElement(QStringLiteral("weekPlanes"));
-    xml.writeAttribute(QStringLiteral("value"), joined(&c.weekPlans[0][0], PlanCount * 7));
-    xml.writeEmptyElement(QStringLiteral("yearPlanes"));
-    xml.writeAttribute(QStringLiteral("value"), joined(&c.yearPlan[0][0], PlanCount * 31));
+    writeCells(xml, "weekPlanes", OstrelConfig::weekPlanRule, &c.weekPlans[0][0], PlanCount * 7);
+    writeCells(xml, "yearPlanes", OstrelConfig::yearPlanRule, &c.yearPlan[0][0], PlanCount * 31);
 
     xml.writeStartElement(QStringLiteral("coordinationPlanes"));
     for (const CoordinationPlan &plan : c.coordinationPlans)
@@ -194,7 +194,7 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
     c.programDescription = root.attribute(QStringLiteral("name"));
     c.loadedVersion = intAttribute(root, QStringLiteral("version"), QStringLiteral("1"));
     c.loadedBuild = intAttribute(root, QStringLiteral("build"), QStringLiteral("5"));
-    // The ranges of the general page's fields.
+    // The general page's fields.
     OstrelXml::readFields(c, root, QString(), problems);
 
     QSet<QString> sectionsRead;
@@ -210,7 +210,7 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
             sectionsRead.insert(tag);
         }
         if (tag == QLatin1String("powerOuts")) {
-            takeCount(e, "count", 0, MaxBoards, tr("плат"), problems, c.boardCount);
+            takeCount(e, OstrelConfig::boardCountRule, problems, c.boardCount);
             qCDebug(lcDocument).noquote() << QStringLiteral("Считываем выходы");
             readRows(e, "powerOut", c.powerOuts.size(), problems, [&c, problems](int i, const QDomElement &row) {
                 c.powerOuts[i].fromXml(row, OstrelConfig::outputName(i), problems);
@@ -224,10 +224,10 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
                 c.phases[i].fromXml(row, OstrelConfig::phaseName(i), problems);
             });
             // The phase page keeps at least one row and has one record per row.
-            takeCount(e, "size", 1, c.phases.size(), tr("фаз"), problems, c.phaseCount);
+            takeCount(e, OstrelConfig::phaseCountRule, problems, c.phaseCount);
         } else if (tag == QLatin1String("conflicts")) {
-            splitInto(e, c.conflicts.data(), c.conflicts.size(), OstrelConfig::conflictRule(),
-                OstrelConfig::conflictName, problems);
+            splitInto(e, c.conflicts.data(), c.conflicts.size(), OstrelConfig::conflictRule, OstrelConfig::conflictName,
+                problems);
         } else if (tag == QLatin1String("dayPlanes")) {
             // Rows are taken by position: a node that is not an element keeps its row.
             constexpr int rows = PlanCount * DayPlanRows;
@@ -244,15 +244,15 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
                     node.toElement(), OstrelConfig::dayPlanRowName(n / DayPlanRows, n % DayPlanRows), problems);
             }
             if (beyond > 0 && problems)
-                problems->append(OstrelXml::rowsBeyondProblem(sectionName(tag), rows, beyond));
+                problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(tag), rows, beyond));
         } else if (tag == QLatin1String("weekPlanes")) {
             // A week plan names one of the day plans.
-            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, OstrelConfig::planNumberRule(),
-                OstrelConfig::weekPlanDayName, problems);
+            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, OstrelConfig::weekPlanRule, OstrelConfig::weekPlanDayName,
+                problems);
         } else if (tag == QLatin1String("yearPlanes")) {
             // A day of the year names one of the week plans.
-            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, OstrelConfig::planNumberRule(),
-                OstrelConfig::yearPlanDayName, problems);
+            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, OstrelConfig::yearPlanRule, OstrelConfig::yearPlanDayName,
+                problems);
         } else if (tag == QLatin1String("coordinationPlanes")) {
             readRows(e, "PlanCoordination", c.coordinationPlans.size(), problems,
                 [&c, problems](int j, const QDomElement &row) {

@@ -13,59 +13,6 @@ int intAttribute(const QDomElement &element, const QString &name, const QString 
     return element.attribute(name, defaultText).toInt(nullptr, 10);
 }
 
-bool valueInRange(
-    const QString &text, qint64 min, qint64 max, const QString &name, QStringList *problems, qint64 *value)
-{
-    if (DocumentNumbers::valueInRange(text, min, max, value))
-        return true;
-    if (problems)
-        problems->append(DocumentNumbers::rangeProblem(name, text, min, max));
-    return false;
-}
-
-// A cell of a "/"-joined list has no attribute of its own: `what` names it.
-static QString fieldName(const QString &name, const QString &what)
-{
-    if (name.isEmpty())
-        return what;
-    return what.isEmpty() ? name : name + QLatin1Char(' ') + what;
-}
-
-bool attributeInRange(const QDomElement &element, const QString &name, qint64 min, qint64 max, const QString &what,
-    QStringList *problems, qint64 *value, const QString &defaultText)
-{
-    return valueInRange(element.attribute(name, defaultText), min, max, fieldName(name, what), problems, value);
-}
-
-bool ruleAccepts(const FieldRule &rule, const QString &text, const QString &what, QStringList *problems, qint64 *value)
-{
-    if (!rule.time)
-        return valueInRange(text, rule.min, rule.max, fieldName(QLatin1String(rule.name), what), problems, value);
-    if (DocumentNumbers::valueInRange(text, rule.min, rule.max, value) && isTimeOfDay(*value))
-        return true;
-    if (problems) {
-        problems->append(
-            QCoreApplication::translate("Project", "неверное время %1 «%2» (допустимо от 00:00 до 23:59 или 24:00)")
-                .arg(fieldName(QLatin1String(rule.name), what), text));
-    }
-    return false;
-}
-
-bool isTimeOfDay(qint64 word)
-{
-    const qint64 hours = word >> 8;
-    const qint64 minutes = word & 0xFF;
-    return (word >= 0 && hours <= 23 && minutes <= 59) || word == 24 << 8;
-}
-
-QString rowsBeyondProblem(const QString &list, int capacity, int beyond)
-{
-    return QCoreApplication::translate("Project", "%1: строк сверх %2 не прочитано: %3")
-        .arg(list)
-        .arg(capacity)
-        .arg(beyond);
-}
-
 QString valuesBeyondProblem(const QString &list, int capacity, int beyond)
 {
     return QCoreApplication::translate("Project", "%1: значений сверх %2 не прочитано: %3")
@@ -76,15 +23,24 @@ QString valuesBeyondProblem(const QString &list, int capacity, int beyond)
 
 } // namespace OstrelXml
 
+namespace {
+
+// The attributes of a record's fields, in the order of its rules.
+template <typename Record> void writeFields(const Record &record, QXmlStreamWriter &xml)
+{
+    Record::fields(record, [&xml](const FieldRule &rule, const auto &field) {
+        xml.writeAttribute(QLatin1String(rule.attribute), QString::number(qint64(field)));
+    });
+}
+
+} // namespace
+
 using namespace OstrelXml;
 
 void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("powerOut"));
-    xml.writeAttribute(QStringLiteral("direction"), QString::number(direction));
-    xml.writeAttribute(QStringLiteral("colorID"), QString::number(colorID));
-    xml.writeAttribute(QStringLiteral("faultControl"), QString::number(faultControl ? 1 : 0));
-    xml.writeAttribute(QStringLiteral("current"), QString::number(current));
+    writeFields(*this, xml);
     xml.writeEndElement();
 }
 
@@ -96,12 +52,7 @@ void PowerOutEntry::fromXml(const QDomElement &element, const QString &what, QSt
 void DirectionEntry::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("direction"));
-    xml.writeAttribute(QStringLiteral("type"), QString::number(type));
-    xml.writeAttribute(QStringLiteral("greenBlinkTime"), QString::number(greenBlinkTime));
-    xml.writeAttribute(QStringLiteral("yellowTime"), QString::number(yellowTime));
-    xml.writeAttribute(QStringLiteral("redTime"), QString::number(redTime));
-    xml.writeAttribute(QStringLiteral("yellowRedTime"), QString::number(yellowRedTime));
-    xml.writeAttribute(QStringLiteral("mode"), QString::number(mode));
+    writeFields(*this, xml);
     xml.writeEndElement();
 }
 
@@ -113,8 +64,7 @@ void DirectionEntry::fromXml(const QDomElement &element, const QString &what, QS
 void PhaseEntry::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("phase"));
-    xml.writeAttribute(QStringLiteral("direction"), QString::number(directionMask));
-    xml.writeAttribute(QStringLiteral("minTime"), QString::number(minTime));
+    writeFields(*this, xml);
     xml.writeEndElement();
 }
 
@@ -126,10 +76,7 @@ void PhaseEntry::fromXml(const QDomElement &element, const QString &what, QStrin
 void CoordinationStage::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("Stage"));
-    xml.writeAttribute(QStringLiteral("number"), QString::number(number));
-    xml.writeAttribute(QStringLiteral("type"), QString::number(type));
-    xml.writeAttribute(QStringLiteral("startTime"), QString::number(startTime));
-    xml.writeAttribute(QStringLiteral("finishTime"), QString::number(finishTime));
+    writeFields(*this, xml);
     xml.writeEndElement();
 }
 
@@ -141,9 +88,7 @@ void CoordinationStage::fromXml(const QDomElement &element, const QString &what,
 void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("PlanCoordination"));
-    xml.writeAttribute(QStringLiteral("type"), QString::number(type));
-    xml.writeAttribute(QStringLiteral("cicleTime"), QString::number(cicleTime));
-    xml.writeAttribute(QStringLiteral("shiftCicle"), QString::number(shiftCicle));
+    writeFields(*this, xml);
     for (const CoordinationStage &stage : stages)
         stage.toXml(xml);
     xml.writeEndElement();
@@ -162,8 +107,8 @@ void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, 
     // Stages past the plan's rows are counted, not read: one reason for them all.
     if (s > StageCount && problems) {
         const QString list = QCoreApplication::translate("Project", "Этапы");
-        problems->append(
-            rowsBeyondProblem(what.isEmpty() ? list : list + QLatin1Char(' ') + what, StageCount, s - StageCount));
+        problems->append(DocumentNumbers::rowsBeyondProblem(
+            what.isEmpty() ? list : list + QLatin1Char(' ') + what, StageCount, s - StageCount));
     }
 }
 
@@ -183,9 +128,7 @@ void CoordinationPlan::keepRefused(const CoordinationPlan &before, const QString
 void DayPlanEntry::toXml(QXmlStreamWriter &xml) const
 {
     xml.writeStartElement(QStringLiteral("DayPlane"));
-    xml.writeAttribute(QStringLiteral("startTime"), QString::number(startTime));
-    xml.writeAttribute(QStringLiteral("finishTime"), QString::number(finishTime));
-    xml.writeAttribute(QStringLiteral("number"), QString::number(number));
+    writeFields(*this, xml);
     xml.writeEndElement();
 }
 

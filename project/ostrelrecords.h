@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldrule.h"
+
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
@@ -13,42 +15,12 @@ class QXmlStreamWriter;
 // The records of the main controller's configuration. Plain values, copied
 // freely; the pages edit them in place inside ProjectOstrel.
 //
-// Each fromXml takes an attribute only when it is a whole number within the
-// range of its field (what the pages and the register map accept); any other
-// value leaves the field as it was and its reason goes to `problems`, named
-// with `what` (the record, as "выхода 5"). A missing attribute reads as its
-// default text. The ranges are the records' field rules (fields()), which a
-// read from the controller passes too (OstrelXml::keepRefused).
-
-// The rule of one field: its attribute, its range and the text a missing
-// attribute reads as; a time field holds a time of day (isTimeOfDay) instead.
-struct FieldRule
-{
-    const char *name;
-    qint64 min;
-    qint64 max;
-    const char *defaultText = "0";
-    bool time = false;
-};
-
-// The ranges that the pages and the register map give the fields.
-namespace OstrelRanges {
-constexpr int MaxDirection = 32; // direction numbers of an output, 0 none
-constexpr int MaxColorCode = 5;
-constexpr int MaxCurrent = 200; // hundredths of an ampere; 0 on outputs without a set-point
-constexpr int MaxDirectionType = 3;
-constexpr int MaxDirectionTime = 99; // the direction rows' spin boxes
-constexpr int MaxCountdownMode = 2;
-constexpr int MaxPhaseTime = 99; // the phase table's spin boxes
-constexpr qint64 MaxMask = 0xFFFFFFFFll;
-constexpr int MaxPlanType = 1;
-constexpr int MaxPlanTime = 65535;
-constexpr int MaxPhaseNumber = 255;
-constexpr int MaxStageType = 7;
-constexpr int MaxStageTime = 999;
-constexpr int MaxDayPlanNumber = 24; // 0 the local plan, 1 to 24 the coordination plans
-constexpr int MaxTimeWord = 24 << 8;
-} // namespace OstrelRanges
+// Each record's fields() visits its fields with their rules, the one list
+// that the document reader (fromXml), the device read (OstrelXml::keepRefused)
+// and the writer (toXml) go through. A rule names its field by the label the
+// page shows it under; `what` names the record as the page numbers it
+// ("выхода 5"), so that a reason reads "«Цвет» выхода 5: ...". A value a rule
+// refuses leaves the field as it was.
 
 // One power output.
 struct PowerOutEntry
@@ -63,11 +35,13 @@ struct PowerOutEntry
 
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        using namespace OstrelRanges;
-        visit(FieldRule { "direction", 0, MaxDirection }, self.direction);
-        visit(FieldRule { "colorID", 0, MaxColorCode }, self.colorID);
-        visit(FieldRule { "faultControl", 0, 1 }, self.faultControl);
-        visit(FieldRule { "current", 0, MaxCurrent }, self.current);
+        // The labels are the output tile's tool tips and the boards' set-point header.
+        visit(FieldRule { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0, 32 }, self.direction);
+        visit(FieldRule { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 0, 5 }, self.colorID);
+        visit(FieldRule { "faultControl", QT_TRANSLATE_NOOP("FieldRule", "Контроль неисправности"), 0, 1 },
+            self.faultControl);
+        // Written in hundredths; 0 on outputs without a set-point.
+        visit(FieldRule { "current", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 0, 200 }, self.current);
     }
 };
 
@@ -86,15 +60,17 @@ struct DirectionEntry
     void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 
     // The output mask is derived from the outputs: no field of the document.
+    // The labels are the directions page's column headers; the times are its
+    // rows' spin boxes.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        using namespace OstrelRanges;
-        visit(FieldRule { "type", 0, MaxDirectionType }, self.type);
-        visit(FieldRule { "greenBlinkTime", 0, MaxDirectionTime, "2" }, self.greenBlinkTime);
-        visit(FieldRule { "yellowTime", 0, MaxDirectionTime }, self.yellowTime);
-        visit(FieldRule { "redTime", 0, MaxDirectionTime }, self.redTime);
-        visit(FieldRule { "yellowRedTime", 0, MaxDirectionTime }, self.yellowRedTime);
-        visit(FieldRule { "mode", 0, MaxCountdownMode }, self.mode);
+        visit(FieldRule { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 3 }, self.type);
+        visit(FieldRule { "greenBlinkTime", QT_TRANSLATE_NOOP("FieldRule", "Время миг. зеленого"), 0, 99, "2" },
+            self.greenBlinkTime);
+        visit(FieldRule { "yellowTime", QT_TRANSLATE_NOOP("FieldRule", "Время желтого"), 0, 99 }, self.yellowTime);
+        visit(FieldRule { "redTime", QT_TRANSLATE_NOOP("FieldRule", "Время красного"), 0, 99 }, self.redTime);
+        visit(FieldRule { "yellowRedTime", QT_TRANSLATE_NOOP("FieldRule", "Время ж/к"), 0, 99 }, self.yellowRedTime);
+        visit(FieldRule { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режим табло отсчета"), 0, 2 }, self.mode);
     }
 };
 
@@ -107,11 +83,12 @@ struct PhaseEntry
     void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 
+    // A phase row toggles the directions under their columns.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        using namespace OstrelRanges;
-        visit(FieldRule { "direction", 0, MaxMask }, self.directionMask);
-        visit(FieldRule { "minTime", 0, MaxPhaseTime }, self.minTime);
+        visit(FieldRule { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направления"), 0, 0xFFFFFFFFll },
+            self.directionMask);
+        visit(FieldRule { "minTime", QT_TRANSLATE_NOOP("FieldRule", "Мин. время"), 0, 99 }, self.minTime);
     }
 };
 
@@ -128,11 +105,10 @@ struct CoordinationStage
 
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        using namespace OstrelRanges;
-        visit(FieldRule { "number", 0, MaxPhaseNumber }, self.number);
-        visit(FieldRule { "type", 0, MaxStageType }, self.type);
-        visit(FieldRule { "startTime", 0, MaxStageTime }, self.startTime);
-        visit(FieldRule { "finishTime", 0, MaxStageTime }, self.finishTime);
+        visit(FieldRule { "number", QT_TRANSLATE_NOOP("FieldRule", "Номер фазы"), 0, 255 }, self.number);
+        visit(FieldRule { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 7 }, self.type);
+        visit(FieldRule { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Старт"), 0, 999 }, self.startTime);
+        visit(FieldRule { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Стоп"), 0, 999 }, self.finishTime);
     }
 };
 
@@ -152,10 +128,9 @@ struct CoordinationPlan
     // The plan's own fields; its stages are records of their own.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        using namespace OstrelRanges;
-        visit(FieldRule { "type", 0, MaxPlanType }, self.type);
-        visit(FieldRule { "cicleTime", 0, MaxPlanTime }, self.cicleTime);
-        visit(FieldRule { "shiftCicle", 0, MaxPlanTime }, self.shiftCicle);
+        visit(FieldRule { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип плана"), 0, 1 }, self.type);
+        visit(FieldRule { "cicleTime", QT_TRANSLATE_NOOP("FieldRule", "Время цикла"), 0, 65535 }, self.cicleTime);
+        visit(FieldRule { "shiftCicle", QT_TRANSLATE_NOOP("FieldRule", "Сдвиг"), 0, 65535 }, self.shiftCicle);
     }
     // How the reasons name stage s (0-based) of the plan named `what`.
     static QString stageName(int s, const QString &what);
@@ -179,12 +154,15 @@ struct DayPlanEntry
     void toXml(QXmlStreamWriter &xml) const;
     void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
 
+    // The labels are the row's tool tips.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        using namespace OstrelRanges;
-        visit(FieldRule { "startTime", 0, MaxTimeWord, "0", true }, self.startTime);
-        visit(FieldRule { "finishTime", 0, MaxTimeWord, "0", true }, self.finishTime);
-        visit(FieldRule { "number", 0, MaxDayPlanNumber }, self.number);
+        visit(FieldRule { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 24 << 8, "0", FieldRule::TimeWord },
+            self.startTime);
+        visit(FieldRule { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Окончание"), 0, 24 << 8, "0",
+                  FieldRule::TimeWord },
+            self.finishTime);
+        visit(FieldRule { "number", QT_TRANSLATE_NOOP("FieldRule", "План координации"), 0, 24 }, self.number);
     }
 };
 
@@ -203,52 +181,39 @@ namespace OstrelXml {
 // A missing attribute gives the default text, a value that is not a number gives 0.
 int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
 
-// The value of `text` when it is a whole number within [min, max]; otherwise
-// false, and the reason (naming the value as `name`) goes to `problems` when
-// it is given.
-bool valueInRange(
-    const QString &text, qint64 min, qint64 max, const QString &name, QStringList *problems, qint64 *value);
-// The same for an attribute; a missing one reads as `defaultText`.
-bool attributeInRange(const QDomElement &element, const QString &name, qint64 min, qint64 max, const QString &what,
-    QStringList *problems, qint64 *value, const QString &defaultText = QStringLiteral("0"));
-// A time of day as the model keeps it (hours << 8 | minutes): 00:00 to 23:59, or 24:00.
-bool isTimeOfDay(qint64 word);
-
-// Whether `text` is a value the rule takes; otherwise the reason (naming the
-// field by its attribute and `what`) goes to `problems` when it is given.
-bool ruleAccepts(const FieldRule &rule, const QString &text, const QString &what, QStringList *problems, qint64 *value);
-
-// Takes each attribute of the record's fields that its rule accepts.
+// Takes each attribute of the record's fields that its rule accepts; a
+// refused one leaves what the rule's refusal says, its reason in `problems`.
 template <typename Record>
 void readFields(Record &record, const QDomElement &element, const QString &what, QStringList *problems)
 {
     Record::fields(record, [&](const FieldRule &rule, auto &field) {
+        using Field = std::decay_t<decltype(field)>;
         qint64 value = 0;
-        const QString text = element.attribute(QLatin1String(rule.name), QLatin1String(rule.defaultText));
-        if (ruleAccepts(rule, text, what, problems, &value))
-            field = static_cast<std::decay_t<decltype(field)>>(value);
+        if (rule.read(element, what, problems, &value))
+            field = static_cast<Field>(value);
+        else
+            field = static_cast<Field>(rule.refusedValue(qint64(field)));
     });
 }
 
 // The record as read from the controller: a field whose value its rule
-// refuses takes the value of `before` back, and the reason, the one a
-// document with that value gives, goes to `problems`.
+// refuses takes what the refusal says of the value in `before` (its value
+// there), and the reason, as the page would show the value, goes to
+// `problems`.
 template <typename Record>
 void keepRefused(Record &record, const Record &before, const QString &what, QStringList *problems)
 {
-    QVector<qint64> kept;
-    Record::fields(before, [&kept](const FieldRule &, const auto &field) { kept.append(qint64(field)); });
+    QVector<qint64> held;
+    Record::fields(before, [&held](const FieldRule &, const auto &field) { held.append(qint64(field)); });
     int i = 0;
     Record::fields(record, [&](const FieldRule &rule, auto &field) {
-        qint64 value = 0;
-        if (!ruleAccepts(rule, QString::number(qint64(field)), what, problems, &value))
-            field = static_cast<std::decay_t<decltype(field)>>(kept.at(i));
+        if (!rule.check(qint64(field), what, problems))
+            field = static_cast<std::decay_t<decltype(field)>>(rule.refusedValue(held.at(i)));
         ++i;
     });
 }
 
-// Why rows or "/"-joined values past the end of a table were not read: one
-// reason for the whole list, "<list>: строк сверх <capacity> не прочитано: <beyond>".
-QString rowsBeyondProblem(const QString &list, int capacity, int beyond);
+// Why "/"-joined values past the end of a list were not read: one reason for
+// them all, "<list>: значений сверх <capacity> не прочитано: <beyond>".
 QString valuesBeyondProblem(const QString &list, int capacity, int beyond);
 } // namespace OstrelXml

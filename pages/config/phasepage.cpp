@@ -91,7 +91,7 @@ void PhasePage::updateButtons()
 {
     const int rows = ui->tableWidget->rowCount();
     ui->pushButton_removePhase->setEnabled(rows > 1);
-    ui->pushButton_addPhase->setEnabled(rows < MaxPhases);
+    ui->pushButton_addPhase->setEnabled(rows < OstrelConfig::phaseCountRule.max);
 }
 
 void PhasePage::loadPage()
@@ -172,8 +172,11 @@ void PhasePage::savePage()
 void PhasePage::on_pushButton_addPhase_clicked()
 {
     QTableWidget *table = ui->tableWidget;
-    if (table->rowCount() >= MaxPhases) {
-        MessageSink::warning(mainWindow(), tr("Ошибка"), tr("Количество фаз не может быть больше %1.").arg(MaxPhases));
+    // The document's rule for the phase count bounds the rows, and names them.
+    const FieldRule &phases = OstrelConfig::phaseCountRule;
+    if (table->rowCount() >= phases.max) {
+        MessageSink::warning(
+            mainWindow(), tr("Ошибка"), tr("%1 не может быть больше %2.").arg(phases.labelText()).arg(phases.max));
         return;
     }
     insertPhaseRow(table->rowCount());

@@ -17,8 +17,6 @@ class PhasePage : public StackWidget
     Q_OBJECT
 
 public:
-    static constexpr int MaxPhases = 32;
-
     explicit PhasePage(QWidget *parent = nullptr);
     ~PhasePage() override;
 

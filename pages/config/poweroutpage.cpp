@@ -87,7 +87,7 @@ void PowerOutPage::updateButtons()
 {
     const int rows = ui->listWidget->count();
     ui->pushButton_removePlate->setEnabled(rows > 1);
-    ui->pushButton_addPlate->setEnabled(rows < MaxBoards);
+    ui->pushButton_addPlate->setEnabled(rows < OstrelConfig::boardCountRule.max);
 }
 
 void PowerOutPage::loadPage()
@@ -141,8 +141,11 @@ void PowerOutPage::savePage()
 void PowerOutPage::on_pushButton_addPlate_clicked()
 {
     const int rows = ui->listWidget->count();
-    if (rows >= MaxBoards) {
-        MessageSink::warning(mainWindow(), tr("Ошибка"), tr("Количество плат не может быть больше %1.").arg(MaxBoards));
+    // The document's rule for the board count bounds the rows, and names them.
+    const FieldRule &boards = OstrelConfig::boardCountRule;
+    if (rows >= boards.max) {
+        MessageSink::warning(
+            mainWindow(), tr("Ошибка"), tr("%1 не может быть больше %2.").arg(boards.labelText()).arg(boards.max));
         return;
     }
     addPlateWidget(rows, true);

@@ -16,6 +16,10 @@ private slots:
     void roundTrip_keepsEveryField();
     void read_repeatedSectionsAndRowsBeyondTheTables_areNamed_data();
     void read_repeatedSectionsAndRowsBeyondTheTables_areNamed();
+    void read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes_data();
+    void read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes();
+    void documentAndDeviceRead_refuseTheSameValues_data();
+    void documentAndDeviceRead_refuseTheSameValues();
 };
 
 namespace {
@@ -82,10 +86,87 @@ QString plan(int cicleTime, int stages)
         + rows(QStringLiteral("<Stage number=\"%1\" type=\"1\"/>"), stages) + QStringLiteral("</PlanCoordination>");
 }
 
-QString document(const QString &body)
+QString document(const QString &body, const QString &rootAttributes = QString())
 {
-    return QStringLiteral("<!DOCTYPE xml>\n<project name=\"x\" type=\"ostrel\">") + body
+    return QStringLiteral("<!DOCTYPE xml>\n<project name=\"x\" type=\"ostrel\"%1>").arg(rootAttributes) + body
         + QStringLiteral("</project>\n");
+}
+
+// Calls each(index, rule, field) for the record's fields in the order of its rules.
+template <typename Record, typename Each> void eachField(Record &record, Each &&each)
+{
+    int k = 0;
+    Record::fields(record, [&](const FieldRule &rule, auto &field) { each(k++, rule, field); });
+}
+
+template <typename Record> QVector<qint64> values(const Record &record)
+{
+    QVector<qint64> all;
+    Record::fields(record, [&all](const FieldRule &, const auto &field) { all << qint64(field); });
+    return all;
+}
+
+// The element the writer gives for a record, and for the configuration its root.
+template <typename Record> QDomElement written(const Record &record)
+{
+    QString text;
+    QXmlStreamWriter xml(&text);
+    record.toXml(xml);
+    QDomDocument document;
+    document.setContent(text);
+    return document.documentElement();
+}
+
+template <> QDomElement written(const OstrelConfig &config)
+{
+    return parsedDocument(OstrelDocument::write(config, QStringLiteral("ostrel"), 4, 15)).documentElement();
+}
+
+// Every field of the record at the edges of its rule's range and past them:
+// the document's reader and the device read take and refuse the same values,
+// and leave the same record. The disagreement, if any; `tried` counts the
+// values tried.
+template <typename Record> QString agreeOnEveryField(int *tried)
+{
+    Record blank;
+    QVector<FieldRule> rules;
+    eachField(blank, [&rules](int, const FieldRule &rule, const auto &) { rules << rule; });
+    for (int k = 0; k < rules.size(); ++k) {
+        const FieldRule &rule = rules.at(k);
+        QVector<qint64> candidates { rule.min - 1, rule.min, rule.max, rule.max + 1 };
+        if (rule.form == FieldRule::TimeWord)
+            candidates << (12 << 8 | 60) << (25 << 8) << (23 << 8 | 59);
+        for (qint64 v : candidates) {
+            Record record;
+            bool fits = false;
+            eachField(record, [&](int i, const FieldRule &, auto &field) {
+                if (i != k)
+                    return;
+                field = static_cast<std::decay_t<decltype(field)>>(v);
+                fits = qint64(field) == v;
+            });
+            // The range's own edges must fit the field, or a value the rule
+            // takes would change on its way in.
+            if (!fits && (v == rule.min || v == rule.max))
+                return QStringLiteral("%1: %2 does not fit its field").arg(QLatin1String(rule.attribute)).arg(v);
+            if (!fits)
+                continue;
+            Record fromDocument;
+            QStringList documentProblems;
+            OstrelXml::readFields(fromDocument, written(record), QString(), &documentProblems);
+            Record fromDevice = record;
+            QStringList deviceProblems;
+            OstrelXml::keepRefused(fromDevice, Record(), QString(), &deviceProblems);
+            if (documentProblems.size() != deviceProblems.size() || values(fromDocument) != values(fromDevice)) {
+                return QStringLiteral("%1 = %2: the document gives [%3], the device [%4]")
+                    .arg(QLatin1String(rule.attribute))
+                    .arg(v)
+                    .arg(documentProblems.join(QLatin1Char('|')), deviceProblems.join(QLatin1Char('|')));
+            }
+            ++*tried;
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -290,6 +371,156 @@ void TestOstrelDocument::read_repeatedSectionsAndRowsBeyondTheTables_areNamed()
     QCOMPARE(found, problems);
     QCOMPARE(OstrelDocument::write(read, QStringLiteral("ostrel"), 4, 15),
         OstrelDocument::write(expected, QStringLiteral("ostrel"), 4, 15));
+}
+
+void TestOstrelDocument::read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("keptRoot");
+    QTest::addColumn<QString>("kept"); // the field as a new project holds it
+    QTest::addColumn<QString>("problem");
+
+    const QString out = QStringLiteral("<powerOut/>");
+    const QString direction = QStringLiteral("<direction type=\"1\"/>");
+    QTest::newRow("modbus address 0") << " mbAddress=\"0\""
+                                      << ""
+                                      << " mbAddress=\"1\""
+                                      << ""
+                                      << "«Адрес MODBUS»: неверное значение «0» (допустимо от 1 до 247; mbAddress)";
+    QTest::newRow("time zone not a number")
+        << " timezone=\"+3x\""
+        << ""
+        << " timezone=\"3\""
+        << ""
+        << "«Часовой пояс»: неверное значение «+3x» (допустимо от -12 до 12; timezone)";
+    QTest::newRow("colour of output 5")
+        << "" << section(QStringLiteral("powerOuts"), rows(out, 4) + QStringLiteral("<powerOut colorID=\"6\"/>")) << ""
+        << section(QStringLiteral("powerOuts"), rows(out, 4) + QStringLiteral("<powerOut colorID=\"1\"/>"))
+        << "«Цвет» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)";
+    QTest::newRow("fault control 2")
+        << "" << section(QStringLiteral("powerOuts"), QStringLiteral("<powerOut faultControl=\"2\"/>")) << ""
+        << section(QStringLiteral("powerOuts"), QStringLiteral("<powerOut faultControl=\"0\"/>"))
+        << "«Контроль неисправности» выхода 1: неверное значение «2» (допустимо от 0 до 1; faultControl)";
+    QTest::newRow("yellow of direction 3")
+        << ""
+        << section(QStringLiteral("directions"),
+               rows(direction, 2) + QStringLiteral("<direction type=\"1\" yellowTime=\"120\"/>"))
+        << ""
+        << section(QStringLiteral("directions"),
+               rows(direction, 2) + QStringLiteral("<direction type=\"1\" yellowTime=\"3\"/>"))
+        << "«Время желтого» направления 3: неверное значение «120» (допустимо от 0 до 99; yellowTime)";
+    QTest::newRow("minimum time of phase 2")
+        << "" << QStringLiteral("<phases size=\"2\"><phase/><phase minTime=\"-1\"/></phases>") << ""
+        << QStringLiteral("<phases size=\"2\"><phase/><phase minTime=\"0\"/></phases>")
+        << "«Мин. время» фазы 2: неверное значение «-1» (допустимо от 0 до 99; minTime)";
+    QTest::newRow("phase count not a number")
+        << "" << QStringLiteral("<phases size=\"x\"/>") << "" << QStringLiteral("<phases size=\"1\"/>")
+        << "«Количество фаз»: неверное значение «x» (допустимо от 1 до 32; size)";
+    QTest::newRow("nine boards, bounded")
+        << "" << QStringLiteral("<powerOuts count=\"9\"/>") << "" << QStringLiteral("<powerOuts count=\"6\"/>")
+        << "«Количество плат»: неверное значение «9» (допустимо от 0 до 6; count)";
+    QTest::newRow("phase of a stage of ПК2")
+        << ""
+        << section(QStringLiteral("coordinationPlanes"),
+               QStringLiteral("<PlanCoordination/><PlanCoordination><Stage number=\"256\"/></PlanCoordination>"))
+        << ""
+        << section(QStringLiteral("coordinationPlanes"),
+               QStringLiteral("<PlanCoordination/><PlanCoordination><Stage number=\"0\"/></PlanCoordination>"))
+        << "«Номер фазы» этапа 1 ПК2: неверное значение «256» (допустимо от 0 до 255; number)";
+    QTest::newRow("cycle of the local plan")
+        << "" << section(QStringLiteral("localPlanes"), QStringLiteral("<PlanCoordination cicleTime=\"65536\"/>")) << ""
+        << section(QStringLiteral("localPlanes"), QStringLiteral("<PlanCoordination cicleTime=\"1\"/>"))
+        << "«Время цикла» ЛПУ: неверное значение «65536» (допустимо от 0 до 65535; cicleTime)";
+    QTest::newRow("day plan start 12:60")
+        << "" << section(QStringLiteral("dayPlanes"), QStringLiteral("<DayPlane startTime=\"3132\"/>")) << ""
+        << section(QStringLiteral("dayPlanes"), QStringLiteral("<DayPlane startTime=\"0\"/>"))
+        << "«Начало» строки 1 суточного плана 1: неверное время «3132» (допустимо от 00:00 до 23:59 или 24:00; "
+           "startTime)";
+    QTest::newRow("conflict not a number")
+        << "" << valueSection(QStringLiteral("conflicts"), QStringLiteral("1/x")) << ""
+        << valueSection(QStringLiteral("conflicts"), QStringLiteral("1/0"))
+        << "«Конфликт» направления 2: неверное значение «x» (допустимо от 0 до 4294967295; value)";
+    QTest::newRow("Sunday of week plan 2")
+        << "" << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("1"), 13) + QStringLiteral("/13"))
+        << "" << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("1"), 14))
+        << "«ВС» недельного плана 2: неверное значение «13» (допустимо от 0 до 12; value)";
+    QTest::newRow("February 1st")
+        << "" << valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("1"), 31) + QStringLiteral("/-1"))
+        << "" << valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("1"), 32))
+        << "«Годовой план» месяц 2, день 1: неверное значение «-1» (допустимо от 0 до 12; value)";
+}
+
+// A value its field's rule refuses keeps the value the field held, and the
+// reason names the field by its label on the page and its row there.
+void TestOstrelDocument::read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, body);
+    QFETCH(QString, keptRoot);
+    QFETCH(QString, kept);
+    QFETCH(QString, problem);
+
+    OstrelConfig expected;
+    expected.applyDefaults();
+    QStringList none;
+    OstrelDocument::read(expected, parsedDocument(document(kept, keptRoot)), &none);
+    QCOMPARE(none, QStringList());
+
+    OstrelConfig read;
+    read.applyDefaults();
+    QStringList found;
+    OstrelDocument::read(read, parsedDocument(document(body, root)), &found);
+    QCOMPARE(found, QStringList { problem });
+    QCOMPARE(OstrelDocument::write(read, QStringLiteral("ostrel"), 4, 15),
+        OstrelDocument::write(expected, QStringLiteral("ostrel"), 4, 15));
+}
+
+void TestOstrelDocument::documentAndDeviceRead_refuseTheSameValues_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::newRow("general fields") << 0;
+    QTest::newRow("output") << 1;
+    QTest::newRow("direction") << 2;
+    QTest::newRow("phase") << 3;
+    QTest::newRow("coordination plan") << 4;
+    QTest::newRow("stage") << 5;
+    QTest::newRow("day plan row") << 6;
+}
+
+// The document's reader and the device read pass every field through its one
+// rule: at the edges of each range, and past them where the field holds such
+// a value, they take and refuse alike.
+void TestOstrelDocument::documentAndDeviceRead_refuseTheSameValues()
+{
+    QFETCH(int, record);
+    int tried = 0;
+    QString disagreement;
+    switch (record) {
+    case 0:
+        disagreement = agreeOnEveryField<OstrelConfig>(&tried);
+        break;
+    case 1:
+        disagreement = agreeOnEveryField<PowerOutEntry>(&tried);
+        break;
+    case 2:
+        disagreement = agreeOnEveryField<DirectionEntry>(&tried);
+        break;
+    case 3:
+        disagreement = agreeOnEveryField<PhaseEntry>(&tried);
+        break;
+    case 4:
+        disagreement = agreeOnEveryField<CoordinationPlan>(&tried);
+        break;
+    case 5:
+        disagreement = agreeOnEveryField<CoordinationStage>(&tried);
+        break;
+    default:
+        disagreement = agreeOnEveryField<DayPlanEntry>(&tried);
+        break;
+    }
+    QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
+    QVERIFY(tried > 0);
 }
 
 int main(int argc, char *argv[])

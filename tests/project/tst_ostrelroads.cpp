@@ -186,7 +186,8 @@ void TestOstrelRoads::openHandEditedDocument_warnsAndStaysModified()
     auto *project = dynamic_cast<ProjectOstrel *>(window.project);
     QVERIFY(project);
     QCOMPARE(boxes.texts().size(), 1);
-    QVERIFY2(boxes.texts().at(0).contains(QStringLiteral("mbAddress «99999» (допустимо от 1 до 247)")),
+    QVERIFY2(boxes.texts().at(0).contains(
+                 QStringLiteral("«Адрес MODBUS»: неверное значение «99999» (допустимо от 1 до 247; mbAddress)")),
         qPrintable(boxes.texts().at(0)));
     QCOMPARE(boxes.seen().at(0).title, QStringLiteral("Ошибка"));
     QCOMPARE(project->mbAddress, quint16(1));

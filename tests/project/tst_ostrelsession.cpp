@@ -448,43 +448,55 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue_data()
     auto row = [](const char *name, int kind, int reg, QVector<quint16> values, const QString &reason) {
         QTest::newRow(name) << kind << reg << values << QStringList { reason };
     };
-    row("mbAddress 0", 4, 10002, { 0 }, "неверное значение mbAddress «0» (допустимо от 1 до 247)");
-    row("timezone 13", 5, 10003, { 13 }, "неверное значение timezone «13» (допустимо от -12 до 12)");
-    row("timezone -13", 4, 10003, { 0xFFF3 }, "неверное значение timezone «-13» (допустимо от -12 до 12)");
-    row("maxStageTime 1000", 4, 10005, { 1000 }, "неверное значение maxStageTime «1000» (допустимо от 0 до 999)");
-    row("toovType 2", 4, 14103, { 2 }, "неверное значение toovType «2» (допустимо от 0 до 1)");
-    row("toovLight 101", 5, 14105, { 101 }, "неверное значение toovLight «101» (допустимо от 0 до 100)");
-    row("timeoutKZ 65535", 4, 14106, { 0xFFFF }, "неверное значение timeoutKZ «65535» (допустимо от 0 до 999)");
-    row("colour of output 5", 4, 10006 + 12, { 6 }, "неверное значение colorID выхода 5 «6» (допустимо от 0 до 5)");
+    // Each names its field by the page's label and row, and shows the value as the page would.
+    row("mbAddress 0", 4, 10002, { 0 }, "«Адрес MODBUS»: неверное значение «0» (допустимо от 1 до 247; mbAddress)");
+    row("timezone 13", 5, 10003, { 13 }, "«Часовой пояс»: неверное значение «13» (допустимо от -12 до 12; timezone)");
+    row("timezone -13", 4, 10003, { 0xFFF3 },
+        "«Часовой пояс»: неверное значение «-13» (допустимо от -12 до 12; timezone)");
+    row("maxStageTime 1000", 4, 10005, { 1000 },
+        "«Максимальное время фазы»: неверное значение «1000» (допустимо от 0 до 999; maxStageTime)");
+    row("toovType 2", 4, 14103, { 2 }, "«Тип табло»: неверное значение «2» (допустимо от 0 до 1; toovType)");
+    row("toovLight 101", 5, 14105, { 101 },
+        "«Яркость табло»: неверное значение «101» (допустимо от 0 до 100; toovLight)");
+    row("timeoutKZ 65535", 4, 14106, { 0xFFFF },
+        "«Период эмуляции нажатия КВПП при КЗ»: неверное значение «65535» (допустимо от 0 до 999; timeoutKZ)");
+    row("colour of output 5", 4, 10006 + 12, { 6 },
+        "«Цвет» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)");
     row("current of output 32", 5, 10006 + 93 + 2, { 201 },
-        "неверное значение current выхода 32 «201» (допустимо от 0 до 200)");
-    row("direction type", 4, 10260 + 20, { 4 }, "неверное значение type направления 3 «4» (допустимо от 0 до 3)");
+        "«Уставка тока КК» выхода 32: неверное значение «201» (допустимо от 0 до 200; current)");
+    row("direction type", 4, 10260 + 20, { 4 },
+        "«Тип» направления 3: неверное значение «4» (допустимо от 0 до 3; type)");
     row("green blink time", 4, 10261, { 100 },
-        "неверное значение greenBlinkTime направления 1 «100» (допустимо от 0 до 99)");
-    row("countdown mode", 5, 10260 + 310 + 9, { 3 }, "неверное значение mode направления 32 «3» (допустимо от 0 до 2)");
-    row("phase time", 4, 10583, { 100 }, "неверное значение minTime фазы 2 «100» (допустимо от 0 до 99)");
-    row("plan type", 4, 10775, { 2 }, "неверное значение type ПК1 «2» (допустимо от 0 до 1)");
-    row("stage type", 4, 10775 + 99 + 4, { 8 }, "неверное значение type этапа 1 ПК2 «8» (допустимо от 0 до 7)");
+        "«Время миг. зеленого» направления 1: неверное значение «100» (допустимо от 0 до 99; greenBlinkTime)");
+    row("countdown mode", 5, 10260 + 310 + 9, { 3 },
+        "«Режим табло отсчета» направления 32: неверное значение «3» (допустимо от 0 до 2; mode)");
+    row("phase time", 4, 10583, { 100 },
+        "«Мин. время» фазы 2: неверное значение «100» (допустимо от 0 до 99; minTime)");
+    row("plan type", 4, 10775, { 2 }, "«Тип плана» ПК1: неверное значение «2» (допустимо от 0 до 1; type)");
+    row("stage type", 4, 10775 + 99 + 4, { 8 }, "«Тип» этапа 1 ПК2: неверное значение «8» (допустимо от 0 до 7; type)");
     row("stage start", 5, 10775 + 23 * 99 + 3 + 4 * 23 + 2, { 1000 },
-        "неверное значение startTime этапа 24 ПК24 «1000» (допустимо от 0 до 999)");
+        "«Старт» этапа 24 ПК24: неверное значение «1000» (допустимо от 0 до 999; startTime)");
     row("local plan stage", 4, 10676 + 98, { 1000 },
-        "неверное значение finishTime этапа 24 ЛПУ «1000» (допустимо от 0 до 999)");
-    row("year plan", 4, 13151, { 13 }, "неверное значение годового плана, месяц 1, день 1 «13» (допустимо от 0 до 12)");
+        "«Стоп» этапа 24 ЛПУ: неверное значение «1000» (допустимо от 0 до 999; finishTime)");
+    row("year plan", 4, 13151, { 13 },
+        "«Годовой план» месяц 1, день 1: неверное значение «13» (допустимо от 0 до 12; value)");
     row("week plan", 5, 13523 + 83, { 0xFFFF },
-        "неверное значение недельного плана 12, день 7 «65535» (допустимо от 0 до 12)");
+        "«ВС» недельного плана 12: неверное значение «65535» (допустимо от 0 до 12; value)");
     row("day plan start 25:00", 4, 13607, { 0x2500 },
-        "неверное время startTime строки 1 суточного плана 1 «6400» (допустимо от 00:00 до 23:59 или 24:00)");
+        "«Начало» строки 1 суточного плана 1: неверное время «25:00» (допустимо от 00:00 до 23:59 или 24:00; "
+        "startTime)");
     row("day plan finish 12:60", 4, 13607 + 36 + 1, { 0x1260 },
-        "неверное время finishTime строки 1 суточного плана 2 «3132» (допустимо от 00:00 до 23:59 или 24:00)");
+        "«Окончание» строки 1 суточного плана 2: неверное время «12:60» (допустимо от 00:00 до 23:59 или 24:00; "
+        "finishTime)");
     row("day plan number", 5, 14038, { 0x0119 },
-        "неверное значение number строки 12 суточного плана 12 «25» (допустимо от 0 до 24)");
+        "«План координации» строки 12 суточного плана 12: неверное значение «25» (допустимо от 0 до 24; number)");
     // Many at once: one warning, the first five reasons and the count of the rest.
     QTest::newRow("every day plan register 0xFFFF") << 4 << 13607 << QVector<quint16>(432, 0xFFFF) << QStringList();
 }
 
 // A controller that holds a value its document could not: the read takes
 // everything else, the field keeps the value the project had, one warning
-// names the value as a document with it would, the project stays modified,
+// names the field and its value as the page would, the project stays modified,
 // and its document opens again without a word.
 void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
 {

@@ -547,7 +547,7 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken_data()
 {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("named"); // how the warning names the field
+    QTest::addColumn<QString>("reason");
 
     struct Row
     {
@@ -556,64 +556,114 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken_data()
         const char *attribute;
         int part;
         const char *value;
-        const char *named;
+        const char *reason;
     };
-    // The ranges of the pages' fields; a time is a day plan's hours << 8 | minutes.
+    // The ranges of the pages' fields, each named by its label and row there;
+    // a time is a day plan's hours << 8 | minutes.
     const Row rows[] = {
-        { "project", 0, "mbAddress", -1, "99999", "mbAddress" },
-        { "project", 0, "mbAddress", -1, "0", "mbAddress" },
-        { "project", 0, "mbAddress", -1, "248", "mbAddress" },
-        { "project", 0, "mbAddress", -1, "abc", "mbAddress" },
-        { "project", 0, "mbAddress", -1, "", "mbAddress" },
-        { "project", 0, "serialnumber", -1, "4294967296", "serialnumber" },
-        { "project", 0, "serialnumber", -1, "-1", "serialnumber" },
-        { "project", 0, "timezone", -1, "-99999", "timezone" },
-        { "project", 0, "timezone", -1, "13", "timezone" },
-        { "project", 0, "timeRU", -1, "1000", "timeRU" },
-        { "project", 0, "maxStageTime", -1, "-1", "maxStageTime" },
-        { "project", 0, "toovType", -1, "77", "toovType" },
-        { "project", 0, "toovSource", -1, "2", "toovSource" },
-        { "project", 0, "toovLight", -1, "101", "toovLight" },
-        { "project", 0, "timeoutKZ", -1, "1000", "timeoutKZ" },
-        { "powerOut", 4, "direction", -1, "33", "direction выхода 5" },
-        { "powerOut", 4, "direction", -1, "-1", "direction выхода 5" },
-        { "powerOut", 4, "colorID", -1, "6", "colorID выхода 5" },
-        { "powerOut", 4, "faultControl", -1, "2", "faultControl выхода 5" },
-        { "powerOut", 4, "current", -1, "201", "current выхода 5" },
-        { "powerOut", 0, "current", -1, "1e2", "current выхода 1" },
-        { "direction", 2, "type", -1, "4", "type направления 3" },
-        { "direction", 2, "greenBlinkTime", -1, "100", "greenBlinkTime направления 3" },
-        { "direction", 2, "yellowTime", -1, "-1", "yellowTime направления 3" },
-        { "direction", 2, "redTime", -1, "100", "redTime направления 3" },
-        { "direction", 2, "yellowRedTime", -1, "999999999999", "yellowRedTime направления 3" },
-        { "direction", 2, "mode", -1, "3", "mode направления 3" },
-        { "phase", 3, "direction", -1, "4294967296", "direction фазы 4" },
-        { "phase", 3, "minTime", -1, "100", "minTime фазы 4" },
-        { "phase", 3, "minTime", -1, "65535", "minTime фазы 4" },
-        { "conflicts", 0, "value", 2, "4294967296", "конфликта направления 3" },
-        { "conflicts", 0, "value", 2, "x", "конфликта направления 3" },
-        { "DayPlane", 0, "startTime", -1, "65535", "startTime строки 1 суточного плана 1" },
-        { "DayPlane", 13, "startTime", -1, "352", "startTime строки 2 суточного плана 2" }, // 1:96
-        { "DayPlane", 0, "finishTime", -1, "6145", "finishTime строки 1 суточного плана 1" }, // 24:01
-        { "DayPlane", 0, "finishTime", -1, "6400", "finishTime строки 1 суточного плана 1" }, // 25:00
-        { "DayPlane", 143, "number", -1, "25", "number строки 12 суточного плана 12" },
-        { "weekPlanes", 0, "value", 8, "-1", "недельного плана 2, день 2" },
-        { "weekPlanes", 0, "value", 83, "13", "недельного плана 12, день 7" },
-        { "yearPlanes", 0, "value", 40, "-1", "годового плана, месяц 2, день 10" },
-        { "yearPlanes", 0, "value", 371, "13", "годового плана, месяц 12, день 31" },
-        { "PlanCoordination", 1, "type", -1, "2", "type ПК2" },
-        { "PlanCoordination", 1, "cicleTime", -1, "65536", "cicleTime ПК2" },
-        { "PlanCoordination", 1, "shiftCicle", -1, "-1", "shiftCicle ПК2" },
-        { "PlanCoordination", 24, "cicleTime", -1, "70000", "cicleTime ЛПУ" },
-        { "Stage", 5, "number", -1, "256", "number этапа 6 ПК1" },
-        { "Stage", 25, "type", -1, "8", "type этапа 2 ПК2" },
-        { "Stage", 5, "startTime", -1, "1000", "startTime этапа 6 ПК1" },
-        { "Stage", 24 * 24 + 3, "finishTime", -1, "-1", "finishTime этапа 4 ЛПУ" },
+        { "project", 0, "mbAddress", -1, "99999",
+            "«Адрес MODBUS»: неверное значение «99999» (допустимо от 1 до 247; mbAddress)" },
+        { "project", 0, "mbAddress", -1, "0",
+            "«Адрес MODBUS»: неверное значение «0» (допустимо от 1 до 247; mbAddress)" },
+        { "project", 0, "mbAddress", -1, "248",
+            "«Адрес MODBUS»: неверное значение «248» (допустимо от 1 до 247; mbAddress)" },
+        { "project", 0, "mbAddress", -1, "abc",
+            "«Адрес MODBUS»: неверное значение «abc» (допустимо от 1 до 247; mbAddress)" },
+        { "project", 0, "mbAddress", -1, "",
+            "«Адрес MODBUS»: неверное значение «» (допустимо от 1 до 247; mbAddress)" },
+        { "project", 0, "serialnumber", -1, "4294967296",
+            "«Серийный номер»: неверное значение «4294967296» (допустимо от 0 до 4294967295; serialnumber)" },
+        { "project", 0, "serialnumber", -1, "-1",
+            "«Серийный номер»: неверное значение «-1» (допустимо от 0 до 4294967295; serialnumber)" },
+        { "project", 0, "timezone", -1, "-99999",
+            "«Часовой пояс»: неверное значение «-99999» (допустимо от -12 до 12; timezone)" },
+        { "project", 0, "timezone", -1, "13",
+            "«Часовой пояс»: неверное значение «13» (допустимо от -12 до 12; timezone)" },
+        { "project", 0, "timeRU", -1, "1000",
+            "«Время в РУ»: неверное значение «1000» (допустимо от 0 до 999; timeRU)" },
+        { "project", 0, "maxStageTime", -1, "-1",
+            "«Максимальное время фазы»: неверное значение «-1» (допустимо от 0 до 999; maxStageTime)" },
+        { "project", 0, "toovType", -1, "77", "«Тип табло»: неверное значение «77» (допустимо от 0 до 1; toovType)" },
+        { "project", 0, "toovSource", -1, "2",
+            "«Источник значений для табло»: неверное значение «2» (допустимо от 0 до 1; toovSource)" },
+        { "project", 0, "toovLight", -1, "101",
+            "«Яркость табло»: неверное значение «101» (допустимо от 0 до 100; toovLight)" },
+        { "project", 0, "timeoutKZ", -1, "1000",
+            "«Период эмуляции нажатия КВПП при КЗ»: неверное значение «1000» (допустимо от 0 до 999; timeoutKZ)" },
+        { "powerOut", 4, "direction", -1, "33",
+            "«Направление» выхода 5: неверное значение «33» (допустимо от 0 до 32; direction)" },
+        { "powerOut", 4, "direction", -1, "-1",
+            "«Направление» выхода 5: неверное значение «-1» (допустимо от 0 до 32; direction)" },
+        { "powerOut", 4, "colorID", -1, "6", "«Цвет» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)" },
+        { "powerOut", 4, "faultControl", -1, "2",
+            "«Контроль неисправности» выхода 5: неверное значение «2» (допустимо от 0 до 1; faultControl)" },
+        { "powerOut", 4, "current", -1, "201",
+            "«Уставка тока КК» выхода 5: неверное значение «201» (допустимо от 0 до 200; current)" },
+        { "powerOut", 0, "current", -1, "1e2",
+            "«Уставка тока КК» выхода 1: неверное значение «1e2» (допустимо от 0 до 200; current)" },
+        { "direction", 2, "type", -1, "4", "«Тип» направления 3: неверное значение «4» (допустимо от 0 до 3; type)" },
+        { "direction", 2, "greenBlinkTime", -1, "100",
+            "«Время миг. зеленого» направления 3: неверное значение «100» (допустимо от 0 до 99; greenBlinkTime)" },
+        { "direction", 2, "yellowTime", -1, "-1",
+            "«Время желтого» направления 3: неверное значение «-1» (допустимо от 0 до 99; yellowTime)" },
+        { "direction", 2, "redTime", -1, "100",
+            "«Время красного» направления 3: неверное значение «100» (допустимо от 0 до 99; redTime)" },
+        { "direction", 2, "yellowRedTime", -1, "999999999999",
+            "«Время ж/к» направления 3: неверное значение «999999999999» (допустимо от 0 до 99; yellowRedTime)" },
+        { "direction", 2, "mode", -1, "3",
+            "«Режим табло отсчета» направления 3: неверное значение «3» (допустимо от 0 до 2; mode)" },
+        { "phase", 3, "direction", -1, "4294967296",
+            "«Направления» фазы 4: неверное значение «4294967296» (допустимо от 0 до 4294967295; direction)" },
+        { "phase", 3, "minTime", -1, "100",
+            "«Мин. время» фазы 4: неверное значение «100» (допустимо от 0 до 99; minTime)" },
+        { "phase", 3, "minTime", -1, "65535",
+            "«Мин. время» фазы 4: неверное значение «65535» (допустимо от 0 до 99; minTime)" },
+        { "conflicts", 0, "value", 2, "4294967296",
+            "«Конфликт» направления 3: неверное значение «4294967296» (допустимо от 0 до 4294967295; value)" },
+        { "conflicts", 0, "value", 2, "x",
+            "«Конфликт» направления 3: неверное значение «x» (допустимо от 0 до 4294967295; value)" },
+        { "DayPlane", 0, "startTime", -1, "65535",
+            "«Начало» строки 1 суточного плана 1: неверное время «65535» (допустимо от 00:00 до 23:59 или 24:00; "
+            "startTime)" },
+        { "DayPlane", 13, "startTime", -1, "352",
+            "«Начало» строки 2 суточного плана 2: неверное время «352» (допустимо от 00:00 до 23:59 или 24:00; "
+            "startTime)" }, // 1:96
+        { "DayPlane", 0, "finishTime", -1, "6145",
+            "«Окончание» строки 1 суточного плана 1: неверное время «6145» (допустимо от 00:00 до 23:59 или 24:00; "
+            "finishTime)" }, // 24:01
+        { "DayPlane", 0, "finishTime", -1, "6400",
+            "«Окончание» строки 1 суточного плана 1: неверное время «6400» (допустимо от 00:00 до 23:59 или 24:00; "
+            "finishTime)" }, // 25:00
+        { "DayPlane", 143, "number", -1, "25",
+            "«План координации» строки 12 суточного плана 12: неверное значение «25» (допустимо от 0 до 24; number)" },
+        { "weekPlanes", 0, "value", 8, "-1",
+            "«ВТ» недельного плана 2: неверное значение «-1» (допустимо от 0 до 12; value)" },
+        { "weekPlanes", 0, "value", 83, "13",
+            "«ВС» недельного плана 12: неверное значение «13» (допустимо от 0 до 12; value)" },
+        { "yearPlanes", 0, "value", 40, "-1",
+            "«Годовой план» месяц 2, день 10: неверное значение «-1» (допустимо от 0 до 12; value)" },
+        { "yearPlanes", 0, "value", 371, "13",
+            "«Годовой план» месяц 12, день 31: неверное значение «13» (допустимо от 0 до 12; value)" },
+        { "PlanCoordination", 1, "type", -1, "2",
+            "«Тип плана» ПК2: неверное значение «2» (допустимо от 0 до 1; type)" },
+        { "PlanCoordination", 1, "cicleTime", -1, "65536",
+            "«Время цикла» ПК2: неверное значение «65536» (допустимо от 0 до 65535; cicleTime)" },
+        { "PlanCoordination", 1, "shiftCicle", -1, "-1",
+            "«Сдвиг» ПК2: неверное значение «-1» (допустимо от 0 до 65535; shiftCicle)" },
+        { "PlanCoordination", 24, "cicleTime", -1, "70000",
+            "«Время цикла» ЛПУ: неверное значение «70000» (допустимо от 0 до 65535; cicleTime)" },
+        { "Stage", 5, "number", -1, "256",
+            "«Номер фазы» этапа 6 ПК1: неверное значение «256» (допустимо от 0 до 255; number)" },
+        { "Stage", 25, "type", -1, "8", "«Тип» этапа 2 ПК2: неверное значение «8» (допустимо от 0 до 7; type)" },
+        { "Stage", 5, "startTime", -1, "1000",
+            "«Старт» этапа 6 ПК1: неверное значение «1000» (допустимо от 0 до 999; startTime)" },
+        { "Stage", 24 * 24 + 3, "finishTime", -1, "-1",
+            "«Стоп» этапа 4 ЛПУ: неверное значение «-1» (допустимо от 0 до 999; finishTime)" },
     };
     for (const Row &row : rows) {
         const Field field { QLatin1String(row.tag), row.index, QLatin1String(row.attribute), row.part };
         QTest::addRow("%s %d %s %s", row.tag, row.index, row.attribute, row.value)
-            << field << QString::fromUtf8(row.value) << QString::fromUtf8(row.named);
+            << field << QString::fromUtf8(row.value) << QString::fromUtf8(row.reason);
     }
 }
 
@@ -624,7 +674,7 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken()
 {
     QFETCH(Field, field);
     QFETCH(QString, value);
-    QFETCH(QString, named);
+    QFETCH(QString, reason);
     for (int kind : { 4, 5 }) {
         auto p = newProject(kind);
         const QString clean = p->toXml();
@@ -638,7 +688,7 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken()
         QCOMPARE(m_sink.messages().at(0).title, QStringLiteral("Ошибка"));
         const QString text = m_sink.messages().at(0).text;
         QVERIFY2(text.startsWith(QStringLiteral("Файл проекта прочитан не полностью")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("%1 «%2»").arg(named, value)), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
 
         p->markSaved(); // as the open road does right after the load
         QVERIFY(p->isModified());
@@ -700,7 +750,7 @@ void TestProjectOstrel::document_manyBadValues_warnOnceWithTheFirstFive()
     p->loadXml(text);
     QCOMPARE(m_sink.texts().size(), 1);
     const QString warning = m_sink.texts().at(0);
-    QVERIFY(warning.contains(QStringLiteral("colorID выхода 5 «9»")));
+    QVERIFY(warning.contains(QStringLiteral("«Цвет» выхода 5: неверное значение «9» (допустимо от 0 до 5; colorID)")));
     QVERIFY(!warning.contains(QStringLiteral("выхода 6")));
     QVERIFY(warning.endsWith(QStringLiteral("Других ошибок: 2")));
     // The sound values load.
