@@ -194,3 +194,14 @@ void OstrelConfig::keepRefused(const OstrelConfig &before, QStringList *problems
         ++coloured;
     boardCount = qMax(1, (coloured + 7) / 8);
 }
+
+void OstrelConfig::removeDirection(int index)
+{
+    if (index < 0 || index >= directions.size())
+        return;
+    directions[index].type = 0;
+    for (PowerOutEntry &out : powerOuts) {
+        if (out.direction == index + 1)
+            out.direction = 0;
+    }
+}

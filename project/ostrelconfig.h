@@ -80,6 +80,10 @@ struct OstrelConfig
     // as read.
     void keepRefused(const OstrelConfig &before, QStringList *problems);
 
+    // Takes direction `index` (0-based) out of use: the outputs that drove it
+    // drive none, and the outputs page shows "нет" for them. Its times stay.
+    void removeDirection(int index);
+
     QString programDescription;
     quint32 controllerSerialNumber = 0;
     quint32 serialNumber = 0;

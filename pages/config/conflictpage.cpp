@@ -1,6 +1,7 @@
 #include "conflictpage.h"
 #include "ui_conflictpage.h"
 
+#include "maskedit.h"
 #include "projectostrel.h"
 #include "viewwidgets.h"
 
@@ -113,17 +114,11 @@ void ConflictPage::savePage()
     for (int i = 0; i < rows; ++i) {
         // Bits without a cell (directions not in use, the lower half) keep
         // what the project holds: the page cannot show them.
-        quint32 shown = 0;
-        quint32 mask = 0;
+        MaskEdit edit;
         for (int c = 0; c < ui->tableWidget->columnCount(); ++c) {
-            const QPushButton *button = cellButton(i, c);
-            if (!button)
-                continue;
-            const quint32 bit = quint32(1) << (n - 1 - c);
-            shown |= bit;
-            if (button->isChecked())
-                mask |= bit;
+            if (const QPushButton *button = cellButton(i, c))
+                edit.setShown(n - 1 - c, button->isChecked());
         }
-        p->conflicts[i] = (p->conflicts.at(i) & ~shown) | mask;
+        p->conflicts[i] = edit.appliedTo(p->conflicts.at(i));
     }
 }

@@ -127,15 +127,7 @@ void DirectionsPage::on_pushButton_remove_clicked()
     if (rows <= 1)
         return;
     removeLastRow();
-    ProjectOstrel *p = project();
-    if (p && rows - 1 < p->directions.size()) {
-        p->directions[rows - 1].type = 0;
-        // The outputs it drove drive none now: the outputs page shows "нет"
-        // for them and keeps what it is not edited to change.
-        for (PowerOutEntry &out : p->powerOuts) {
-            if (out.direction == rows)
-                out.direction = 0;
-        }
-    }
+    if (ProjectOstrel *p = project())
+        p->removeDirection(rows - 1);
     updateButtons();
 }

@@ -1,6 +1,7 @@
 #include "phasepage.h"
 #include "ui_phasepage.h"
 
+#include "maskedit.h"
 #include "messagesink.h"
 #include "projectostrel.h"
 #include "tracecategories.h"
@@ -152,18 +153,14 @@ void PhasePage::savePage()
                 phase = PhaseEntry();
             continue;
         }
-        // Bits without a toggle (directions not in use) keep what the project holds.
-        quint32 shown = 0;
-        quint32 mask = 0;
-        for (int c = 1; c < table->columnCount() && c <= 32; ++c) {
-            const auto *button = qobject_cast<QPushButton *>(table->cellWidget(row, c));
-            if (!button)
-                continue;
-            shown |= quint32(1) << (c - 1);
-            if (button->isChecked())
-                mask |= quint32(1) << (c - 1);
+        // Bits without a toggle (directions not in use) keep what the project
+        // holds; a row added since the load starts from none.
+        MaskEdit edit;
+        for (int c = 1; c < table->columnCount(); ++c) {
+            if (const auto *button = qobject_cast<QPushButton *>(table->cellWidget(row, c)))
+                edit.setShown(c - 1, button->isChecked());
         }
-        phase.directionMask = (row < m_loadedRows ? phase.directionMask & ~shown : 0) | mask;
+        phase.directionMask = edit.appliedTo(row < m_loadedRows ? phase.directionMask : 0);
         if (const auto *spinBox = qobject_cast<QSpinBox *>(table->cellWidget(row, 0)))
             phase.minTime = quint16(spinBox->value());
     }
