@@ -4,6 +4,7 @@
 #include "currentwidget.h"
 #include "poweroutplate.h"
 #include "projectostrel2.h"
+#include "setpointrule.h"
 
 #include <QLabel>
 
@@ -35,7 +36,7 @@ PowerOutPage2::PowerOutPage2(QWidget *parent)
         ui->gridLayout->addWidget(plate, cell.first, cell.second);
     }
 
-    auto *header = new QLabel(tr("Уставка тока КК\n(min 0,02A  max 2,00A)"), this);
+    auto *header = new QLabel(setPointHeading(), this);
     header->setWordWrap(true);
     header->setAlignment(Qt::AlignCenter);
     header->setObjectName(QStringLiteral("CurrentHeader"));
