@@ -32,10 +32,7 @@ QString checkedCaption(Velkorn *window)
 
 QStringList requestLines(const testsupport::SimDevice &device)
 {
-    QStringList lines;
-    for (const testsupport::SimRequest &r : device.requestLog())
-        lines << QStringLiteral("fc%1 %2+%3").arg(r.function).arg(r.start).arg(r.count);
-    return lines;
+    return testsupport::requestLines(device.requestLog());
 }
 
 QString configLine(Velkorn *window)

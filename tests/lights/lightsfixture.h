@@ -147,13 +147,7 @@ struct LightsWindow
     StageWidget *stage(int i) const { return project->stageWidget(i); }
 
     // Every request as "fc<function> <start>+<count>".
-    QStringList requests() const
-    {
-        QStringList list;
-        for (const testsupport::SimRequest &r : rig().device.requestLog())
-            list << QStringLiteral("fc%1 %2+%3").arg(r.function).arg(r.start).arg(r.count);
-        return list;
-    }
+    QStringList requests() const { return testsupport::requestLines(rig().device.requestLog()); }
     // Every write (function 16) as "<start>=<value>,<value>...".
     QStringList writes() const
     {

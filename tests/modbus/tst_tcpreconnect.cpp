@@ -62,15 +62,6 @@ int readOnce(QMBSyncPort *port, int slave, QVector<quint16> *values = nullptr)
     return status;
 }
 
-// One line a request: function, first address and count.
-QStringList trace(const QVector<SimRequest> &log)
-{
-    QStringList lines;
-    for (const SimRequest &r : log)
-        lines << QStringLiteral("f%1@%2x%3").arg(r.function).arg(r.start).arg(r.count);
-    return lines;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal)
@@ -219,12 +210,12 @@ void TestTcpReconnect::soundGateway_seesTheSameRequests()
     QCOMPARE(access.readHoldingRegisters(Start, Values.size(), &registers), QString());
     QCOMPARE(registers, Values);
 
-    QStringList expected { QStringLiteral("f17@-1x0") };
+    QStringList expected { QStringLiteral("fc17 -1+0") };
     for (int i = 0; i <= drops; ++i)
-        expected << QStringLiteral("f3@40x3");
-    expected << QStringLiteral("f16@100x2") << QStringLiteral("f1@0x8") << QStringLiteral("f5@3x1")
-             << QStringLiteral("f3@40x3");
-    QCOMPARE(trace(m_sim->requestLog()), expected);
+        expected << QStringLiteral("fc3 40+3");
+    expected << QStringLiteral("fc16 100+2") << QStringLiteral("fc1 0+8") << QStringLiteral("fc5 3+1")
+             << QStringLiteral("fc3 40+3");
+    QCOMPARE(requestLines(m_sim->requestLog()), expected);
     QCOMPARE(m_sim->connectionsAccepted(), connections);
     QCOMPARE(m_sim->activeFaults(), 0);
 }

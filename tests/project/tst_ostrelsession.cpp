@@ -59,20 +59,16 @@ private:
     mutable QVector<int> m_seen;
 };
 
-// One line a request: "w186=1" for a session command, "w10002x4" for a write,
-// "r73x2" for a read; any other function shows as itself.
+// One line a request, as the shared log lines give it; a session command
+// shows the command it sends: "fc16 186+1=1".
 QStringList trace(const QVector<SimRequest> &log)
 {
     QStringList lines;
     for (const SimRequest &r : log) {
+        QString line = r.line();
         if (r.function == 16 && r.start == 186 && r.values.size() == 1)
-            lines << QStringLiteral("w186=%1").arg(r.values.first());
-        else if (r.function == 16)
-            lines << QStringLiteral("w%1x%2").arg(r.start).arg(r.count);
-        else if (r.function == 3)
-            lines << QStringLiteral("r%1x%2").arg(r.start).arg(r.count);
-        else
-            lines << QStringLiteral("f%1@%2x%3").arg(r.function).arg(r.start).arg(r.count);
+            line += QStringLiteral("=%1").arg(r.values.first());
+        lines << line;
     }
     return lines;
 }
@@ -81,32 +77,34 @@ QStringList blocks(const QString &op, int first, int step, int count, int size)
 {
     QStringList lines;
     for (int i = 0; i < count; ++i)
-        lines << QStringLiteral("%1%2x%3").arg(op).arg(first + i * step).arg(size);
+        lines << QStringLiteral("%1 %2+%3").arg(op).arg(first + i * step).arg(size);
     return lines;
 }
 
 // A whole write in its fixed order, with the description's register count.
 QStringList writeTrace(int descriptionRegisters = 1)
 {
-    QStringList t { QStringLiteral("w186=1"), QStringLiteral("w10000x2"), QStringLiteral("w59148x1"),
-        QStringLiteral("w10002x4"), QStringLiteral("w14039x%1").arg(descriptionRegisters), QStringLiteral("w14103x4") };
-    t << blocks(QStringLiteral("w"), 10006, 48, 3, 48) << QStringLiteral("w10198x62")
-      << blocks(QStringLiteral("w"), 10260, 10, 32, 10) << QStringLiteral("w10580x96")
-      << blocks(QStringLiteral("w"), 13151, 31, 12, 31) << blocks(QStringLiteral("w"), 13523, 7, 12, 7)
-      << blocks(QStringLiteral("w"), 13607, 36, 12, 36) << blocks(QStringLiteral("w"), 10775, 99, 24, 99)
-      << QStringLiteral("w10676x99") << QStringLiteral("w186=2") << QStringLiteral("r187x3");
+    QStringList t { QStringLiteral("fc16 186+1=1"), QStringLiteral("fc16 10000+2"), QStringLiteral("fc16 59148+1"),
+        QStringLiteral("fc16 10002+4"), QStringLiteral("fc16 14039+%1").arg(descriptionRegisters),
+        QStringLiteral("fc16 14103+4") };
+    t << blocks(QStringLiteral("fc16"), 10006, 48, 3, 48) << QStringLiteral("fc16 10198+62")
+      << blocks(QStringLiteral("fc16"), 10260, 10, 32, 10) << QStringLiteral("fc16 10580+96")
+      << blocks(QStringLiteral("fc16"), 13151, 31, 12, 31) << blocks(QStringLiteral("fc16"), 13523, 7, 12, 7)
+      << blocks(QStringLiteral("fc16"), 13607, 36, 12, 36) << blocks(QStringLiteral("fc16"), 10775, 99, 24, 99)
+      << QStringLiteral("fc16 10676+99") << QStringLiteral("fc16 186+1=2") << QStringLiteral("fc3 187+3");
     return t;
 }
 
 QStringList readTrace()
 {
-    QStringList t { QStringLiteral("w186=1"), QStringLiteral("w10000x2"), QStringLiteral("w59148x1"),
-        QStringLiteral("r73x2"), QStringLiteral("r10000x6"), QStringLiteral("r14039x64"), QStringLiteral("r14103x4") };
-    t << blocks(QStringLiteral("r"), 10006, 48, 3, 48) << QStringLiteral("r10198x62")
-      << blocks(QStringLiteral("r"), 10260, 10, 32, 10) << blocks(QStringLiteral("r"), 10775, 99, 24, 99)
-      << QStringLiteral("r10676x99") << QStringLiteral("r10580x96") << blocks(QStringLiteral("r"), 13151, 31, 12, 31)
-      << blocks(QStringLiteral("r"), 13523, 7, 12, 7) << blocks(QStringLiteral("r"), 13607, 36, 12, 36)
-      << QStringLiteral("w186=0");
+    QStringList t { QStringLiteral("fc16 186+1=1"), QStringLiteral("fc16 10000+2"), QStringLiteral("fc16 59148+1"),
+        QStringLiteral("fc3 73+2"), QStringLiteral("fc3 10000+6"), QStringLiteral("fc3 14039+64"),
+        QStringLiteral("fc3 14103+4") };
+    t << blocks(QStringLiteral("fc3"), 10006, 48, 3, 48) << QStringLiteral("fc3 10198+62")
+      << blocks(QStringLiteral("fc3"), 10260, 10, 32, 10) << blocks(QStringLiteral("fc3"), 10775, 99, 24, 99)
+      << QStringLiteral("fc3 10676+99") << QStringLiteral("fc3 10580+96")
+      << blocks(QStringLiteral("fc3"), 13151, 31, 12, 31) << blocks(QStringLiteral("fc3"), 13523, 7, 12, 7)
+      << blocks(QStringLiteral("fc3"), 13607, 36, 12, 36) << QStringLiteral("fc16 186+1=0");
     return t;
 }
 
@@ -611,26 +609,27 @@ void TestOstrelSession::failures_data()
     const QString readBlock = QStringLiteral("Ошибка чтения параметров из контроллера. %1");
     const QString mainParameters = QStringLiteral("Ошибка чтения основных параметров контроллера. %1");
     const QStringList nothing;
-    const QStringList end { QStringLiteral("w186=0") };
+    const QStringList end { QStringLiteral("fc16 186+1=0") };
     const QStringList rest { QStringLiteral("...") };
 
-    QTest::newRow("write: session begin") << "write" << 16 << 186 << "w186=1" << nothing << session << true;
-    QTest::newRow("write: target serial") << "write" << 16 << 10000 << "w10000x2" << nothing << session << true;
-    QTest::newRow("write: privilege") << "write" << 0 << 59148 << "w59148x1" << nothing << privilege << true;
-    QTest::newRow("write: main parameters") << "write" << 16 << 10002 << "w10002x4" << end << writeBlock << false;
-    QTest::newRow("write: display block") << "write" << 16 << 14103 << "w14103x4" << end << writeBlock << false;
-    QTest::newRow("write: direction 17") << "write" << 16 << 10420 << "w10420x10" << end << writeBlock << false;
-    QTest::newRow("write: local plan") << "write" << 16 << 10676 << "w10676x99" << end << writeBlock << false;
-    QTest::newRow("write: apply result") << "write" << 3 << 187 << "r187x3" << nothing << session << true;
-    QTest::newRow("read: session begin") << "read" << 16 << 186 << "w186=1" << nothing << session << true;
-    QTest::newRow("read: privilege") << "read" << 0 << 59148 << "w59148x1" << nothing << privilege << true;
-    QTest::newRow("read: serial number") << "read" << 3 << 73 << "r73x2" << rest
+    QTest::newRow("write: session begin") << "write" << 16 << 186 << "fc16 186+1=1" << nothing << session << true;
+    QTest::newRow("write: target serial") << "write" << 16 << 10000 << "fc16 10000+2" << nothing << session << true;
+    QTest::newRow("write: privilege") << "write" << 0 << 59148 << "fc16 59148+1" << nothing << privilege << true;
+    QTest::newRow("write: main parameters") << "write" << 16 << 10002 << "fc16 10002+4" << end << writeBlock << false;
+    QTest::newRow("write: display block") << "write" << 16 << 14103 << "fc16 14103+4" << end << writeBlock << false;
+    QTest::newRow("write: direction 17") << "write" << 16 << 10420 << "fc16 10420+10" << end << writeBlock << false;
+    QTest::newRow("write: local plan") << "write" << 16 << 10676 << "fc16 10676+99" << end << writeBlock << false;
+    QTest::newRow("write: apply result") << "write" << 3 << 187 << "fc3 187+3" << nothing << session << true;
+    QTest::newRow("read: session begin") << "read" << 16 << 186 << "fc16 186+1=1" << nothing << session << true;
+    QTest::newRow("read: privilege") << "read" << 0 << 59148 << "fc16 59148+1" << nothing << privilege << true;
+    QTest::newRow("read: serial number") << "read" << 3 << 73 << "fc3 73+2" << rest
                                          << QStringLiteral("Ошибка чтения серийного номера контроллера. %1") << true;
-    QTest::newRow("read: main parameters") << "read" << 3 << 10000 << "r10000x6" << nothing << mainParameters << false;
-    QTest::newRow("read: display") << "read" << 3 << 14103 << "r14103x4" << nothing << mainParameters << false;
-    QTest::newRow("read: description") << "read" << 3 << 14039 << "r14039x64" << rest << QString() << true;
-    QTest::newRow("read: conflicts") << "read" << 3 << 10198 << "r10198x62" << nothing << readBlock << false;
-    QTest::newRow("read: last day plan") << "read" << 3 << 14003 << "r14003x36" << nothing << readBlock << false;
+    QTest::newRow("read: main parameters")
+        << "read" << 3 << 10000 << "fc3 10000+6" << nothing << mainParameters << false;
+    QTest::newRow("read: display") << "read" << 3 << 14103 << "fc3 14103+4" << nothing << mainParameters << false;
+    QTest::newRow("read: description") << "read" << 3 << 14039 << "fc3 14039+64" << rest << QString() << true;
+    QTest::newRow("read: conflicts") << "read" << 3 << 10198 << "fc3 10198+62" << nothing << readBlock << false;
+    QTest::newRow("read: last day plan") << "read" << 3 << 14003 << "fc3 14003+36" << nothing << readBlock << false;
 }
 
 void TestOstrelSession::failures()
@@ -707,7 +706,7 @@ void TestOstrelSession::description_limit()
         QCOMPARE(m_boxes->texts(), QStringList());
         QVERIFY(linkOpen());
     } else {
-        QCOMPARE(sent(), writeTrace().mid(0, 4) << QStringLiteral("w186=0"));
+        QCOMPARE(sent(), writeTrace().mid(0, 4) << QStringLiteral("fc16 186+1=0"));
         QCOMPARE(m_boxes->texts(),
             QStringList { QStringLiteral("Ошибка записи параметров в контроллера. Слишком "
                                          "большая длина текста описания программы.") });
@@ -803,7 +802,8 @@ void TestOstrelSession::linkClosedBetweenBlocks_endsTheTransfer()
         p->readFromDevice();
 
     const QStringList full = write ? writeTrace() : readTrace();
-    QCOMPARE(sent(), full.mid(0, full.indexOf(write ? QStringLiteral("w10006x48") : QStringLiteral("r10006x48")) + 1));
+    QCOMPARE(sent(),
+        full.mid(0, full.indexOf(write ? QStringLiteral("fc16 10006+48") : QStringLiteral("fc3 10006+48")) + 1));
     const QString sentence = write ? QStringLiteral("Ошибка записи параметров в контроллера. %1")
                                    : QStringLiteral("Ошибка чтения параметров из контроллера. %1");
     QCOMPARE(m_boxes->texts(), QStringList { sentence.arg(QStringLiteral("Необходимо подключиться к контроллеру.")) });
@@ -841,7 +841,8 @@ void TestOstrelSession::projectReplacedBetweenBlocks_stopsQuietly()
 
     QVERIFY(!old);
     const QStringList full = write ? writeTrace() : readTrace();
-    QCOMPARE(sent(), full.mid(0, full.indexOf(write ? QStringLiteral("w10006x48") : QStringLiteral("r10006x48")) + 1));
+    QCOMPARE(sent(),
+        full.mid(0, full.indexOf(write ? QStringLiteral("fc16 10006+48") : QStringLiteral("fc3 10006+48")) + 1));
     QCOMPARE(m_boxes->texts(), QStringList());
     QVERIFY(linkOpen());
 }
@@ -957,7 +958,9 @@ void TestOstrelSession::pageAccess_singleRequests()
     QCOMPARE(p->writeHoldingRegisters(400, { 9 }), QString());
     QCOMPARE(m_sim->holding(400), quint16(9));
     QVERIFY(p->beginPrivilegedWrite());
-    QCOMPARE(sent(), (QStringList { "r300x3", "f1@20x3", "f5@21x1", "f5@21x1", "w400x1", "w186=1", "w59148x1" }));
+    QCOMPARE(sent(),
+        (QStringList {
+            "fc3 300+3", "fc1 20+3", "fc5 21+1", "fc5 21+1", "fc16 400+1", "fc16 186+1=1", "fc16 59148+1" }));
 
     const QString reason = exceptionText();
     m_sim->inject(SimFault::exception(4).onAddresses(300, 1).times(1));
@@ -966,7 +969,7 @@ void TestOstrelSession::pageAccess_singleRequests()
     QCOMPARE(regs, QVector<quint16> { 1 });
     m_sim->inject(SimFault::exception(4).onFunction(16).onAddresses(186, 1).times(1));
     QVERIFY(!p->beginPrivilegedWrite());
-    QCOMPARE(sent().last(), QStringLiteral("w186=1")); // silent, and no privilege code after it
+    QCOMPARE(sent().last(), QStringLiteral("fc16 186+1=1")); // silent, and no privilege code after it
     QCOMPARE(m_boxes->texts(), QStringList());
     QVERIFY(linkOpen());
 }
@@ -1027,7 +1030,7 @@ void TestOstrelSession::workMode()
         : QStringList();
     QCOMPARE(m_boxes->texts().filter(QStringLiteral("режима")), expected);
     if (linked)
-        QCOMPARE(sent(), QStringList { QStringLiteral("w6x1") });
+        QCOMPARE(sent(), QStringList { QStringLiteral("fc16 6+1") });
     if (linked && !refused)
         QCOMPARE(m_sim->holding(6), quint16(mode));
 }
@@ -1055,7 +1058,7 @@ void TestOstrelSession::boardList()
     if (refused)
         m_sim->inject(SimFault::exception(4).onAddresses(75, 1).times(1));
     p->readBoardList();
-    QCOMPARE(sent(), QStringList { QStringLiteral("r75x84") });
+    QCOMPARE(sent(), QStringList { QStringLiteral("fc3 75+84") });
     if (refused) {
         QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Ошибка чтения данных. %1").arg(reason) });
         QCOMPARE(p->boards[0].type, 9);

@@ -25,4 +25,17 @@ QString SimRequest::describe() const
     return text;
 }
 
+QString SimRequest::line() const
+{
+    return QStringLiteral("fc%1 %2+%3").arg(function).arg(start).arg(count);
+}
+
+QStringList requestLines(const QVector<SimRequest> &log)
+{
+    QStringList lines;
+    for (const SimRequest &r : log)
+        lines << r.line();
+    return lines;
+}
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace testsupport {
@@ -32,6 +33,11 @@ struct SimRequest
     bool isWrite() const { return function == 5 || function == 6 || function == 15 || function == 16; }
     // One line for test failure messages, e.g. "rtu unit 1 fc 3 start 10 count 2 answered".
     QString describe() const;
+    // The request as the tests compare request logs: "fc3 1024+2".
+    QString line() const;
 };
+
+// The log as the tests compare it, a line() a request.
+QStringList requestLines(const QVector<SimRequest> &log);
 
 } // namespace testsupport

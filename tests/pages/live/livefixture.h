@@ -29,14 +29,8 @@ struct LiveFixture
     Velkorn *window() const { return rig.window.get(); }
     Connection &link() const { return rig.window->connection; }
 
-    // "fc<function>@<start>" of every request since the last clearLog(), e.g. "fc16@186".
-    QStringList requests() const
-    {
-        QStringList list;
-        for (const testsupport::SimRequest &r : rig.device.requestLog())
-            list << QStringLiteral("fc%1@%2").arg(r.function).arg(r.start);
-        return list;
-    }
+    // Every request since the last clearLog(), e.g. "fc16 186+1".
+    QStringList requests() const { return testsupport::requestLines(rig.device.requestLog()); }
 
     testsupport::WindowRig rig;
     testsupport::SimOstrel controller;
@@ -57,5 +51,5 @@ template <typename T> T *child(QWidget *page, const char *name)
 // The privilege request that the output pages send before each of their writes.
 inline QStringList privilegeRequest()
 {
-    return { QStringLiteral("fc16@186"), QStringLiteral("fc16@59148") };
+    return { QStringLiteral("fc16 186+1"), QStringLiteral("fc16 59148+1") };
 }

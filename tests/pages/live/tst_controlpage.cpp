@@ -54,10 +54,10 @@ void TestControlPage::kind5_hasNoModulesButReadsTheBoardTable()
     QVERIFY(page.findChildren<MVVOutput *>().isEmpty());
     QVERIFY(!child<QGroupBox>(&page, "groupBox_Plate1")->isVisibleTo(&page));
     page.loadPage();
-    QCOMPARE(f.requests(), QStringList { "fc3@75" });
+    QCOMPARE(f.requests(), QStringList { "fc3 75+84" });
     QVERIFY(!page.timer.isActive());
     page.readCurrentParameters();
-    QCOMPARE(f.requests(), QStringList { "fc3@75" });
+    QCOMPARE(f.requests(), QStringList { "fc3 75+84" });
 }
 
 void TestControlPage::modules_presentByTypeAndAddress_data()
@@ -88,7 +88,7 @@ void TestControlPage::modules_presentByTypeAndAddress()
     QCOMPARE(child<QGroupBox>(&page, "groupBox_Plate1")->isEnabled(), first);
     QCOMPARE(child<QGroupBox>(&page, "groupBox_Plate2")->isEnabled(), second);
     // The board table first, then one poll at once.
-    QCOMPARE(f.requests(), (QStringList { "fc3@75", "fc1@131" }));
+    QCOMPARE(f.requests(), (QStringList { "fc3 75+84", "fc1 131+48" }));
     QCOMPARE(f.rig.device.requestLog().last().count, 48);
 }
 
@@ -118,7 +118,7 @@ void TestControlPage::poll_followsTheModuleCoils()
     QVERIFY(!page.inputs[15]->state());
     QVERIFY(page.inputs[16]->state());
     for (const QString &r : f.requests())
-        QVERIFY2(r == QLatin1String("fc3@75") || r == QLatin1String("fc1@131"), qPrintable(r));
+        QVERIFY2(r == QLatin1String("fc3 75+84") || r == QLatin1String("fc1 131+48"), qPrintable(r));
 }
 
 void TestControlPage::lamp_repolishesOnlyOnAChange()
@@ -149,23 +149,23 @@ void TestControlPage::writes_goOutWithoutPrivileges_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QVector<quint16>>("values");
     QTest::newRow("ОС on") << "pushButton_off"
-                           << "fc5@0" << QVector<quint16> { 1 };
+                           << "fc5 0+1" << QVector<quint16> { 1 };
     QTest::newRow("КК on") << "pushButton_allred"
-                           << "fc5@1" << QVector<quint16> { 1 };
+                           << "fc5 1+1" << QVector<quint16> { 1 };
     QTest::newRow("ЖМ on") << "pushButton_allblink"
-                           << "fc5@2" << QVector<quint16> { 1 };
+                           << "fc5 2+1" << QVector<quint16> { 1 };
     QTest::newRow("phase 0") << "pushButton_phase"
-                             << "fc16@179" << QVector<quint16> { 0 };
+                             << "fc16 179+1" << QVector<quint16> { 0 };
     QTest::newRow("phase 32") << "pushButton_phase"
-                              << "fc16@179" << QVector<quint16> { 32 };
+                              << "fc16 179+1" << QVector<quint16> { 32 };
     QTest::newRow("plan 0") << "pushButton_pk"
-                            << "fc16@180" << QVector<quint16> { 0 };
+                            << "fc16 180+1" << QVector<quint16> { 0 };
     QTest::newRow("plan 24") << "pushButton_pk"
-                             << "fc16@180" << QVector<quint16> { 24 };
+                             << "fc16 180+1" << QVector<quint16> { 24 };
     QTest::newRow("output 1 of МВВ1") << "output 0"
-                                      << "fc5@131" << QVector<quint16> { 1 };
+                                      << "fc5 131+1" << QVector<quint16> { 1 };
     QTest::newRow("output 8 of МВВ2") << "output 15"
-                                      << "fc5@146" << QVector<quint16> { 1 };
+                                      << "fc5 146+1" << QVector<quint16> { 1 };
 }
 
 void TestControlPage::writes_goOutWithoutPrivileges()
@@ -274,7 +274,7 @@ void TestControlPage::pageDeletedDuringPoll_isNotTouched()
     QTimer::singleShot(0, f.window(), [&page] { delete page.data(); });
     page->readCurrentParameters();
     QVERIFY(page.isNull());
-    QCOMPARE(f.requests(), QStringList { "fc1@131" });
+    QCOMPARE(f.requests(), QStringList { "fc1 131+48" });
 }
 
 void TestControlPage::linkClosedDuringPoll_showsNothing()
@@ -285,7 +285,7 @@ void TestControlPage::linkClosedDuringPoll_showsNothing()
     // The user presses "Отключиться" while the poll lets events run.
     QTimer::singleShot(0, f.window(), [&f] { f.link().close(); });
     page.readCurrentParameters();
-    QCOMPARE(f.requests(), QStringList { "fc1@131" });
+    QCOMPARE(f.requests(), QStringList { "fc1 131+48" });
     QCOMPARE(f.sink.messages().size(), 0);
     QVERIFY(!page.outputs[0]->isChecked());
 }
@@ -303,7 +303,7 @@ void TestControlPage::waitDialogUp_noPoll()
     QVERIFY(!page.outputs[0]->isChecked());
     delete dialog;
     page.readCurrentParameters();
-    QCOMPARE(f.requests(), QStringList { "fc1@131" });
+    QCOMPARE(f.requests(), QStringList { "fc1 131+48" });
     QVERIFY(page.outputs[0]->isChecked());
 }
 
@@ -325,7 +325,7 @@ void TestControlPage::leaving_stopsThePoll()
     f.rig.device.clearLog();
     page.loadPage();
     page.leavePage();
-    QCOMPARE(f.requests(), (QStringList { "fc3@75", "fc1@131" }));
+    QCOMPARE(f.requests(), (QStringList { "fc3 75+84", "fc1 131+48" }));
 }
 
 void TestControlPage::pollPace_keepsToTheIntervalAndIdlesWithoutALink_data()
@@ -363,7 +363,7 @@ void TestControlPage::pollPace_keepsToTheIntervalAndIdlesWithoutALink()
     QTest::qWait(1000);
     const int intervals = int(stretch.elapsed() / 100) + 1;
     page.leavePage();
-    const int polls = f.requests().count(QStringLiteral("fc1@131"));
+    const int polls = f.requests().count(QStringLiteral("fc1 131+48"));
     QCOMPARE(f.requests().size(), polls);
     QVERIFY2(polls >= minPolls && polls <= intervals, qPrintable(QString::number(polls)));
     QVERIFY2(ticks.count() <= intervals, qPrintable(QString::number(ticks.count())));
@@ -375,15 +375,15 @@ void TestControlPage::commandDuringPoll_isNotUndoneByIt_data()
     QTest::addColumn<QString>("write");
     QTest::addColumn<bool>("checked"); // after the click
     QTest::newRow("output 1 of МВВ1 on") << "output 0"
-                                         << "fc5@131" << true;
+                                         << "fc5 131+1" << true;
     QTest::newRow("output 3 of МВВ1 off") << "output 2"
-                                          << "fc5@133" << false;
+                                          << "fc5 133+1" << false;
     QTest::newRow("output 8 of МВВ2 on") << "output 15"
-                                         << "fc5@146" << true;
+                                         << "fc5 146+1" << true;
     QTest::newRow("КК on") << "pushButton_allred"
-                           << "fc5@1" << true;
+                           << "fc5 1+1" << true;
     QTest::newRow("plan call") << "pushButton_pk"
-                               << "fc16@180" << false;
+                               << "fc16 180+1" << false;
 }
 
 void TestControlPage::commandDuringPoll_isNotUndoneByIt()
@@ -406,7 +406,7 @@ void TestControlPage::commandDuringPoll_isNotUndoneByIt()
     QMetaObject::invokeMethod(
         clicked, [clicked] { clicked->click(); }, Qt::QueuedConnection);
     page.readCurrentParameters();
-    QCOMPARE(f.requests(), (QStringList { "fc1@131", write }));
+    QCOMPARE(f.requests(), (QStringList { "fc1 131+48", write }));
     QCOMPARE(f.sink.messages().size(), 0);
     QCOMPARE(clicked->isChecked(), checked);
     // What the command did not write, the poll shows.
@@ -414,7 +414,7 @@ void TestControlPage::commandDuringPoll_isNotUndoneByIt()
     if (isOutput) {
         const int i = page.outputs.indexOf(static_cast<MVVOutput *>(clicked));
         QCOMPARE(f.controller.moduleOutput(1 + i / 8, 1 + i % 8), checked);
-    } else if (write == QLatin1String("fc5@1")) {
+    } else if (write == QLatin1String("fc5 1+1")) {
         QVERIFY(f.controller.modeCoil(1));
     }
 

@@ -96,7 +96,7 @@ void TestDebugPage::protocol_reachesTheVisibleSubPageOnly()
     // "Управление" reads the board table and polls; leaving the container stops it.
     button(&page, 3)->click();
     QVERIFY(control->timer.isActive());
-    QCOMPARE(f.requests(), (QStringList { "fc3@75", "fc1@131" }));
+    QCOMPARE(f.requests(), (QStringList { "fc3 75+84", "fc1 131+48" }));
     page.leavePage();
     QVERIFY(!control->timer.isActive());
     page.savePage();

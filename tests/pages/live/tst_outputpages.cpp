@@ -38,8 +38,8 @@ QPushButton *control(DebugOutPlate *plate)
 
 QStringList withoutPolls(QStringList requests)
 {
-    requests.removeAll(QStringLiteral("fc3@0"));
-    requests.removeAll(QStringLiteral("fc1@0"));
+    requests.removeAll(QStringLiteral("fc3 0+32"));
+    requests.removeAll(QStringLiteral("fc1 0+190"));
     return requests;
 }
 
@@ -106,7 +106,7 @@ void TestOutputPages::poll_showsTheControllersState()
     f.controller.setInput(188, true);
 
     page->readCurrentParameters();
-    QCOMPARE(f.requests(), (QStringList { "fc3@0", "fc1@0" }));
+    QCOMPARE(f.requests(), (QStringList { "fc3 0+32", "fc1 0+190" }));
     QCOMPARE(f.sink.messages().size(), 0);
 
     for (int i = 0; i < tiles; ++i) {
@@ -243,13 +243,13 @@ void TestOutputPages::writes_askForPrivilegesFirst_data()
     QTest::addColumn<QString>("write");
     for (int kind : { 4, 5 }) {
         QTest::addRow("kind %d manual mode", kind) << kind << "manual"
-                                                   << "fc16@6";
+                                                   << "fc16 6+1";
         QTest::addRow("kind %d automatic mode", kind) << kind << "auto"
-                                                      << "fc16@6";
+                                                      << "fc16 6+1";
         QTest::addRow("kind %d relay", kind) << kind << "relay"
-                                             << "fc16@7";
+                                             << "fc16 7+1";
         QTest::addRow("kind %d output", kind) << kind << "tile"
-                                              << "fc16@8";
+                                              << "fc16 8+4";
     }
 }
 
@@ -349,7 +349,7 @@ void TestOutputPages::failedWrites_warnAndShowTheControllersMode()
     QVERIFY(automatic->isChecked());
     QVERIFY(!manual->isChecked());
     QCOMPARE(page->timer.interval(), 100);
-    QCOMPARE(f.requests(), (QStringList { "fc16@186", "fc16@59148", "fc16@6" }));
+    QCOMPARE(f.requests(), (QStringList { "fc16 186+1", "fc16 59148+1", "fc16 6+1" }));
     page->leavePage();
 
     // Relay and output writes that fail warn with their own texts.
@@ -457,7 +457,7 @@ void TestOutputPages::linkClosedDuringPoll_stopsThePoll()
     // The user presses "Отключиться" while the poll lets events run.
     QTimer::singleShot(0, f.window(), [&f] { f.link().close(); });
     page->readCurrentParameters();
-    QCOMPARE(f.requests(), QStringList { "fc3@0" });
+    QCOMPARE(f.requests(), QStringList { "fc3 0+32" });
     QCOMPARE(f.sink.messages().size(), 0);
     QCOMPARE(child<QLabel>(page.get(), "label_PC")->text(), QString());
 }
@@ -535,7 +535,7 @@ void TestOutputPages::waitDialogUp_noPoll()
     QCOMPARE(f.requests(), QStringList());
     delete dialog;
     page->readCurrentParameters();
-    QCOMPARE(f.requests(), (QStringList { "fc3@0", "fc1@0" }));
+    QCOMPARE(f.requests(), (QStringList { "fc3 0+32", "fc1 0+190" }));
 }
 
 void TestOutputPages::pollPace_keepsToTheInterval()
@@ -551,9 +551,9 @@ void TestOutputPages::pollPace_keepsToTheInterval()
     QTest::qWait(1000);
     const int intervals = int(stretch.elapsed() / 100) + 1;
     page->leavePage();
-    const int polls = f.requests().count(QStringLiteral("fc3@0"));
+    const int polls = f.requests().count(QStringLiteral("fc3 0+32"));
     QVERIFY2(polls >= 2 && polls <= intervals, qPrintable(QString::number(polls)));
-    QCOMPARE(f.requests().count(QStringLiteral("fc1@0")), polls);
+    QCOMPARE(f.requests().count(QStringLiteral("fc1 0+190")), polls);
 }
 
 void TestOutputPages::commandDuringPoll_isNotUndoneByIt_data()
@@ -589,20 +589,20 @@ void TestOutputPages::commandDuringPoll_isNotUndoneByIt()
     f.rig.device.clearLog();
 
     QAbstractButton *button = control(page->plates[2]);
-    QString write = QStringLiteral("fc16@8");
+    QString write = QStringLiteral("fc16 8+4");
     std::function<bool()> commanded
         = [&] { return page->plates[2]->isControlled() && f.controller.outputMask() == quint64(4); };
     if (what == QLatin1String("auto") || what == QLatin1String("manual")) {
         const bool automatic = what == QLatin1String("auto");
         button = child<QPushButton>(page.get(), automatic ? "pushButton_auto" : "pushButton_manual");
-        write = QStringLiteral("fc16@6");
+        write = QStringLiteral("fc16 6+1");
         commanded = [&, automatic] {
             return button->isChecked() && f.project->workMode == int(automatic)
                 && f.controller.workMode() == quint16(automatic);
         };
     } else if (what == QLatin1String("relay")) {
         button = child<QPushButton>(page.get(), "control_rele");
-        write = QStringLiteral("fc16@7");
+        write = QStringLiteral("fc16 7+1");
         commanded = [&] { return button->isChecked() && f.controller.relay(); };
     }
 
@@ -611,15 +611,15 @@ void TestOutputPages::commandDuringPoll_isNotUndoneByIt()
         f.controller.setAcceptedPrivilegeCode(quint16(1));
         f.sink.onMessage([&](const testsupport::RecordingSink::Message &) { page->readCurrentParameters(); });
         button->click();
-        expected << privilegeRequest() << "fc3@0"
-                 << "fc1@0" << write;
+        expected << privilegeRequest() << "fc3 0+32"
+                 << "fc1 0+190" << write;
         QCOMPARE(f.sink.messages().size(), 1);
     } else {
         // The click is handled while the poll lets events run after its first read.
         QMetaObject::invokeMethod(
             button, [button] { button->click(); }, Qt::QueuedConnection);
         page->readCurrentParameters();
-        expected << "fc3@0" << privilegeRequest() << write << "fc1@0";
+        expected << "fc3 0+32" << privilegeRequest() << write << "fc1 0+190";
         QCOMPARE(f.sink.messages().size(), 0);
     }
     QCOMPARE(f.requests(), expected);

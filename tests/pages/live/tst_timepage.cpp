@@ -69,7 +69,7 @@ void TestTimePage::read_showsClockAndGpsText()
     QCOMPARE(form.deviceTime->time(), QTime(13, 45, 7));
     QCOMPARE(form.deviceDate->date(), QDate(2024, 6, 15));
     QCOMPARE(form.gps->text(), QStringLiteral("55.75 с.ш. 37.62 в.д."));
-    QCOMPARE(f.requests(), (QStringList { "fc3@182", "fc3@159" }));
+    QCOMPARE(f.requests(), (QStringList { "fc3 182+4", "fc3 159+16" }));
     QCOMPARE(f.rig.device.requestLog().at(1).count, 16);
     QCOMPARE(f.sink.messages().size(), 0);
 }
@@ -110,7 +110,7 @@ void TestTimePage::setThenWrite_sendsThePcClock()
     QCOMPARE(form.deviceDate->date(), QDate(2025, 3, 2));
     QCOMPARE(form.deviceTime->time(), QTime(23, 59, 58));
     form.write->click();
-    QCOMPARE(f.requests(), QStringList { "fc16@182" });
+    QCOMPARE(f.requests(), QStringList { "fc16 182+4" });
     // Sunday is weekday 7.
     QCOMPARE(f.controller.clockBytes(), (Bytes { 0x58, 0x59, 0x23, 7, 0x02, 0x03, 0x25, 0 }));
     QCOMPARE(f.sink.messages().size(), 0);
@@ -154,7 +154,7 @@ void TestTimePage::pageDeletedBetweenTheReads_isNotTouched()
     QTimer::singleShot(0, f.window(), [&page] { delete page.data(); });
     page->on_pushButton_Refresh_clicked();
     QVERIFY(page.isNull());
-    QCOMPARE(f.requests(), QStringList { "fc3@182" });
+    QCOMPARE(f.requests(), QStringList { "fc3 182+4" });
 }
 
 QTEST_MAIN(TestTimePage)
