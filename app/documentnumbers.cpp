@@ -46,14 +46,6 @@ bool intAttribute(const QDomElement &element, const QString &name, int defaultVa
     return true;
 }
 
-QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max)
-{
-    return QCoreApplication::translate("Project", "неверное значение %1 «%2» (допустимо от %3 до %4)")
-        .arg(what, text)
-        .arg(min)
-        .arg(max);
-}
-
 QString problemSummary(const QStringList &problems)
 {
     constexpr int shownProblems = 5;

@@ -16,8 +16,6 @@ bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
 // false, leaves `value` as it was, and the reason naming the attribute goes to
 // `problems`.
 bool intAttribute(const QDomElement &element, const QString &name, int defaultValue, int *value, QStringList *problems);
-// Why a value is not taken: "неверное значение <what> «<text>» (допустимо от <min> до <max>)".
-QString rangeProblem(const QString &what, const QString &text, qint64 min, qint64 max);
 
 // The reasons a document or a device read was not taken whole, as a warning
 // shows them: the first five in their order, then "Других ошибок: N" for the

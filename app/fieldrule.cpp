@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -53,11 +54,22 @@ bool FieldRule::accepts(const QString &text, qint64 *value) const
     return true;
 }
 
-qint64 FieldRule::refusedValue(qint64 held) const
+qint64 FieldRule::refusedValue(qint64 held, const QString &text) const
 {
-    if (refusal == KeepsValue)
-        return held;
-    return QString::fromLatin1(missing).toLongLong();
+    switch (refusal) {
+    case KeepsValue:
+        break;
+    case TakesMissing:
+        return QString::fromLatin1(missing).toLongLong();
+    case TakesNearestBound: {
+        qint64 value = 0;
+        if (DocumentNumbers::valueInRange(
+                text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &value))
+            return qBound(min, value, max);
+        break;
+    }
+    }
+    return held;
 }
 
 bool FieldRule::read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const

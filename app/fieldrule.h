@@ -32,6 +32,9 @@ public:
         KeepsValue,
         // The field takes the value a missing attribute reads as.
         TakesMissing,
+        // A whole number out of range takes the nearest bound; anything
+        // else keeps the value the field held.
+        TakesNearestBound,
     };
 
     // UTF-8: an attribute may hold a letter beyond Latin-1 (the stage's "Тya").
@@ -51,8 +54,8 @@ public:
     bool accepts(qint64 value) const;
     // Whether the text is a whole number the rule accepts; its value then.
     bool accepts(const QString &text, qint64 *value) const;
-    // The value a refusal leaves in a field that held `held`.
-    qint64 refusedValue(qint64 held) const;
+    // The value a refusal of `text` leaves in a field that held `held`.
+    qint64 refusedValue(qint64 held, const QString &text = QString()) const;
 
     // The attribute's text, or the missing one, when the rule takes it; else
     // false and the reason goes to `problems`.

@@ -93,9 +93,10 @@ const FieldRule OstrelConfig::timeoutKZRule { "timeoutKZ",
     QT_TRANSLATE_NOOP("FieldRule", "Период эмуляции нажатия КВПП при КЗ"), 0, 999 };
 
 // The pages' own words, in the warning of their add buttons.
-const FieldRule OstrelConfig::boardCountRule { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6 };
-const FieldRule OstrelConfig::phaseCountRule { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1,
-    PhaseCount };
+const FieldRule OstrelConfig::boardCountRule { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6, "0",
+    FieldRule::Number, FieldRule::TakesNearestBound };
+const FieldRule OstrelConfig::phaseCountRule { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1, PhaseCount,
+    "1", FieldRule::Number, FieldRule::TakesNearestBound };
 
 FieldRule OstrelConfig::conflictRule(int)
 {

@@ -11,8 +11,6 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
-#include <limits>
-
 using OstrelXml::intAttribute;
 
 namespace {
@@ -79,25 +77,16 @@ void splitInto(const QDomElement &element, T *values, int count, FieldRule (*rul
         problems->append(OstrelXml::valuesBeyondProblem(sectionName(element.tagName()), count, parts.size() - count));
 }
 
-// A count of rows that a page shows: a whole number outside the rule's range
-// is bounded (and noted), anything else that is not a whole number keeps the
-// value there. A missing count reads as 0, bounded without a note.
+// A count of rows that a page shows, as its rule takes it: a whole number
+// outside the range is bounded (and noted), a missing count reads as its
+// smallest without a note.
 void takeCount(const QDomElement &element, const FieldRule &rule, QStringList *problems, int &count)
 {
-    const QString attribute = QLatin1String(rule.attribute);
-    if (!element.hasAttribute(attribute)) {
-        count = static_cast<int>(qBound<qint64>(rule.min, 0, rule.max));
-        return;
-    }
     qint64 value = 0;
-    if (rule.read(element, QString(), problems, &value)) {
+    if (rule.read(element, QString(), problems, &value))
         count = static_cast<int>(value);
-        return;
-    }
-    // Outside the range: the nearest bound, when the text is a whole number at all.
-    if (DocumentNumbers::valueInRange(element.attribute(attribute), std::numeric_limits<qint64>::min(),
-            std::numeric_limits<qint64>::max(), &value))
-        count = static_cast<int>(qBound<qint64>(rule.min, value, rule.max));
+    else
+        count = static_cast<int>(rule.refusedValue(count, element.attribute(QString::fromUtf8(rule.attribute))));
 }
 
 // The "/"-joined cells of a list, under the attribute of their rule.
