@@ -8,13 +8,11 @@
 #include "boxanswerer.h"
 #include "connection.h"
 #include "globals.h"
+#include "kinddevice.h"
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
 #include "qwaitdialog.h"
-#include "sim_beeper.h"
-#include "sim_lights.h"
-#include "sim_ostrel.h"
 #include "simfault.h"
 #include "velkorn.h"
 #include "waitscope.h"
@@ -24,8 +22,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QtTest>
-
-#include <memory>
 
 using namespace testsupport;
 
@@ -76,33 +72,6 @@ private:
         }
         return false;
     }
-};
-
-// The simulated device of a kind, with its identity, on a window rig.
-class KindDevice
-{
-public:
-    explicit KindDevice(int kind)
-    {
-        if (kind == 2) {
-            m_beeper = std::make_unique<SimBeeper>();
-            m_rig = std::make_unique<WindowRig>(m_beeper->device());
-        } else {
-            m_rig = std::make_unique<WindowRig>();
-            if (kind == 1)
-                m_lights = std::make_unique<SimLights>(&m_rig->device, 7, 11);
-            else
-                m_ostrel = std::make_unique<SimOstrel>(&m_rig->device, kind);
-        }
-    }
-
-    WindowRig &rig() { return *m_rig; }
-
-private:
-    std::unique_ptr<SimBeeper> m_beeper;
-    std::unique_ptr<WindowRig> m_rig;
-    std::unique_ptr<SimLights> m_lights;
-    std::unique_ptr<SimOstrel> m_ostrel;
 };
 
 } // namespace

@@ -6,13 +6,11 @@
 
 #include "beeperkind.h"
 #include "globals.h"
+#include "kinddevice.h"
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
 #include "recordingsink.h"
-#include "sim_beeper.h"
-#include "sim_lights.h"
-#include "sim_ostrel.h"
 #include "velkorn.h"
 #include "windowrig.h"
 
@@ -20,8 +18,6 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 using namespace testsupport;
 
@@ -35,45 +31,6 @@ QByteArray contents(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// The simulated device of a kind, with its identity, on a window rig.
-class KindDevice
-{
-public:
-    explicit KindDevice(int kind)
-    {
-        if (kind == 2) {
-            m_beeper = std::make_unique<SimBeeper>();
-            m_rig = std::make_unique<WindowRig>(m_beeper->device());
-        } else {
-            m_rig = std::make_unique<WindowRig>();
-            if (kind == 1)
-                m_lights = std::make_unique<SimLights>(&m_rig->device, 7, 11);
-            else
-                m_ostrel = std::make_unique<SimOstrel>(&m_rig->device, kind);
-        }
-        if (m_ostrel)
-            m_ostrel->setSerialNumber(123456);
-    }
-
-    WindowRig &rig() { return *m_rig; }
-
-    void fillConfiguration(quint16 value)
-    {
-        if (m_beeper)
-            m_beeper->fillConfiguration(value);
-        else if (m_lights)
-            m_lights->fillConfiguration(value);
-        else
-            m_ostrel->fillConfiguration(value);
-    }
-
-private:
-    std::unique_ptr<SimBeeper> m_beeper;
-    std::unique_ptr<WindowRig> m_rig;
-    std::unique_ptr<SimLights> m_lights;
-    std::unique_ptr<SimOstrel> m_ostrel;
-};
 
 } // namespace
 

@@ -6,14 +6,13 @@
 #include "beeperkind.h"
 #include "boxanswerer.h"
 #include "globals.h"
+#include "kinddevice.h"
 #include "lightsrules.h"
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
 #include "recordingsink.h"
 #include "sim_beeper.h"
-#include "sim_lights.h"
-#include "sim_ostrel.h"
 #include "velkorn.h"
 #include "windowrig.h"
 
@@ -21,8 +20,6 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QtTest>
-
-#include <memory>
 
 using namespace testsupport;
 
@@ -55,76 +52,34 @@ quint16 randomWord(QRandomGenerator &random)
     }
 }
 
-// The simulated device of a kind on a window rig, with the register blocks
-// its configuration read takes.
-class KindDevice
+// Every register of the blocks takes a word of the fill.
+void fillBlocks(KindDevice &device, const QVector<QPair<int, int>> &blocks, const Fill &fill)
 {
-public:
-    explicit KindDevice(int kind)
-    {
-        if (kind == 2) {
-            m_beeper = std::make_unique<SimBeeper>();
-            m_rig = std::make_unique<WindowRig>(m_beeper->device());
-            m_blocks = { { SimBeeper::settingsStart, 4 }, { SimBeeper::scheduleStart, SimBeeper::scheduleRegisters } };
-            // The time zone lives in the clock block, which the clock panel
-            // sets and "Записать" leaves alone: the device keeps its clock.
-            m_kept = { { SimBeeper::clockStart, 5 } };
-        } else if (kind == 1) {
-            m_rig = std::make_unique<WindowRig>();
-            m_lights = std::make_unique<SimLights>(&m_rig->device, 7, 11);
-            m_blocks = SimLights::configurationBlocks();
-        } else {
-            m_rig = std::make_unique<WindowRig>();
-            m_ostrel = std::make_unique<SimOstrel>(&m_rig->device, kind);
-            m_ostrel->setSerialNumber(123456);
-            m_blocks = { { SimOstrel::ConfigurationFirst,
-                SimOstrel::ConfigurationLast - SimOstrel::ConfigurationFirst + 1 } };
+    QRandomGenerator random(fill.seedOrWord);
+    for (const auto &block : blocks) {
+        QVector<quint16> values(block.second, quint16(fill.seedOrWord));
+        if (fill.kind == Fill::Random) {
+            for (quint16 &value : values)
+                value = randomWord(random);
         }
+        device.rig().device.setHoldings(block.first, values);
     }
+}
 
-    WindowRig &rig() { return *m_rig; }
-
-    // Every register the configuration read takes.
-    void fill(const Fill &fill) { fillBlocks(m_blocks + m_kept, fill); }
-    // The registers "Записать" is to write.
-    void clearConfiguration() { fillBlocks(m_blocks, { Fill::Word, 0 }); }
-
-    // What a read says of the registers the device keeps: a beeper's time
-    // zone out of range.
-    QStringList clockWarnings() const
-    {
-        if (!m_beeper)
-            return {};
-        const int zone = qint16(m_rig->device.holding(SimBeeper::timeZoneRegister));
-        if (zone >= -12 && zone <= 12)
-            return {};
-        return { readIncomplete
-            + QStringLiteral(": недопустимые значения не приняты, проверьте проект перед сохранением. «Часовой "
-                             "пояс»: неверное значение «%1» (допустимо от -12 до 12; timezone)")
-                  .arg(zone) };
-    }
-
-private:
-    void fillBlocks(const QVector<QPair<int, int>> &blocks, const Fill &fill)
-    {
-        QRandomGenerator random(fill.seedOrWord);
-        for (const auto &block : blocks) {
-            QVector<quint16> values(block.second, quint16(fill.seedOrWord));
-            if (fill.kind == Fill::Random) {
-                for (quint16 &value : values)
-                    value = randomWord(random);
-            }
-            m_rig->device.setHoldings(block.first, values);
-        }
-    }
-
-    std::unique_ptr<SimBeeper> m_beeper;
-    std::unique_ptr<WindowRig> m_rig;
-    std::unique_ptr<SimLights> m_lights;
-    std::unique_ptr<SimOstrel> m_ostrel;
-    QVector<QPair<int, int>> m_blocks;
-    QVector<QPair<int, int>> m_kept;
-};
+// What a read says of the registers the device keeps: a sound-signal
+// device's time zone out of range.
+QStringList clockWarnings(KindDevice &device)
+{
+    if (!device.isBeeper())
+        return {};
+    const int zone = qint16(device.rig().device.holding(SimBeeper::timeZoneRegister));
+    if (zone >= -12 && zone <= 12)
+        return {};
+    return { readIncomplete
+        + QStringLiteral(": недопустимые значения не приняты, проверьте проект перед сохранением. «Часовой "
+                         "пояс»: неверное значение «%1» (допустимо от -12 до 12; timezone)")
+              .arg(zone) };
+}
 
 // The lights controller's register map sends the first stage's transition
 // times in every stage block: a stage's own times do not come back.
@@ -210,7 +165,7 @@ void TestReadWriteReadBack::readWriteRead_givesTheSameDocument()
     QVERIFY(window->newProject(kind));
     device.rig().connectWindow();
     QVERIFY(window->connection.isConnected(false));
-    device.fill({ Fill::Kind(fillKind), seedOrWord });
+    fillBlocks(device, device.configurationBlocks() + device.keptBlocks(), { Fill::Kind(fillKind), seedOrWord });
 
     sink.clear();
     window->on_ReadFromDevice();
@@ -221,7 +176,7 @@ void TestReadWriteReadBack::readWriteRead_givesTheSameDocument()
         QVERIFY2(message.text.startsWith(readIncomplete), qPrintable(message.text));
     const QString first = window->project->toXml();
 
-    device.clearConfiguration();
+    fillBlocks(device, device.configurationBlocks(), { Fill::Word, 0 });
     sink.clear();
     window->on_WriteToDevice();
     QVERIFY2(sink.lines().isEmpty(), qPrintable(sink.lines().join(QLatin1Char('\n'))));
@@ -229,7 +184,7 @@ void TestReadWriteReadBack::readWriteRead_givesTheSameDocument()
     window->on_ReadFromDevice();
     // What the program wrote it reads without refusing a value; only the
     // device's own clock may still hold a time zone out of range.
-    QVERIFY2(sink.texts() == device.clockWarnings(), qPrintable(sink.lines().join(QLatin1Char('\n'))));
+    QVERIFY2(sink.texts() == clockWarnings(device), qPrintable(sink.lines().join(QLatin1Char('\n'))));
     QCOMPARE(window->project->kind(), kind);
     const QString second = window->project->toXml();
     QVERIFY(boxes.seen().isEmpty());
