@@ -59,8 +59,11 @@ qint64 FieldRule::refusedValue(qint64 held, const QString &text) const
     switch (refusal) {
     case KeepsValue:
         break;
-    case TakesMissing:
-        return QString::fromLatin1(missing).toLongLong();
+    case TakesMissing: {
+        // Read as the rule reads the text, so that a decimal reads in hundredths.
+        qint64 value = 0;
+        return accepts(QString::fromLatin1(missing), &value) ? value : held;
+    }
     case TakesNearestBound: {
         qint64 value = 0;
         if (DocumentNumbers::valueInRange(

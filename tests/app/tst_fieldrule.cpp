@@ -125,6 +125,9 @@ void TestFieldRule::refusal_keepsOrTakesTheMissingValue()
 {
     QCOMPARE(brightness.refusedValue(42), qint64(42));
     QCOMPARE(green.refusedValue(42), qint64(30));
+    FieldRule hundredths = setPoint;
+    hundredths.refusal = FieldRule::TakesMissing;
+    QCOMPARE(hundredths.refusedValue(150), qint64(30));
     const FieldRule count { "size", nullptr, 1, 32, "1", FieldRule::Number, FieldRule::TakesNearestBound };
     QCOMPARE(count.refusedValue(5, QStringLiteral("40")), qint64(32));
     QCOMPARE(count.refusedValue(5, QStringLiteral("-3")), qint64(1));
