@@ -4,10 +4,22 @@
 
 #include <QString>
 #include <QTime>
+#include <QVector>
+
+#include <initializer_list>
 
 // Schedule rows and the problem texts of their fields, as the codec's and the
 // document's tests build and expect them.
 namespace beeperrows {
+
+// Device bytes from a list of small numbers.
+inline QVector<quint8> bytes(std::initializer_list<int> list)
+{
+    QVector<quint8> v;
+    for (int b : list)
+        v.append(static_cast<quint8>(b));
+    return v;
+}
 
 inline BeeperScheduleRecord row(bool active, QTime start, QTime end, quint8 week, int volume, int number = 1)
 {

@@ -14,14 +14,6 @@ using namespace beeperrows;
 
 namespace {
 
-QVector<quint8> bytes(std::initializer_list<int> list)
-{
-    QVector<quint8> v;
-    for (int b : list)
-        v.append(static_cast<quint8>(b));
-    return v;
-}
-
 // What the project held before a device read: every value differs from the device's.
 BeeperSettings settingsBefore()
 {

@@ -1,5 +1,6 @@
 #include "beeperconfig.h"
 #include "beeperfixture.h"
+#include "beeperrows.h"
 #include "beeperkind.h"
 #include "beeperschedule.h"
 #include "boxanswerer.h"
@@ -20,18 +21,11 @@
 #include <memory>
 
 using namespace BeeperFixture;
+using beeperrows::bytes;
 using testsupport::SimBeeper;
 using testsupport::WindowRig;
 
 namespace {
-
-QVector<quint8> bytes(std::initializer_list<int> list)
-{
-    QVector<quint8> v;
-    for (int b : list)
-        v.append(static_cast<quint8>(b));
-    return v;
-}
 
 const QString readFailure = QStringLiteral("Ошибка чтения параметров из контроллера. ");
 const QString writeFailure = QStringLiteral("Ошибка записи параметров в контроллер. ");

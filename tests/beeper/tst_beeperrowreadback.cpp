@@ -15,14 +15,6 @@ Q_DECLARE_METATYPE(BeeperScheduleRecord)
 
 namespace {
 
-QVector<quint8> bytes(std::initializer_list<int> list)
-{
-    QVector<quint8> v;
-    for (int b : list)
-        v.append(static_cast<quint8>(b));
-    return v;
-}
-
 // Row 3 of a new page: inactive, 00:00 to 00:00, no day.
 BeeperScheduleRecord newRow()
 {
