@@ -259,7 +259,6 @@ DocumentOutline::DocumentOutline(const QString &text)
     if (!parse(text, &m_document, &m_error, &line, &column)) {
         m_line = line;
         m_column = column;
-        m_type.clear();
         return;
     }
     // The type the kind is chosen by is the one the kind's reader sees.
@@ -303,14 +302,9 @@ bool DocumentOutline::readStream(const QString &text)
     int elements = 0;
     qint64 attributes = 0;
     int otherNodes = 0;
-    bool root = true;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (root) {
-                m_type = reader.attributes().value(QStringLiteral("type")).toString();
-                root = false;
-            }
             // Entities expand to elements and attributes the scan did not see,
             // and the attribute defaults of the type declaration add attributes.
             const int own = reader.attributes().size();
@@ -338,7 +332,6 @@ bool DocumentOutline::readStream(const QString &text)
         m_error = reader.errorString();
         m_line = reader.lineNumber();
         m_column = reader.columnNumber();
-        m_type.clear();
         return false;
     }
     return true;
