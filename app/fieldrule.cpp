@@ -23,6 +23,13 @@ bool isTimeWord(qint64 word)
 
 } // namespace
 
+QLocale FieldRule::decimalLocale()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return c;
+}
+
 QString FieldRule::labelText() const
 {
     return label ? tr(label) : QString::fromUtf8(attribute);
@@ -41,7 +48,7 @@ bool FieldRule::accepts(const QString &text, qint64 *value) const
     if (form == Hundredths) {
         // Written as a decimal with a point; at most two places count.
         bool ok = false;
-        const double d = QLocale::c().toDouble(text.trimmed(), &ok);
+        const double d = decimalLocale().toDouble(text.trimmed(), &ok);
         if (!ok || !std::isfinite(d) || d < min / 100.0 - 0.005 || d > max / 100.0 + 0.005)
             return false;
         v = qRound64(d * 100);
@@ -107,7 +114,7 @@ QString FieldRule::shownValue(qint64 value) const
         return timeText(value / 3600000, value / 60000 % 60);
     case Hundredths:
         // As the editors show it, with a point.
-        return QLocale::c().toString(value / 100.0, 'f', 2);
+        return decimalLocale().toString(value / 100.0, 'f', 2);
     case Number:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDomElement>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -73,4 +74,9 @@ public:
     QString problem(const QString &where, const QString &text) const;
     // How a value of the rule is shown in a reason.
     QString shownValue(qint64 value) const;
+
+    // The one format of decimals (Hundredths) in documents and editors: "."
+    // as the decimal point and no group separators, whatever the system
+    // locale is.
+    static QLocale decimalLocale();
 };

@@ -4,7 +4,6 @@
 #include "tracecategories.h"
 
 #include <QDebug>
-
 #include <QPointer>
 
 namespace {

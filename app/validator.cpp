@@ -18,17 +18,12 @@ QValidator::State Validator::validate(QString &input, int &) const
     if (point >= 0 && input.size() - point - 1 > 2)
         return Invalid;
 
-    // The editor's format decides what is a number; the rule, as the document
-    // and the device read apply it, decides the range.
-    bool ok = false;
-    numberLocale().toDouble(input, &ok);
+    // The editor takes what the document and the device read take.
     qint64 hundredths = 0;
-    return ok && setPointRule.accepts(input, &hundredths) ? Acceptable : Invalid;
+    return setPointRule.accepts(input, &hundredths) ? Acceptable : Invalid;
 }
 
 QLocale Validator::numberLocale()
 {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    return c;
+    return FieldRule::decimalLocale();
 }

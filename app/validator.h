@@ -15,7 +15,7 @@ public:
 
     State validate(QString &input, int &pos) const override;
 
-    // The one number format of set-points: "." as the decimal point and no
-    // group separators, whatever the system locale is.
+    // The number format of set-points, the one of every decimal field
+    // (FieldRule::decimalLocale).
     static QLocale numberLocale();
 };
