@@ -540,16 +540,7 @@ QMBPortMaster::RequestState QMBPortMaster::exchangeTcp(int requestId, int nextId
         break;
     }
     // Lost connection or failed exchange: start over on a fresh connection.
-    if (*result == 0)
-        conn->noteLostConnection();
-    else
-        conn->m_lostReason.clear();
-    conn->m_requestId = nextId;
-    conn->m_unconnectedReported = false;
-    conn->m_connState = QTCPSlaveConnection::tsIdle;
-    conn->m_request.clear();
-    conn->m_result = 0;
-    conn->reconnect();
+    conn->startOver(nextId, *result != 0);
     return rsError;
 }
 

@@ -96,12 +96,16 @@ void QTCPSlaveConnection::abandon(int nextRequestId)
     reconnect();
 }
 
-void QTCPSlaveConnection::noteLostConnection()
+void QTCPSlaveConnection::startOver(int requestId, bool failed)
 {
-    if (m_connState != tsSent)
-        return;
-    m_lostReason = socketErrorText();
-    m_master->log(0) << QStringLiteral("lost %1").arg(m_socket->errorString());
+    QString lost = failed ? QString() : m_lostReason;
+    if (!failed && m_connState == tsSent) {
+        lost = socketErrorText();
+        m_master->log(0) << QStringLiteral("lost %1").arg(m_socket->errorString());
+    }
+    resetRequest(requestId);
+    m_lostReason = lost;
+    reconnect();
 }
 
 void QTCPSlaveConnection::emitError()
@@ -115,9 +119,14 @@ void QTCPSlaveConnection::emitError()
 void QTCPSlaveConnection::sockError()
 {
     m_master->log(0) << QStringLiteral("sockError %1").arg(m_socket->errorString());
+    fail(socketErrorText());
+}
+
+void QTCPSlaveConnection::fail(const QString &text)
+{
     if (m_connState == tsError)
         return;
-    m_errorText = socketErrorText();
+    m_errorText = text;
     m_connState = tsError;
     emitError();
 }
@@ -281,11 +290,7 @@ bool QTCPSlaveConnection::adoptConnection()
 void QTCPSlaveConnection::connectFailed(const QString &text)
 {
     m_master->log(0) << QStringLiteral("sockError %1").arg(text);
-    if (m_connState == tsError)
-        return;
-    m_errorText = text;
-    m_connState = tsError;
-    emitError();
+    fail(text);
 }
 
 bool QTCPSlaveConnection::workConnected()

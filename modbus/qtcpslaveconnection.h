@@ -40,6 +40,11 @@ public:
     // data on the socket and returns true; false (without waiting) otherwise.
     bool waitForAnswer(int ms);
     void resetRequest(int requestId);
+    // The exchange failed (`failed`) or lost its connection: the next request
+    // goes on a fresh connection. A connection lost while it carried the
+    // request leaves its reason for the time-out, should the caller stop
+    // waiting; a failure has been told and leaves none.
+    void startOver(int requestId, bool failed);
     // The caller stopped waiting: drop the exchange and the socket it runs on,
     // keeping the reason as the error text.
     void abandon(int nextRequestId);
@@ -64,8 +69,8 @@ private:
     bool workConnecting();
     bool adoptConnection();
     void connectFailed(const QString &text);
-    // The connection that carried the request is gone and the exchange starts over.
-    void noteLostConnection();
+    // The exchange ends in an error with this reason, told once.
+    void fail(const QString &text);
     bool workConnected();
     bool workSent();
     bool timeoutTest();
