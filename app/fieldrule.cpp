@@ -32,7 +32,12 @@ QLocale FieldRule::decimalLocale()
 
 QString FieldRule::labelText() const
 {
-    return label ? tr(label) : QString::fromUtf8(attribute);
+    return label ? tr(label) : attributeName();
+}
+
+QString FieldRule::attributeName() const
+{
+    return QString::fromUtf8(attribute);
 }
 
 bool FieldRule::accepts(qint64 value) const
@@ -84,7 +89,7 @@ qint64 FieldRule::refusedValue(qint64 held, const QString &text) const
 
 bool FieldRule::read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const
 {
-    return read(element.attribute(QString::fromUtf8(attribute), QLatin1String(missing)), where, problems, value);
+    return read(element.attribute(attributeName(), QLatin1String(missing)), where, problems, value);
 }
 
 bool FieldRule::read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const
@@ -138,5 +143,5 @@ QString FieldRule::problem(const QString &where, const QString &text) const
     }
     const QString field = where.isEmpty() ? tr("«%1»").arg(labelText()) : tr("«%1» %2").arg(labelText(), where);
     const QString kind = form == TimeWord || form == DayMilliseconds ? tr("неверное время") : tr("неверное значение");
-    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, QString::fromUtf8(attribute));
+    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, attributeName());
 }

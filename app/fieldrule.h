@@ -51,6 +51,8 @@ public:
 
     // The label as the user reads it.
     QString labelText() const;
+    // The attribute as a document spells it.
+    QString attributeName() const;
     // Whether the value lies within the range (and is a time of day).
     bool accepts(qint64 value) const;
     // Whether the text is a whole number the rule accepts; its value then.

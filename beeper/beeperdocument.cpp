@@ -83,7 +83,7 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     const FieldValue config[] = { { beepTimeRule, settings.beepTime }, { timeZoneRule, settings.timeZone },
         { ringtoneRule, settings.ringtone }, { mainVolumeRule, settings.mainVolume } };
     for (const FieldValue &field : config)
-        xml.writeAttribute(QLatin1String(field.rule.attribute), QString::number(field.value));
+        xml.writeAttribute(field.rule.attributeName(), QString::number(field.value));
 
     xml.writeStartElement(QStringLiteral("schedule"));
     for (const BeeperScheduleRecord &record : settings.schedule) {
@@ -149,6 +149,6 @@ QVector<QPair<QString, QString>> BeeperDocument::recordAttributes(const BeeperSc
         { startRule, start }, { endRule, end }, { rowVolumeRule, record.volume }, { weekRule, record.week } };
     QVector<QPair<QString, QString>> attributes;
     for (const FieldValue &field : fields)
-        attributes.append({ QLatin1String(field.rule.attribute), QString::number(field.value) });
+        attributes.append({ field.rule.attributeName(), QString::number(field.value) });
     return attributes;
 }

@@ -237,7 +237,7 @@ QString toXml(const LightsConfig &config)
     xml.writeStartElement(QStringLiteral("currentOuts"));
     for (int i = 0; i < LightsConfig::maxSetPoints && i < config.setPoints.size(); ++i) {
         xml.writeEmptyElement(QStringLiteral("currentOut"));
-        xml.writeAttribute(QLatin1String(setPointRule.attribute), QString::number(config.setPoints.at(i), 'g', 6));
+        xml.writeAttribute(setPointRule.attributeName(), QString::number(config.setPoints.at(i), 'g', 6));
     }
     xml.writeEndElement();
 

@@ -31,20 +31,14 @@ QString stageProblem(int stage, const QString &problem)
     return tr("Фаза %1: %2").arg(stage).arg(problem);
 }
 
-// The attribute of `e` that the rule names, or its missing text.
-QString ruleText(const QDomElement &e, const FieldRule &rule)
-{
-    return e.attribute(LightsRules::attributeOf(rule), QLatin1String(rule.missing));
-}
-
 } // namespace
 
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
 {
     xml.writeEmptyElement(QStringLiteral("powerOut"));
-    xml.writeAttribute(LightsRules::attributeOf(LightsRules::direction), QString::number(info.direction));
-    xml.writeAttribute(LightsRules::attributeOf(LightsRules::outputType), QString::number(info.type));
-    xml.writeAttribute(LightsRules::attributeOf(LightsRules::color), QString::number(info.color));
+    xml.writeAttribute(LightsRules::direction.attributeName(), QString::number(info.direction));
+    xml.writeAttribute(LightsRules::outputType.attributeName(), QString::number(info.type));
+    xml.writeAttribute(LightsRules::color.attributeName(), QString::number(info.color));
     xml.writeAttribute(QStringLiteral("control"), info.control ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -59,9 +53,9 @@ void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArra
 void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes)
 {
     xml.writeStartElement(QStringLiteral("stage"));
-    xml.writeAttribute(LightsRules::attributeOf(LightsRules::tpr), QString::number(stage.tpr));
-    xml.writeAttribute(LightsRules::attributeOf(LightsRules::tpy), QString::number(stage.tpy));
-    xml.writeAttribute(LightsRules::attributeOf(LightsRules::tya), QString::number(stage.tya));
+    xml.writeAttribute(LightsRules::tpr.attributeName(), QString::number(stage.tpr));
+    xml.writeAttribute(LightsRules::tpy.attributeName(), QString::number(stage.tpy));
+    xml.writeAttribute(LightsRules::tya.attributeName(), QString::number(stage.tya));
     xml.writeAttribute(QStringLiteral("kvpp1"), QString::number(stage.kvpp1 ? 1 : 0));
     xml.writeAttribute(QStringLiteral("kvpp2"), QString::number(stage.kvpp2 ? 1 : 0));
     xml.writeAttribute(QStringLiteral("kvpp"), QString::number(stage.kvpp ? 1 : 0));
@@ -71,8 +65,7 @@ void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int
     toggleListToXml(xml, QStringLiteral("redyellowToggle"), stage.redyellowToggle);
     xml.writeStartElement(QStringLiteral("timePrograms"));
     for (int p = 0; p < LightsConfig::programCount; ++p)
-        xml.writeTextElement(
-            LightsRules::attributeOf(LightsRules::programTime), QString::number(programTimes.value(p)));
+        xml.writeTextElement(LightsRules::programTime.attributeName(), QString::number(programTimes.value(p)));
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -141,7 +134,7 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
     QVector<int> times;
     for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
         QString text;
-        if (!parseTextNode(child, LightsRules::attributeOf(rule), &text, problems))
+        if (!parseTextNode(child, rule.attributeName(), &text, problems))
             return false;
         if (!DocumentNumbers::isWholeNumber(text)) {
             qCDebug(lcDocument) << "Error while reading times!";
@@ -180,7 +173,7 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     const QString where = LightsRules::stageWhere(number);
     auto time = [&e, &where, problems](const FieldRule &rule) {
         qint64 value = 0;
-        if (!rule.read(ruleText(e, rule), where, problems, &value))
+        if (!rule.read(e, where, problems, &value))
             value = rule.refusedValue(0);
         return static_cast<quint16>(value);
     };
@@ -229,9 +222,9 @@ bool loadPowerOut(const QDomElement &e, PowerOutInfo *powerOut, QStringList *pro
                         << "  nu:" << e.attribute(QStringLiteral("number"))
                         << "  cr:" << e.attribute(QStringLiteral("color"));
     PowerOutInfo info;
-    info.color = e.attribute(LightsRules::attributeOf(LightsRules::color), QString()).toInt();
-    info.direction = e.attribute(LightsRules::attributeOf(LightsRules::direction), QString()).toInt();
-    info.type = e.attribute(LightsRules::attributeOf(LightsRules::outputType), QString()).toInt();
+    info.color = e.attribute(LightsRules::color.attributeName(), QString()).toInt();
+    info.direction = e.attribute(LightsRules::direction.attributeName(), QString()).toInt();
+    info.type = e.attribute(LightsRules::outputType.attributeName(), QString()).toInt();
     bool ok = false;
     const int control = e.attribute(QStringLiteral("control"), QString()).toInt(&ok);
     if (!ok) {
@@ -251,9 +244,9 @@ bool loadOutputFields(const QDomElement &e, int output, PowerOutInfo *powerOut, 
     qint64 type = 0;
     qint64 color = 0;
     // Every field refused is told, though one refuses the tile.
-    bool fits = LightsRules::direction.read(ruleText(e, LightsRules::direction), where, problems, &direction);
-    fits = LightsRules::outputType.read(ruleText(e, LightsRules::outputType), where, problems, &type) && fits;
-    fits = LightsRules::color.read(ruleText(e, LightsRules::color), where, problems, &color) && fits;
+    bool fits = LightsRules::direction.read(e, where, problems, &direction);
+    fits = LightsRules::outputType.read(e, where, problems, &type) && fits;
+    fits = LightsRules::color.read(e, where, problems, &color) && fits;
     if (!fits)
         return false;
     powerOut->direction = static_cast<int>(direction);

@@ -15,11 +15,6 @@ const FieldRule outputType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип вы
 const FieldRule color { "color", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 3, "" };
 const FieldRule counter { "counter", QT_TRANSLATE_NOOP("FieldRule", "Счетчик"), 0, 2147483647 };
 
-QString attributeOf(const FieldRule &rule)
-{
-    return QString::fromUtf8(rule.attribute);
-}
-
 int newStageGreenTime()
 {
     return QString::fromLatin1(programTime.missing).toInt();

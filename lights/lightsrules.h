@@ -27,8 +27,6 @@ extern const FieldRule color;
 // The synchronisation counter; its box takes the positive ints.
 extern const FieldRule counter;
 
-// The attribute as a document spells it.
-QString attributeOf(const FieldRule &rule);
 // The green time of a new stage.
 int newStageGreenTime();
 

@@ -61,7 +61,7 @@ template <typename T>
 void splitInto(const QDomElement &element, T *values, int count, FieldRule (*rule)(int), QString (*name)(int),
     QStringList *problems)
 {
-    const QString attribute = QLatin1String(rule(0).attribute);
+    const QString attribute = rule(0).attributeName();
     if (!element.hasAttribute(attribute))
         return;
     const QStringList parts = element.attribute(attribute).split(QLatin1Char('/'));
@@ -86,7 +86,7 @@ void takeCount(const QDomElement &element, const FieldRule &rule, QStringList *p
     if (rule.read(element, QString(), problems, &value))
         count = static_cast<int>(value);
     else
-        count = static_cast<int>(rule.refusedValue(count, element.attribute(QString::fromUtf8(rule.attribute))));
+        count = static_cast<int>(rule.refusedValue(count, element.attribute(rule.attributeName())));
 }
 
 // The "/"-joined cells of a list, under the attribute of their rule.
@@ -97,7 +97,7 @@ void writeCells(QXmlStreamWriter &xml, const char *tag, FieldRule (*rule)(int), 
     for (int i = 0; i < count; ++i)
         parts << QString::number(values[i]);
     xml.writeEmptyElement(QLatin1String(tag));
-    xml.writeAttribute(QLatin1String(rule(0).attribute), parts.join(QLatin1Char('/')));
+    xml.writeAttribute(rule(0).attributeName(), parts.join(QLatin1Char('/')));
 }
 
 } // namespace
@@ -106,9 +106,8 @@ QString OstrelDocument::write(
     const OstrelConfig &c, const QString &typeName, int version, int build, const ExtraAttributes &extra)
 {
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение...");
-    const auto field = [](const FieldRule &rule, qint64 value) {
-        return qMakePair(QString::fromLatin1(rule.attribute), QString::number(value));
-    };
+    const auto field
+        = [](const FieldRule &rule, qint64 value) { return qMakePair(rule.attributeName(), QString::number(value)); };
     DocumentWriter document({
         { QStringLiteral("name"), c.programDescription },
         field(OstrelConfig::serialNumberRule, c.serialNumber),
@@ -130,7 +129,7 @@ QString OstrelDocument::write(
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение powerOuts...");
     xml.writeStartElement(QStringLiteral("powerOuts"));
-    xml.writeAttribute(QLatin1String(OstrelConfig::boardCountRule.attribute), QString::number(c.boardCount));
+    xml.writeAttribute(OstrelConfig::boardCountRule.attributeName(), QString::number(c.boardCount));
     for (const PowerOutEntry &out : c.powerOuts)
         out.toXml(xml);
     xml.writeEndElement();
@@ -143,7 +142,7 @@ QString OstrelDocument::write(
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение stages...");
     xml.writeStartElement(QStringLiteral("phases"));
-    xml.writeAttribute(QLatin1String(OstrelConfig::phaseCountRule.attribute), QString::number(c.phaseCount));
+    xml.writeAttribute(OstrelConfig::phaseCountRule.attributeName(), QString::number(c.phaseCount));
     for (const PhaseEntry &p : c.phases)
         p.toXml(xml);
     xml.writeEndElement();

@@ -29,7 +29,7 @@ namespace {
 template <typename Record> void writeFields(const Record &record, QXmlStreamWriter &xml)
 {
     Record::fields(record, [&xml](const FieldRule &rule, const auto &field) {
-        xml.writeAttribute(QLatin1String(rule.attribute), QString::number(qint64(field)));
+        xml.writeAttribute(rule.attributeName(), QString::number(qint64(field)));
     });
 }
 

@@ -90,7 +90,7 @@ QString withFirstStageTimes(const QString &text)
         return text;
     QStringList times;
     for (const FieldRule *rule : { &LightsRules::tpr, &LightsRules::tpy, &LightsRules::tya })
-        times << LightsRules::attributeOf(*rule);
+        times << rule->attributeName();
     const QDomNodeList stages = document.elementsByTagName(QStringLiteral("stage"));
     for (int s = 1; s < stages.size(); ++s) {
         QDomElement stage = stages.at(s).toElement();
