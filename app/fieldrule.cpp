@@ -110,6 +110,23 @@ bool FieldRule::check(qint64 value, const QString &where, QStringList *problems,
     return false;
 }
 
+qint64 FieldRule::valueOf(const QDomElement &element, const QString &where, QStringList *problems, qint64 held) const
+{
+    return valueOf(element.attribute(attributeName(), QLatin1String(missing)), where, problems, held);
+}
+
+qint64 FieldRule::valueOf(const QString &text, const QString &where, QStringList *problems, qint64 held) const
+{
+    qint64 value = 0;
+    return read(text, where, problems, &value) ? value : refusedValue(held, text);
+}
+
+qint64 FieldRule::checked(
+    qint64 value, const QString &where, QStringList *problems, qint64 held, const QString &shown) const
+{
+    return check(value, where, problems, shown) ? value : refusedValue(held);
+}
+
 QString FieldRule::shownValue(qint64 value) const
 {
     switch (form) {

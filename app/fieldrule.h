@@ -70,6 +70,14 @@ public:
     // it is refused.
     bool check(qint64 value, const QString &where, QStringList *problems, const QString &shown = QString()) const;
 
+    // What a field that held `held` holds after reading the attribute (or the
+    // text): its value, or what the refusal leaves, the reason in `problems`.
+    qint64 valueOf(const QDomElement &element, const QString &where, QStringList *problems, qint64 held) const;
+    qint64 valueOf(const QString &text, const QString &where, QStringList *problems, qint64 held) const;
+    // The same for a value read from a device.
+    qint64 checked(
+        qint64 value, const QString &where, QStringList *problems, qint64 held, const QString &shown = QString()) const;
+
     // Why `text` is refused: "«<label>» <where>: неверное значение «<text>»
     // (допустимо от <min> до <max>; <attribute>)", the range of a time as
     // times of day.

@@ -48,12 +48,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-// The value when its rule accepts it, else what the rule leaves of `held`.
-qint64 taken(const FieldRule &rule, qint64 value, qint64 held, const QString &where, QStringList *problems)
-{
-    return rule.check(value, where, problems) ? value : rule.refusedValue(held);
-}
-
 // Two BCD bytes as the device holds them, "FF:FF".
 QString bcdText(quint8 hourByte, quint8 minuteByte)
 {
@@ -69,9 +63,9 @@ QTime takeTime(const FieldRule &rule, quint8 hourByte, quint8 minuteByte, const 
     QStringList *problems)
 {
     const QTime t = timeFromBcd(hourByte, minuteByte);
-    if (rule.check(msecsOf(t), where, problems, t.isValid() ? QString() : bcdText(hourByte, minuteByte)))
-        return t;
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(rule.refusedValue(msecsOf(kept))));
+    const QString shown = t.isValid() ? QString() : bcdText(hourByte, minuteByte);
+    return QTime::fromMSecsSinceStartOfDay(
+        static_cast<int>(rule.checked(msecsOf(t), where, problems, msecsOf(kept), shown)));
 }
 
 // The device takes a row as used when any of its times or days is set.
@@ -162,7 +156,7 @@ BeeperScheduleRecord takeRow(
     if (record.activated) {
         record.start = takeTime(startRule, bytes.at(0), bytes.at(1), kept.start, where, problems);
         record.end = takeTime(endRule, bytes.at(2), bytes.at(3), kept.end, where, problems);
-        record.week = static_cast<quint8>(taken(weekRule, record.week, kept.week, where, problems));
+        record.week = static_cast<quint8>(weekRule.checked(record.week, where, problems, kept.week));
         // Refused times and days may leave none: written so, the row is all
         // zeros, which the device takes as unused. It is shown as the device
         // will hold it, not as active with nothing to sound on.
@@ -171,7 +165,7 @@ BeeperScheduleRecord takeRow(
         record.start = kept.start;
         record.end = kept.end;
     }
-    record.volume = static_cast<int>(taken(rowVolumeRule, record.volume, kept.volume, where, problems));
+    record.volume = static_cast<int>(rowVolumeRule.checked(record.volume, where, problems, kept.volume));
     return record;
 }
 
@@ -197,7 +191,7 @@ QVector<quint16> encodeSettings(const BeeperSettings &settings)
 void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems)
 {
     auto take = [problems](qint64 value, const FieldRule &rule, int *held) {
-        *held = static_cast<int>(taken(rule, value, *held, QString(), problems));
+        *held = static_cast<int>(rule.checked(value, QString(), problems, *held));
     };
     if (read.settings.size() >= 3) {
         take(read.settings.at(0), mainVolumeRule, &settings->mainVolume);

@@ -17,15 +17,6 @@ using namespace BeeperCodec;
 
 namespace {
 
-// The attribute's value as its rule reads it, or what the rule leaves of
-// `held` when it refuses it.
-qint64 readValue(
-    const FieldRule &rule, const QDomElement &element, const QString &where, QStringList *problems, qint64 held)
-{
-    qint64 value = 0;
-    return rule.read(element, where, problems, &value) ? value : rule.refusedValue(held);
-}
-
 // A field's value as a document holds it.
 struct FieldValue
 {
@@ -37,7 +28,7 @@ struct FieldValue
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
     auto take = [&](const FieldRule &rule, int *value) {
-        *value = static_cast<int>(readValue(rule, config, QString(), problems, *value));
+        *value = static_cast<int>(rule.valueOf(config, QString(), problems, *value));
     };
     take(beepTimeRule, &settings.beepTime);
     take(timeZoneRule, &settings.timeZone);
@@ -130,7 +121,7 @@ void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QSt
 BeeperScheduleRecord BeeperDocument::recordFromElement(
     const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems)
 {
-    auto read = [&](const FieldRule &rule, qint64 held) { return readValue(rule, element, what, problems, held); };
+    auto read = [&](const FieldRule &rule, qint64 held) { return rule.valueOf(element, what, problems, held); };
     BeeperScheduleRecord record;
     record.activated = read(activatedRule, kept.activated) != 0;
     record.number = static_cast<int>(read(numberRule, kept.number));

@@ -141,12 +141,8 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
             problems->append(tr("Неверное время программы"));
             return false;
         }
-        qint64 value = 0;
-        if (!rule.accepts(text, &value)) {
-            problems->append(rule.problem(LightsRules::programWhere(stage, times.size() + 1), text));
-            value = rule.refusedValue(value);
-        }
-        times.append(static_cast<int>(value));
+        const QString where = LightsRules::programWhere(stage, times.size() + 1);
+        times.append(static_cast<int>(rule.valueOf(text, where, problems, 0)));
     }
     if (times.size() != LightsConfig::programCount) {
         qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
@@ -171,12 +167,8 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
     // A transition time its rule refuses keeps the empty stage's 0.
     const QString where = LightsRules::stageWhere(number);
-    auto time = [&e, &where, problems](const FieldRule &rule) {
-        qint64 value = 0;
-        if (!rule.read(e, where, problems, &value))
-            value = rule.refusedValue(0);
-        return static_cast<quint16>(value);
-    };
+    auto time = [&e, &where, problems](
+                    const FieldRule &rule) { return static_cast<quint16>(rule.valueOf(e, where, problems, 0)); };
     result.stage.tpr = time(LightsRules::tpr);
     result.stage.tpy = time(LightsRules::tpy);
     result.stage.tya = time(LightsRules::tya);

@@ -69,9 +69,7 @@ void keepRefusedCells(
     T *cells, const T *before, int count, FieldRule (*rule)(int), QString (*name)(int), QStringList *problems)
 {
     for (int i = 0; i < count; ++i) {
-        const FieldRule cell = rule(i);
-        if (!cell.check(qint64(cells[i]), name(i), problems))
-            cells[i] = static_cast<T>(cell.refusedValue(qint64(before[i])));
+        cells[i] = static_cast<T>(rule(i).checked(qint64(cells[i]), name(i), problems, qint64(before[i])));
     }
 }
 

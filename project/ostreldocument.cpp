@@ -66,12 +66,7 @@ void splitInto(const QDomElement &element, T *values, int count, FieldRule (*rul
         return;
     const QStringList parts = element.attribute(attribute).split(QLatin1Char('/'));
     for (int i = 0; i < count && i < parts.size(); ++i) {
-        const FieldRule cell = rule(i);
-        qint64 value = 0;
-        if (cell.read(parts.at(i), name(i), problems, &value))
-            values[i] = static_cast<T>(value);
-        else
-            values[i] = static_cast<T>(cell.refusedValue(qint64(values[i])));
+        values[i] = static_cast<T>(rule(i).valueOf(parts.at(i), name(i), problems, qint64(values[i])));
     }
     if (parts.size() > count && problems)
         problems->append(OstrelXml::valuesBeyondProblem(sectionName(element.tagName()), count, parts.size() - count));
@@ -82,11 +77,7 @@ void splitInto(const QDomElement &element, T *values, int count, FieldRule (*rul
 // smallest without a note.
 void takeCount(const QDomElement &element, const FieldRule &rule, QStringList *problems, int &count)
 {
-    qint64 value = 0;
-    if (rule.read(element, QString(), problems, &value))
-        count = static_cast<int>(value);
-    else
-        count = static_cast<int>(rule.refusedValue(count, element.attribute(rule.attributeName())));
+    count = static_cast<int>(rule.valueOf(element, QString(), problems, count));
 }
 
 // The "/"-joined cells of a list, under the attribute of their rule.

@@ -187,12 +187,7 @@ template <typename Record>
 void readFields(Record &record, const QDomElement &element, const QString &what, QStringList *problems)
 {
     Record::fields(record, [&](const FieldRule &rule, auto &field) {
-        using Field = std::decay_t<decltype(field)>;
-        qint64 value = 0;
-        if (rule.read(element, what, problems, &value))
-            field = static_cast<Field>(value);
-        else
-            field = static_cast<Field>(rule.refusedValue(qint64(field)));
+        field = static_cast<std::decay_t<decltype(field)>>(rule.valueOf(element, what, problems, qint64(field)));
     });
 }
 
@@ -207,8 +202,7 @@ void keepRefused(Record &record, const Record &before, const QString &what, QStr
     Record::fields(before, [&held](const FieldRule &, const auto &field) { held.append(qint64(field)); });
     int i = 0;
     Record::fields(record, [&](const FieldRule &rule, auto &field) {
-        if (!rule.check(qint64(field), what, problems))
-            field = static_cast<std::decay_t<decltype(field)>>(rule.refusedValue(held.at(i)));
+        field = static_cast<std::decay_t<decltype(field)>>(rule.checked(qint64(field), what, problems, held.at(i)));
         ++i;
     });
 }
