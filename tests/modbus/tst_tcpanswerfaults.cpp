@@ -205,10 +205,7 @@ void TestTcpAnswerFaults::resetConnections_areNamed()
     // The gateway resets every connection as soon as it takes it; the
     // socket itself would call that "Invalid socket descriptor".
     m_sim->resetNextConnections(1000000);
-    Connection link;
-    link.setParameters(&m_params);
-    QString error;
-    std::unique_ptr<QMBSyncPort> port(link.createPort(&error));
+    std::unique_ptr<QMBSyncPort> port = testsupport::createLinkPort(m_params);
     QVERIFY(port);
     // Where the reset meets the connection is a race on the wire: while it
     // is being made, it fails the call; once made, the link makes it anew

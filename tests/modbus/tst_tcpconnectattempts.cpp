@@ -216,13 +216,7 @@ void TestTcpConnectAttempts::init()
 std::unique_ptr<QMBSyncPort> TestTcpConnectAttempts::createPort(quint16 tcpPort)
 {
     m_params.port = tcpPort;
-    Connection link;
-    link.setParameters(&m_params);
-    QString error;
-    std::unique_ptr<QMBSyncPort> port(link.createPort(&error));
-    if (!port)
-        qWarning() << error;
-    return port;
+    return testsupport::createLinkPort(m_params);
 }
 
 int TestTcpConnectAttempts::readOnce(QMBSyncPort *port, QString *text)

@@ -102,13 +102,7 @@ void TestTcpReconnect::cleanup()
 
 std::unique_ptr<QMBSyncPort> TestTcpReconnect::createPort()
 {
-    Connection link;
-    link.setParameters(&m_params);
-    QString error;
-    std::unique_ptr<QMBSyncPort> port(link.createPort(&error));
-    if (!port)
-        qWarning() << error;
-    return port;
+    return testsupport::createLinkPort(m_params);
 }
 
 void TestTcpReconnect::refusingGateway_isAskedAtMostFiveTimesASecond_data()

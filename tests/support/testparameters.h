@@ -1,6 +1,12 @@
 #pragma once
 
+#include "connection.h"
 #include "connectionparameters.h"
+#include "qmbsyncport.h"
+
+#include <QDebug>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -36,5 +42,18 @@ public:
     QString serialPath;
     int answerTimeout = 300;
 };
+
+// A port as the program's link opens it on these parameters; null, with the
+// link's reason as a warning, when it cannot be opened.
+inline std::unique_ptr<modb_lib::QMBSyncPort> createLinkPort(const TestParameters &parameters)
+{
+    Connection link;
+    link.setParameters(&parameters);
+    QString error;
+    std::unique_ptr<modb_lib::QMBSyncPort> port(link.createPort(&error));
+    if (!port)
+        qWarning() << error;
+    return port;
+}
 
 } // namespace testsupport
