@@ -148,7 +148,6 @@ private slots:
     void save_roundTripInUtf8();
     void save_failureWarnsAndKeepsTheProjectModified();
     void saveAs_cancelledChangesNothing();
-    void saveAs_failedOpensTheNextDialogInTheChosenFolder();
 
     void recentFiles_keepFiveNewestFirst();
     void recentFiles_entriesShowNumberNameAndPath();
@@ -1000,26 +999,6 @@ void TestVelkornDocuments::save_roundTripInUtf8()
     QCOMPARE(recording(window)->m_data, cyrillic);
 }
 
-void TestVelkornDocuments::saveAs_failedOpensTheNextDialogInTheChosenFolder()
-{
-    // The save fails in the folder the user typed: it does not exist.
-    const QString folder = m_dir->filePath(QStringLiteral("typed/folder"));
-    const QString path = folder + QStringLiteral("/plan.vlk");
-    Velkorn window;
-    QVERIFY(window.newProject(4));
-    recording(window)->setData(QStringLiteral("edited"));
-
-    BoxAnswerer answerer;
-    answerer.filePath(path);
-    answerer.button(QMessageBox::Ok);
-    window.on_saveAsFile();
-    QCOMPARE(answerer.seen().size(), 2);
-    QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Ошибка"));
-    QVERIFY(window.currentFileName().isEmpty());
-    // The folder the next dialog opens in.
-    QCOMPARE(appSettings().value(QStringLiteral("lastPath")).toString(), folder);
-}
-
 void TestVelkornDocuments::save_failureWarnsAndKeepsTheProjectModified()
 {
     const QString earlier = writeDocument(QStringLiteral("earlier.vlk"), 2);
@@ -1041,8 +1020,11 @@ void TestVelkornDocuments::save_failureWarnsAndKeepsTheProjectModified()
     QVERIFY(window.project->isModified());
     QCOMPARE(recentFiles(), QStringList { earlier });
     QVERIFY(!QFileInfo::exists(path));
-    // A name the project could not be written under does not become its name.
+    // A name the project could not be written under does not become its name,
+    // but the next dialog opens in the folder the user chose.
     QVERIFY(window.currentFileName().isEmpty());
+    QCOMPARE(
+        appSettings().value(QStringLiteral("lastPath")).toString(), m_dir->filePath(QStringLiteral("missing/dir")));
     QCOMPARE(window.windowTitle(), QStringLiteral("Velkorn [Острель ЛОРВ]"));
 
     // The same for a document whose directory went away since it was opened.
