@@ -94,6 +94,16 @@ QStringList starts(const QStringList &requests, int from, int to)
     return list;
 }
 
+// The requests of reading back the sample the controller was just given.
+QStringList readBackSample(LightsWindow &w)
+{
+    lightstest::fillSample(w);
+    w.project->writeToDevice();
+    w.rig().device.clearLog();
+    w.project->readFromDevice();
+    return w.requests();
+}
+
 // The requests of a whole read as the read order and the block table give
 // them, for a controller holding `stages` stages.
 QStringList readFromTable(const Map::Firmware &firmware, int stages)
@@ -691,13 +701,9 @@ void TestLightsRegisterMap::read_followsTheReadOrder()
 
     LightsWindow w(major, minor);
     QVERIFY(w.connected);
-    lightstest::fillSample(w);
-    w.project->writeToDevice();
-    w.rig().device.clearLog();
-    w.project->readFromDevice();
+    const QStringList read = readBackSample(w);
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
     const QStringList expected = readFromTable(Map::firmwareOf(w.window()->connection), 3);
-    const QStringList read = w.requests();
     for (int i = 0; i < expected.size() && i < read.size(); ++i)
         QCOMPARE(read.at(i), expected.at(i));
     QCOMPARE(read.size(), expected.size());
@@ -709,10 +715,7 @@ void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
 {
     LightsWindow w(7, 11);
     QVERIFY(w.connected);
-    lightstest::fillSample(w);
-    w.project->writeToDevice();
-    w.rig().device.clearLog();
-    w.project->readFromDevice();
+    const QStringList read = readBackSample(w);
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
     // One request per entry, separated by '|'.
     const QStringList expected = QStringLiteral(
@@ -735,7 +738,7 @@ void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
         // forced program, current set-points.
         "fc3 29+5|fc3 2048+7|fc3 2055+5|fc3 7+1|fc3 1792+64|fc3 2304+16|fc3 8+1|fc3 1088+8")
                                      .split(QLatin1Char('|'));
-    QCOMPARE(w.requests(), expected);
+    QCOMPARE(read, expected);
 }
 
 void TestLightsRegisterMap::firmwareGates_data()
