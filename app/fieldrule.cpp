@@ -40,6 +40,11 @@ QString FieldRule::attributeName() const
     return QString::fromUtf8(attribute);
 }
 
+QString FieldRule::textIn(const QDomElement &element) const
+{
+    return element.attribute(attributeName(), QLatin1String(missing));
+}
+
 bool FieldRule::accepts(qint64 value) const
 {
     if (value < min || value > max)
@@ -89,7 +94,7 @@ qint64 FieldRule::refusedValue(qint64 held, const QString &text) const
 
 bool FieldRule::read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const
 {
-    return read(element.attribute(attributeName(), QLatin1String(missing)), where, problems, value);
+    return read(textIn(element), where, problems, value);
 }
 
 bool FieldRule::read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const
@@ -112,7 +117,7 @@ bool FieldRule::check(qint64 value, const QString &where, QStringList *problems,
 
 qint64 FieldRule::valueOf(const QDomElement &element, const QString &where, QStringList *problems, qint64 held) const
 {
-    return valueOf(element.attribute(attributeName(), QLatin1String(missing)), where, problems, held);
+    return valueOf(textIn(element), where, problems, held);
 }
 
 qint64 FieldRule::valueOf(const QString &text, const QString &where, QStringList *problems, qint64 held) const

@@ -53,6 +53,8 @@ public:
     QString labelText() const;
     // The attribute as a document spells it.
     QString attributeName() const;
+    // The attribute's text in the element, or the missing text.
+    QString textIn(const QDomElement &element) const;
     // Whether the value lies within the range (and is a time of day).
     bool accepts(qint64 value) const;
     // Whether the text is a whole number the rule accepts; its value then.
