@@ -21,6 +21,43 @@ bool isTimeWord(qint64 word)
     return (word >= 0 && hours <= 23 && minutes <= 59) || word == 24 << 8;
 }
 
+// The hundredths of a decimal text, rounded half away from zero, and whether
+// no digit beyond the hundredths was lost. The text is read by the one decimal
+// format first; its digits are then taken as written, so that 0.015 rounds as
+// the engineer reads it, not as the nearest double does.
+bool hundredthsOf(const QString &text, qint64 *value, bool *exact)
+{
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const double d = FieldRule::decimalLocale().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    // An exponent is written out as plain digits first.
+    QString plain = trimmed;
+    if (plain.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        plain = FieldRule::decimalLocale().toString(d, 'f', 12);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    if (negative || plain.startsWith(QLatin1Char('+')))
+        plain.remove(0, 1);
+    const int point = plain.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? plain : plain.left(point);
+    const QString fraction = point < 0 ? QString() : plain.mid(point + 1);
+    // Far beyond any range a rule gives, and beyond what a qint64 holds.
+    if (whole.size() > 15)
+        return false;
+    qint64 hundredths = whole.isEmpty() ? 0 : whole.toLongLong();
+    for (int i = 0; i < 2; ++i)
+        hundredths = hundredths * 10 + (i < fraction.size() ? fraction.at(i).digitValue() : 0);
+    const QString rest = fraction.mid(2);
+    if (!rest.isEmpty() && rest.at(0).digitValue() >= 5)
+        ++hundredths;
+    *exact = true;
+    for (const QChar c : rest)
+        *exact = *exact && c == QLatin1Char('0');
+    *value = negative ? -hundredths : hundredths;
+    return true;
+}
+
 } // namespace
 
 QLocale FieldRule::decimalLocale()
@@ -52,22 +89,22 @@ bool FieldRule::accepts(qint64 value) const
     return form != TimeWord || isTimeWord(value);
 }
 
-bool FieldRule::accepts(const QString &text, qint64 *value) const
+bool FieldRule::accepts(const QString &text, qint64 *value, bool *exact) const
 {
     qint64 v = 0;
+    bool whole = true;
     if (form == Hundredths) {
-        // Written as a decimal with a point; at most two places count.
-        bool ok = false;
-        const double d = decimalLocale().toDouble(text.trimmed(), &ok);
-        if (!ok || !std::isfinite(d) || d < min / 100.0 - 0.005 || d > max / 100.0 + 0.005)
+        // Rounded to hundredths first, the range checked after, at both ends.
+        if (!hundredthsOf(text, &v, &whole))
             return false;
-        v = qRound64(d * 100);
     } else if (!DocumentNumbers::valueInRange(text, min, max, &v)) {
         return false;
     }
     if (!accepts(v))
         return false;
     *value = v;
+    if (exact)
+        *exact = whole;
     return true;
 }
 
@@ -99,8 +136,13 @@ bool FieldRule::read(const QDomElement &element, const QString &where, QStringLi
 
 bool FieldRule::read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const
 {
-    if (accepts(text, value))
+    bool exact = true;
+    if (accepts(text, value, &exact)) {
+        // Taken, but not as written: the field is named all the same.
+        if (!exact && problems)
+            problems->append(roundedProblem(where, text, *value));
         return true;
+    }
     if (problems)
         problems->append(problem(where, text));
     return false;
@@ -148,6 +190,17 @@ QString FieldRule::shownValue(qint64 value) const
     return QString::number(value);
 }
 
+QString FieldRule::fieldText(const QString &where) const
+{
+    return where.isEmpty() ? tr("«%1»").arg(labelText()) : tr("«%1» %2").arg(labelText(), where);
+}
+
+QString FieldRule::roundedProblem(const QString &where, const QString &text, qint64 value) const
+{
+    return tr("%1: значение «%2» округлено до «%3» (хранятся сотые; %4)")
+        .arg(fieldText(where), text, shownValue(value), attributeName());
+}
+
 QString FieldRule::problem(const QString &where, const QString &text) const
 {
     QString range;
@@ -163,7 +216,7 @@ QString FieldRule::problem(const QString &where, const QString &text) const
         range = tr("допустимо от %1 до %2").arg(shownValue(min), shownValue(max));
         break;
     }
-    const QString field = where.isEmpty() ? tr("«%1»").arg(labelText()) : tr("«%1» %2").arg(labelText(), where);
+    const QString field = fieldText(where);
     const QString kind = form == TimeWord || form == DayMilliseconds ? tr("неверное время") : tr("неверное значение");
     return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, attributeName());
 }

@@ -57,13 +57,16 @@ public:
     QString textIn(const QDomElement &element) const;
     // Whether the value lies within the range (and is a time of day).
     bool accepts(qint64 value) const;
-    // Whether the text is a whole number the rule accepts; its value then.
-    bool accepts(const QString &text, qint64 *value) const;
+    // Whether the text is a whole number the rule accepts; its value then. A
+    // decimal (Hundredths) is rounded to hundredths before its range is
+    // checked; `exact` tells whether nothing was lost by the rounding.
+    bool accepts(const QString &text, qint64 *value, bool *exact = nullptr) const;
     // The value a refusal of `text` leaves in a field that held `held`.
     qint64 refusedValue(qint64 held, const QString &text = QString()) const;
 
     // The attribute's text, or the missing one, when the rule takes it; else
-    // false and the reason goes to `problems`.
+    // false and the reason goes to `problems`. A decimal taken only by
+    // rounding it is taken and named in `problems` too.
     bool read(const QDomElement &element, const QString &where, QStringList *problems, qint64 *value) const;
     // The same for the text of a value (a cell of a joined list).
     bool read(const QString &text, const QString &where, QStringList *problems, qint64 *value) const;
@@ -84,8 +87,12 @@ public:
     // (допустимо от <min> до <max>; <attribute>)", the range of a time as
     // times of day.
     QString problem(const QString &where, const QString &text) const;
+    // Why a decimal taken as `value` is not what the text said.
+    QString roundedProblem(const QString &where, const QString &text, qint64 value) const;
     // How a value of the rule is shown in a reason.
     QString shownValue(qint64 value) const;
+    // The field as a reason names it: "«<label>» <where>".
+    QString fieldText(const QString &where) const;
 
     // The one format of decimals (Hundredths) in documents and editors: "."
     // as the decimal point and no group separators, whatever the system

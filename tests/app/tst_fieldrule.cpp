@@ -65,6 +65,29 @@ void TestFieldRule::read_data()
     QTest::newRow("set-point not a number")
         << &setPoint << "nan"
         << "" << qint64(-1) << "«Уставка тока»: неверное значение «nan» (допустимо от 0.02 до 2.00; value)";
+    // Rounded to hundredths first, the range checked after, at both ends; a
+    // value taken only by rounding it is named.
+    const QString rounded = QStringLiteral("«Уставка тока»: значение «%1» округлено до «%2» (хранятся сотые; value)");
+    QTest::newRow("set-point trailing zeros are exact") << &setPoint << "0.120"
+                                                        << "" << qint64(12) << "";
+    QTest::newRow("set-point 0.123") << &setPoint << "0.123"
+                                     << "" << qint64(12) << rounded.arg("0.123", "0.12");
+    QTest::newRow("set-point 0.015 rounds up into range") << &setPoint << "0.015"
+                                                          << "" << qint64(2) << rounded.arg("0.015", "0.02");
+    QTest::newRow("set-point 0.0149 rounds below the range")
+        << &setPoint << "0.0149"
+        << "" << qint64(-1) << "«Уставка тока»: неверное значение «0.0149» (допустимо от 0.02 до 2.00; value)";
+    QTest::newRow("set-point 2.004") << &setPoint << "2.004"
+                                     << "" << qint64(200) << rounded.arg("2.004", "2.00");
+    QTest::newRow("set-point 2.005 rounds above the range")
+        << &setPoint << "2.005"
+        << "" << qint64(-1) << "«Уставка тока»: неверное значение «2.005» (допустимо от 0.02 до 2.00; value)";
+    QTest::newRow("set-point with an exponent") << &setPoint << "1.5e-1"
+                                                << "" << qint64(15) << "";
+    QTest::newRow("set-point too long to hold")
+        << &setPoint << "12345678901234567890.5"
+        << "" << qint64(-1)
+        << "«Уставка тока»: неверное значение «12345678901234567890.5» (допустимо от 0.02 до 2.00; value)";
     QTest::newRow("no label: the attribute") << &green << "10000"
                                              << "программы 2" << qint64(-1)
                                              << "«time» программы 2: неверное значение «10000» (допустимо от 0 до "
