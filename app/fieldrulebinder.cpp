@@ -1,0 +1,27 @@
+#include "fieldrulebinder.h"
+
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+#include <limits>
+
+namespace {
+
+int toInt(qint64 value)
+{
+    return static_cast<int>(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void FieldRuleBinder::bind(QSpinBox *box, const FieldRule &rule)
+{
+    box->setRange(toInt(rule.min), toInt(rule.max));
+}
+
+void FieldRuleBinder::bind(QDoubleSpinBox *box, const FieldRule &rule)
+{
+    box->setDecimals(rule.form == FieldRule::Hundredths ? 2 : 0);
+    const double scale = rule.form == FieldRule::Hundredths ? 100.0 : 1.0;
+    box->setRange(rule.min / scale, rule.max / scale);
+}
