@@ -6,15 +6,6 @@
 using namespace modb_lib;
 using namespace testframes;
 
-namespace {
-
-QVector<quint8> rtu(const QByteArray &hex)
-{
-    return withCrc(bytes(hex));
-}
-
-} // namespace
-
 // The request and answer checks of single frames, serial and TCP.
 class TestFrameCheck : public QObject
 {

@@ -11,15 +11,6 @@
 using namespace modb_lib;
 using namespace testframes;
 
-namespace {
-
-QVector<quint8> rtu(const QByteArray &hex)
-{
-    return withCrc(bytes(hex));
-}
-
-} // namespace
-
 class TestQMBPort : public QObject
 {
     Q_OBJECT

@@ -19,4 +19,10 @@ inline QVector<quint8> withCrc(QVector<quint8> frame)
     return frame;
 }
 
+// A serial frame from its hex text without the CRC.
+inline QVector<quint8> rtu(const QByteArray &hex)
+{
+    return withCrc(bytes(hex));
+}
+
 } // namespace testframes
