@@ -102,7 +102,8 @@ void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         answerMessage(box, reply);
     } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
-        m_seen.append({ QStringLiteral("input"), input->windowTitle(), input->labelText() });
+        m_seen.append(
+            { QStringLiteral("input"), input->windowTitle(), input->labelText(), QMessageBox::NoIcon, QString() });
         if (reply.accept && reply.path.isNull()) {
             input->setIntValue(reply.intValue);
             input->accept();
@@ -112,7 +113,7 @@ void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
     } else if (auto *file = qobject_cast<QFileDialog *>(modal)) {
         answerFile(file, reply);
     } else {
-        m_seen.append({ QStringLiteral("dialog"), modal->windowTitle(), QString() });
+        m_seen.append({ QStringLiteral("dialog"), modal->windowTitle(), QString(), QMessageBox::NoIcon, QString() });
         if (m_other) {
             // The handler decides when its dialog goes.
             mustClose = false;
@@ -154,7 +155,7 @@ void BoxAnswerer::answerMessage(QMessageBox *box, const Reply &reply)
 
 void BoxAnswerer::answerFile(QFileDialog *file, const Reply &reply)
 {
-    m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString() });
+    m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString(), QMessageBox::NoIcon, QString() });
     if (!reply.accept || reply.path.isEmpty()) {
         file->reject();
         return;
