@@ -148,8 +148,10 @@ bool Connection::identify(int slaveAddr, QString *message, QMBSyncPort *port)
         const int portStatus = p->status();
         if (portStatus > mbsSlaveException && portStatus < 0x200)
             text += QStringLiteral(". %1.").arg(tr("Обнаружен контроллер неизвестного типа"));
-        else if (portStatus == mbsBadCrc && p->packetStatus() != mpBadSlaveAddress)
-            // A sound answer from another address shows the wiring is right.
+        else if (portStatus == mbsBadCrc && p->packetStatus() != mpBadSlaveAddress
+            && p->packetStatus() != mpEchoedRequest)
+            // A sound answer from another address shows the wiring is right,
+            // and an echo of the request is no fault of the polarity.
             text += tr(". Возможно перепутана полярность подключения связи.");
     } else if (func->data().size() < 6) {
         text = tr("Обнаружен контроллер неизвестного типа");

@@ -3,6 +3,8 @@
 #include "modbusdata.h"
 #include "modbusstatus.h"
 
+#include <algorithm>
+
 namespace modb_lib {
 namespace FrameCheck {
 
@@ -95,14 +97,12 @@ int checkRequest(quint8 slaveAddr, const QVector<quint8> &request, int *expected
     return mpOk;
 }
 
-int checkResponse(const QVector<quint8> &answer, const QVector<quint8> &request, bool rtu)
+namespace {
+
+// The answer against a request that passed its own check; e is the expected
+// length of a serial answer (0: not fixed), d what TCP lacks of it.
+int checkAnswer(const QVector<quint8> &answer, const QVector<quint8> &request, bool rtu, int e, int d)
 {
-    const int d = rtu ? 0 : 2;
-    if (request.isEmpty())
-        return mpLessLength;
-    int e = 0;
-    if (const int s = checkRequest(request.at(0), request, &e, 0, rtu))
-        return s;
     const int n = answer.size();
     if (n < 4 - d)
         return mpLessLength;
@@ -167,6 +167,30 @@ int checkResponse(const QVector<quint8> &answer, const QVector<quint8> &request,
         break;
     }
     return mpOk;
+}
+
+bool startsWith(const QVector<quint8> &answer, const QVector<quint8> &request)
+{
+    return answer.size() >= request.size() && std::equal(request.constBegin(), request.constEnd(), answer.constBegin());
+}
+
+} // namespace
+
+int checkResponse(const QVector<quint8> &answer, const QVector<quint8> &request, bool rtu)
+{
+    const int d = rtu ? 0 : 2;
+    if (request.isEmpty())
+        return mpLessLength;
+    int e = 0;
+    if (const int s = checkRequest(request.at(0), request, &e, 0, rtu))
+        return s;
+    const int status = checkAnswer(answer, request, rtu, e, d);
+    // A sound answer may equal its request (functions 5, 6 and 8); one that
+    // fails and begins with the whole request is the line's echo of it, alone
+    // or ahead of the device's answer, and no fault of the device or of noise.
+    if (status != mpOk && rtu && startsWith(answer, request))
+        return mpEchoedRequest;
+    return status;
 }
 
 } // namespace FrameCheck

@@ -49,6 +49,9 @@ enum PacketStatusCode : int {
     mpBadData = 262,
     mpBroadcastRead = 263,
     mpOkSlaveException = 264,
+    // A serial answer that begins with the request just sent: the line hands
+    // back what was written (a two-wire adapter without echo suppression).
+    mpEchoedRequest = 265,
 };
 
 // Packet status passed by callers that want no packet text.

@@ -384,6 +384,8 @@ QString QMBPort::packetStatusText(int packetStatus)
         return tr("Широковещательный пакет при чтении");
     case mpOkSlaveException:
         return tr("Устройство возвратило ошибку");
+    case mpEchoedRequest:
+        return tr("Вместо ответа получен собственный запрос: линия возвращает отправленный запрос (эхо адаптера)");
     default:
         return QString();
     }
@@ -403,6 +405,9 @@ QString QMBPort::statusText(int status, const QString &errorText, int packetStat
         // A sound frame from another slave is no fault of the wiring.
         if (packetStatus == mpBadSlaveAddress)
             return tr("Ответ получен от устройства с другим адресом");
+        // Nor is a line that hands the request back.
+        if (packetStatus == mpEchoedRequest)
+            return packetStatusText(mpEchoedRequest);
         // A TCP frame has no checksum; the master keeps no packet status
         // there and the connection's text names the fault (the length).
         if (packetStatus == mpOk && !errorText.isEmpty())

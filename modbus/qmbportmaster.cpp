@@ -219,6 +219,11 @@ void QMBPortMaster::receive()
         log(1) << "resp broadcast read" << answerHex;
         m_result = mrBroadcastRead;
         break;
+    case mpEchoedRequest:
+        // The line echoes every send: sending again would only echo again.
+        log(1) << "resp echo of the request" << answerHex;
+        m_result = mrEchoedRequest;
+        break;
     case mpOkSlaveException: {
         dropCrc();
         const int code = m_data_read.value(2);
@@ -387,6 +392,7 @@ ModbusStatus QMBPortMaster::resultToStatus(int masterResult)
     case mrBadCrc:
     case mrOtherSlave:
     case mrBadLength:
+    case mrEchoedRequest:
         return mbsBadCrc;
     case mrBadFunction:
     case mrBadData:

@@ -31,6 +31,7 @@ public:
         mrBadData = 21,
         mrPortError = 23,
         mrBroadcastRead = 24,
+        mrEchoedRequest = 25,
         mrNoConnection = 32,
     };
     enum RequestState { rsBusy = 0, rsReadyToSend = 1, rsAnswerReady = 2, rsError = 3, rsDone = 4 };

@@ -47,6 +47,8 @@ private slots:
     void serialLink_identifiesAndReads();
     void serialLink_badCrcHintsAtPolarity();
     void serialLink_answerFromOtherAddressSaysSo();
+    void serialLink_echoingLineSaysSo_data();
+    void serialLink_echoingLineSaysSo();
     void serialLink_silentDevice();
     void serialPortInUse_isRefused();
     void invalidGatewayAddress_isRefused_data();
@@ -195,6 +197,49 @@ void TestConnection::serialLink_answerFromOtherAddressSaysSo()
     // A sound frame: the wiring is right, the address is not.
     QCOMPARE(link.connectToController(), QStringLiteral("Ответ получен от устройства с другим адресом"));
     QVERIFY(!link.m_port);
+}
+
+// A two-wire adapter without echo suppression hands every request back: the
+// text names the echo (not noise nor polarity), and the request is sent once.
+void TestConnection::serialLink_echoingLineSaysSo_data()
+{
+    QTest::addColumn<int>("slave");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("poll");
+    QTest::newRow("connect, answer behind the echo") << 1 << 0 << false;
+    QTest::newRow("connect, no device at the address") << 5 << 0 << false;
+    QTest::newRow("connect, answer after the gap") << 1 << 100 << false;
+    QTest::newRow("poll, answer behind the echo") << 1 << 0 << true;
+}
+
+void TestConnection::serialLink_echoingLineSaysSo()
+{
+    QFETCH(int, slave);
+    QFETCH(int, delayMs);
+    QFETCH(bool, poll);
+    const QString echoText = QStringLiteral(
+        "Вместо ответа получен собственный запрос: линия возвращает отправленный запрос (эхо адаптера)");
+    m_params.useSerial(m_sim->startRtu());
+    m_params.slave = slave;
+    if (delayMs > 0)
+        m_sim->inject(SimFault::delay(delayMs));
+    Connection link;
+    link.setParameters(&m_params);
+    QString text;
+    if (poll) {
+        QCOMPARE(link.connectToController(), QString());
+        m_sim->clearLog();
+        m_sim->setRtuEcho(true);
+        std::unique_ptr<QFuncReadHoldingReg> read(QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port));
+        QCOMPARE(read->exec(), 17);
+        text = read->errorText();
+    } else {
+        m_sim->setRtuEcho(true);
+        text = link.connectToController();
+        QVERIFY(!link.m_port);
+    }
+    QCOMPARE(text, echoText);
+    QCOMPARE(m_sim->requestCount(), 1);
 }
 
 void TestConnection::serialLink_silentDevice()

@@ -101,6 +101,16 @@ void TestFrameCheck::checkResponse_data()
     QTest::newRow("diagnostics echo differs") << rtu("01080000abce") << rtu("01080000abcd") << true << 262;
     QTest::newRow("coils, byte count") << rtu("0101020502") << rtu("01010000000a") << true << 0;
     QTest::newRow("coils, wrong byte count") << rtu("01010105 02") << rtu("01010000000a") << true << 261;
+    // A line that hands every request back: the echo alone or ahead of the
+    // answer is named as such; an answer that is an echo by the protocol passes.
+    QTest::newRow("echo of a read") << readOne << readOne << true << 265;
+    QTest::newRow("echo, then the answer") << readOne + rtu("01030200ff") << readOne << true << 265;
+    QTest::newRow("echo of a write") << rtu("011000010001021234") << rtu("011000010001021234") << true << 265;
+    QTest::newRow("echo of a slave id request") << rtu("0111") << rtu("0111") << true << 265;
+    QTest::newRow("diagnostics echo") << rtu("01080000abcd") << rtu("01080000abcd") << true << 0;
+    QTest::newRow("echo of a refused request") << bytes("010300000001ffff") << bytes("010300000001ffff") << true << 259;
+    QTest::newRow("read that starts like the request") << rtu("0103000000") << readOne << true << 261;
+    QTest::newRow("TCP echo of a read") << bytes("010300000001") << bytes("010300000001") << false << 258;
 }
 
 void TestFrameCheck::checkResponse()

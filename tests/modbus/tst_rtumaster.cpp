@@ -171,6 +171,13 @@ void TestRtuMaster::faultyAnswers_data()
     QTest::newRow("other slave") << QList<QVector<quint8>> { withCrc(bytes("020304000a000b")) } << 17 << 1
                                  << QStringLiteral("Ответ получен от устройства с другим адресом");
     QTest::newRow("too long") << QList<QVector<quint8>> { withCrc(bytes("010306000a000b000c")) } << 17 << 1 << crcText;
+    // A line that hands the request back: sending again would only echo again.
+    const QString echoText = QStringLiteral(
+        "Вместо ответа получен собственный запрос: линия возвращает отправленный запрос (эхо адаптера)");
+    QTest::newRow("echo alone") << QList<QVector<quint8>> { withCrc(readTwo), withCrc(readTwo), withCrc(readTwo) } << 17
+                                << 1 << echoText;
+    QTest::newRow("echo, then the answer")
+        << QList<QVector<quint8>> { withCrc(readTwo) + withCrc(readTwoAnswer) } << 17 << 1 << echoText;
     QTest::newRow("byte count mismatch") << QList<QVector<quint8>> {
         withCrc(bytes("010302000a000b"))
     } << 544 << 1 << QStringLiteral("Устройство отвечает не в соответствии с протоколом - Несовпадение полей пакета");
@@ -428,7 +435,7 @@ void TestRtuMaster::privilegeCode_isMaskedInEchoesOfTheRequest_data()
     const QVector<quint8> write6 = bytes("0106e70c2e69");
     const QVector<quint8> echo16 = withCrc(write16);
     const QVector<quint8> echo6 = withCrc(write6);
-    // A line that returns the request ahead of the answer: one packet, a bad CRC, three sends.
+    // A line that returns the request ahead of the answer: one packet, the echo, one send.
     QTest::newRow("function 16 on an echoing line")
         << write16 << QList<QVector<quint8>> { echo16 + withCrc(write16.mid(0, 6)), echo16, echo16 } << 17;
     QTest::newRow("function 6 on an echoing line")
