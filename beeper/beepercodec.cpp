@@ -1,6 +1,7 @@
 #include "beepercodec.h"
 
 #include "bcd.h"
+#include "beeperrules.h"
 
 #include <QCoreApplication>
 
@@ -154,9 +155,9 @@ BeeperScheduleRecord takeRow(
         return record;
     const QString where = rowName(number);
     if (record.activated) {
-        record.start = takeTime(startRule, bytes.at(0), bytes.at(1), kept.start, where, problems);
-        record.end = takeTime(endRule, bytes.at(2), bytes.at(3), kept.end, where, problems);
-        record.week = static_cast<quint8>(weekRule.checked(record.week, where, problems, kept.week));
+        record.start = takeTime(BeeperRules::start, bytes.at(0), bytes.at(1), kept.start, where, problems);
+        record.end = takeTime(BeeperRules::end, bytes.at(2), bytes.at(3), kept.end, where, problems);
+        record.week = static_cast<quint8>(BeeperRules::week.checked(record.week, where, problems, kept.week));
         // Refused times and days may leave none: written so, the row is all
         // zeros, which the device takes as unused. It is shown as the device
         // will hold it, not as active with nothing to sound on.
@@ -165,7 +166,7 @@ BeeperScheduleRecord takeRow(
         record.start = kept.start;
         record.end = kept.end;
     }
-    record.volume = static_cast<int>(rowVolumeRule.checked(record.volume, where, problems, kept.volume));
+    record.volume = static_cast<int>(BeeperRules::rowVolume.checked(record.volume, where, problems, kept.volume));
     return record;
 }
 
@@ -194,12 +195,12 @@ void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringLis
         *held = static_cast<int>(rule.checked(value, QString(), problems, *held));
     };
     if (read.settings.size() >= 3) {
-        take(read.settings.at(0), mainVolumeRule, &settings->mainVolume);
-        take(read.settings.at(1), beepTimeRule, &settings->beepTime);
-        take(read.settings.at(2), ringtoneRule, &settings->ringtone);
+        take(read.settings.at(0), BeeperRules::mainVolume, &settings->mainVolume);
+        take(read.settings.at(1), BeeperRules::beepTime, &settings->beepTime);
+        take(read.settings.at(2), BeeperRules::ringtone, &settings->ringtone);
     }
     if (read.clock.size() >= clockCount)
-        take(timeZoneFromRegister(read.clock.at(4)), timeZoneRule, &settings->timeZone);
+        take(timeZoneFromRegister(read.clock.at(4)), BeeperRules::timeZone, &settings->timeZone);
     // The schedule is taken whole or not at all, as its page takes it; the
     // reasons of a short block are still told.
     const QVector<BeeperScheduleRecord> rows = takeSchedule(read.schedule, settings->schedule, problems);
@@ -214,23 +215,24 @@ int timeZoneFromRegister(quint16 value)
 
 int mainVolumeOrDefault(int value)
 {
-    return mainVolumeRule.accepts(value) ? value : BeeperSettings().mainVolume;
+    return BeeperRules::mainVolume.accepts(value) ? value : BeeperSettings().mainVolume;
 }
 
 int beepTimeOrDefault(int value)
 {
     // One past the box's maximum passes too: the box then holds it at its maximum.
-    return beepTimeRule.accepts(value) || value == beepTimeRule.max + 1 ? value : BeeperSettings().beepTime;
+    return BeeperRules::beepTime.accepts(value) || value == BeeperRules::beepTime.max + 1 ? value
+                                                                                          : BeeperSettings().beepTime;
 }
 
 int ringtoneOrDefault(int value)
 {
-    return ringtoneRule.accepts(value) ? value : BeeperSettings().ringtone;
+    return BeeperRules::ringtone.accepts(value) ? value : BeeperSettings().ringtone;
 }
 
 int timeZoneOrDefault(int value)
 {
-    return timeZoneRule.accepts(value) ? value : BeeperSettings().timeZone;
+    return BeeperRules::timeZone.accepts(value) ? value : BeeperSettings().timeZone;
 }
 
 int roundVolumeDown(int value)

@@ -2,18 +2,15 @@
 
 #include "beeperschedulerecord.h"
 #include "beepersettings.h"
-#include "fieldrule.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
 
-#include <limits>
-
 // The pure computations of the sound-signal device kind: the BCD and weekday
-// codecs of its schedule registers, the settings as register blocks and the
-// rules of their fields. No widget is involved.
+// codecs of its schedule registers and the settings as register blocks, read
+// through the rules of their fields. No widget is involved.
 namespace BeeperCodec {
 
 constexpr int scheduleRows = BeeperSettings::scheduleRows;
@@ -48,27 +45,6 @@ QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone);
 QVector<quint16> encodeSettings(const BeeperSettings &settings);
 // The time zone register holds a signed number.
 int timeZoneFromRegister(quint16 value);
-
-// The rules of the configuration page's values and of a schedule row's: the
-// range is the one its widget accepts, the label the one its page shows. A
-// document and a device read give a value only within it.
-constexpr FieldRule mainVolumeRule { "mainVolume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "80" };
-constexpr FieldRule beepTimeRule { "beepTime", QT_TRANSLATE_NOOP("FieldRule", "Частый повтор сигнала"), 0, 99 };
-// The three entries of the list, 1 first; a missing ringtone is the first.
-constexpr FieldRule ringtoneRule { "ringtone", QT_TRANSLATE_NOOP("FieldRule", "Рингтон"), 1, 3, "1" };
-constexpr FieldRule timeZoneRule { "timezone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
-// A row's box and its number stand in the column "Программа"; the label
-// shows whatever number it is given.
-constexpr FieldRule activatedRule { "activated", QT_TRANSLATE_NOOP("FieldRule", "Программа"), 0, 1 };
-constexpr FieldRule numberRule { "number", QT_TRANSLATE_NOOP("FieldRule", "Программа"), std::numeric_limits<int>::min(),
-    std::numeric_limits<int>::max() };
-constexpr FieldRule startRule { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало события"), 0, 24 * 3600 * 1000 - 1, "0",
-    FieldRule::DayMilliseconds };
-constexpr FieldRule endRule { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец события"), 0, 24 * 3600 * 1000 - 1, "0",
-    FieldRule::DayMilliseconds };
-constexpr FieldRule rowVolumeRule { "volume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "50" };
-// Seven day boxes, bit 7 none.
-constexpr FieldRule weekRule { "week", QT_TRANSLATE_NOOP("FieldRule", "Выполнять в дни"), 0, 0x7F };
 
 // A row's time as its rule takes it: milliseconds since midnight, -1 for no
 // time, which no rule accepts.

@@ -1,6 +1,7 @@
 #include "beeperdocument.h"
 
 #include "beepercodec.h"
+#include "beeperrules.h"
 #include "documentnumbers.h"
 #include "documenttypes.h"
 #include "documentwriter.h"
@@ -30,10 +31,10 @@ void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList
     auto take = [&](const FieldRule &rule, int *value) {
         *value = static_cast<int>(rule.valueOf(config, QString(), problems, *value));
     };
-    take(beepTimeRule, &settings.beepTime);
-    take(timeZoneRule, &settings.timeZone);
-    take(ringtoneRule, &settings.ringtone);
-    take(mainVolumeRule, &settings.mainVolume);
+    take(BeeperRules::beepTime, &settings.beepTime);
+    take(BeeperRules::timeZone, &settings.timeZone);
+    take(BeeperRules::ringtone, &settings.ringtone);
+    take(BeeperRules::mainVolume, &settings.mainVolume);
 }
 
 // The rows by position. A schedule of another length than the device's is
@@ -71,8 +72,9 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     QXmlStreamWriter &xml = document.xml();
 
     xml.writeEmptyElement(QStringLiteral("config"));
-    const FieldValue config[] = { { beepTimeRule, settings.beepTime }, { timeZoneRule, settings.timeZone },
-        { ringtoneRule, settings.ringtone }, { mainVolumeRule, settings.mainVolume } };
+    const FieldValue config[]
+        = { { BeeperRules::beepTime, settings.beepTime }, { BeeperRules::timeZone, settings.timeZone },
+              { BeeperRules::ringtone, settings.ringtone }, { BeeperRules::mainVolume, settings.mainVolume } };
     for (const FieldValue &field : config)
         xml.writeAttribute(field.rule.attributeName(), QString::number(field.value));
 
@@ -123,12 +125,12 @@ BeeperScheduleRecord BeeperDocument::recordFromElement(
 {
     auto read = [&](const FieldRule &rule, qint64 held) { return rule.valueOf(element, what, problems, held); };
     BeeperScheduleRecord record;
-    record.activated = read(activatedRule, kept.activated) != 0;
-    record.number = static_cast<int>(read(numberRule, kept.number));
-    record.start = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(startRule, msecsOf(kept.start))));
-    record.end = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(endRule, msecsOf(kept.end))));
-    record.volume = static_cast<int>(read(rowVolumeRule, kept.volume));
-    record.week = static_cast<quint8>(read(weekRule, kept.week));
+    record.activated = read(BeeperRules::activated, kept.activated) != 0;
+    record.number = static_cast<int>(read(BeeperRules::number, kept.number));
+    record.start = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(BeeperRules::start, msecsOf(kept.start))));
+    record.end = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(BeeperRules::end, msecsOf(kept.end))));
+    record.volume = static_cast<int>(read(BeeperRules::rowVolume, kept.volume));
+    record.week = static_cast<quint8>(read(BeeperRules::week, kept.week));
     return record;
 }
 
@@ -136,8 +138,9 @@ QVector<QPair<QString, QString>> BeeperDocument::recordAttributes(const BeeperSc
 {
     const int start = record.start.isValid() ? record.start.msecsSinceStartOfDay() : 0;
     const int end = record.end.isValid() ? record.end.msecsSinceStartOfDay() : 0;
-    const FieldValue fields[] = { { activatedRule, record.activated ? 1 : 0 }, { numberRule, record.number },
-        { startRule, start }, { endRule, end }, { rowVolumeRule, record.volume }, { weekRule, record.week } };
+    const FieldValue fields[] = { { BeeperRules::activated, record.activated ? 1 : 0 },
+        { BeeperRules::number, record.number }, { BeeperRules::start, start }, { BeeperRules::end, end },
+        { BeeperRules::rowVolume, record.volume }, { BeeperRules::week, record.week } };
     QVector<QPair<QString, QString>> attributes;
     for (const FieldValue &field : fields)
         attributes.append({ field.rule.attributeName(), QString::number(field.value) });

@@ -1,12 +1,18 @@
-// A reason names a field as its page does and allows what its editor allows:
-// each rule of the sound-signal kind against the form that shows the field.
+// Every rule of the sound-signal kind against the page that shows its field
+// and against both readers: the label is the page's, the editor allows what
+// the rule allows, and a document or a device that gives one value outside a
+// field leaves the project as it was and names that field.
 
 #include "beepercodec.h"
 #include "beeperconfig.h"
+#include "beeperdocument.h"
+#include "beeperrules.h"
 #include "beeperschedule.h"
+#include "beepersettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDomDocument>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -14,7 +20,23 @@
 
 #include <memory>
 
+namespace {
+
+// One value put into a block of a device read: bytes from a byte offset, and
+// how the reason shows the value.
+struct DeviceValue
+{
+    int block; // 0 settings, 1 clock, 2 schedule
+    int offset;
+    QVector<quint8> bytes;
+    QString shown;
+};
+
+} // namespace
+
 Q_DECLARE_METATYPE(const FieldRule *)
+Q_DECLARE_METATYPE(DeviceValue)
+Q_DECLARE_METATYPE(QVector<DeviceValue>)
 
 namespace {
 
@@ -48,18 +70,55 @@ bool editorRange(const QObject *editor, qint64 *min, qint64 *max)
     return true;
 }
 
+// A new project's document with one attribute of the first `tag` element set.
+QDomDocument documentWith(const QString &tag, const QString &attribute, const QString &text)
+{
+    QDomDocument document;
+    document.setContent(BeeperDocument::write(BeeperSettings()));
+    document.elementsByTagName(tag).at(0).toElement().setAttribute(attribute, text);
+    return document;
+}
+
+// A device that holds a new project's values, with bytes put into one block.
+BeeperCodec::DeviceRead deviceWith(const QVector<DeviceValue> &values)
+{
+    const BeeperSettings settings;
+    QVector<QVector<quint16>> blocks { BeeperCodec::encodeSettings(settings) << 0,
+        QVector<quint16>(BeeperCodec::clockCount, 0), BeeperCodec::encodeSchedule(settings.schedule) };
+    for (const DeviceValue &value : values) {
+        QVector<quint16> &block = blocks[value.block];
+        for (int i = 0; i < value.bytes.size(); ++i) {
+            const int byte = value.offset + i;
+            quint16 &reg = block[byte / 2];
+            reg = byte % 2 ? quint16((reg & 0xFF00) | value.bytes.at(i))
+                           : quint16((reg & 0x00FF) | value.bytes.at(i) << 8);
+        }
+    }
+    return { blocks.at(0), blocks.at(1), blocks.at(2) };
+}
+
+DeviceValue reg(int block, int index, int value, const QString &shown)
+{
+    return { block, 2 * index, { quint8(quint16(value) >> 8), quint8(value & 0xFF) }, shown };
+}
+
+DeviceValue rowBytes(int offset, QVector<quint8> bytes, const QString &shown)
+{
+    return { 2, offset, std::move(bytes), shown };
+}
+
 } // namespace
 
-class TestBeeperFieldLabels : public QObject
+class TestBeeperRules : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void rule_namesTheFieldAsItsPageDoesAndTakesItsEditorsRange_data();
-    void rule_namesTheFieldAsItsPageDoesAndTakesItsEditorsRange();
+    void rule_holdsOnPageEditorAndBothReaders_data();
+    void rule_holdsOnPageEditorAndBothReaders();
 };
 
-void TestBeeperFieldLabels::rule_namesTheFieldAsItsPageDoesAndTakesItsEditorsRange_data()
+void TestBeeperRules::rule_holdsOnPageEditorAndBothReaders_data()
 {
     QTest::addColumn<const FieldRule *>("rule");
     QTest::addColumn<QString>("page");
@@ -67,36 +126,62 @@ void TestBeeperFieldLabels::rule_namesTheFieldAsItsPageDoesAndTakesItsEditorsRan
     // The first one on the page, the schedule's rows being alike; none for a
     // field of no editor of its own.
     QTest::addColumn<QString>("editor");
+    // The document element that holds the field, and how a reason places it.
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("where");
+    // A device value just past each bound the device can hold; none for a
+    // field that is not read from the device.
+    QTest::addColumn<QVector<DeviceValue>>("device");
+
+    const QString config;
+    const QString row1 = BeeperCodec::rowName(1);
     const struct
     {
         const FieldRule *rule;
         const char *page;
         const char *label;
         const char *editor;
+        const char *element;
+        QString where;
+        QVector<DeviceValue> device;
     } fields[] = {
-        { &BeeperCodec::mainVolumeRule, "config", "label_volume", "mainVolume" },
-        { &BeeperCodec::beepTimeRule, "config", "label_beepTime", "beepTime" },
-        { &BeeperCodec::ringtoneRule, "config", "label_ringtone", "ringtoneSelect" },
-        { &BeeperCodec::timeZoneRule, "config", "label_timezone", "timezone" },
-        { &BeeperCodec::activatedRule, "schedule", "label_program", "enableElement" },
-        { &BeeperCodec::numberRule, "schedule", "label_program", "" },
-        { &BeeperCodec::startRule, "schedule", "label_start", "startTime" },
-        { &BeeperCodec::endRule, "schedule", "label_end", "endTime" },
-        { &BeeperCodec::rowVolumeRule, "schedule", "label_volume", "volume" },
-        { &BeeperCodec::weekRule, "schedule", "label_days", "" },
+        { &BeeperRules::mainVolume, "config", "label_volume", "mainVolume", "config", config,
+            { reg(0, 0, 101, "101"), reg(0, 0, 0xFFFF, "65535") } },
+        { &BeeperRules::beepTime, "config", "label_beepTime", "beepTime", "config", config,
+            { reg(0, 1, 100, "100"), reg(0, 1, 0xFFFF, "65535") } },
+        { &BeeperRules::ringtone, "config", "label_ringtone", "ringtoneSelect", "config", config,
+            { reg(0, 2, 0, "0"), reg(0, 2, 4, "4") } },
+        { &BeeperRules::timeZone, "config", "label_timezone", "timezone", "config", config,
+            { reg(1, 4, -13, "-13"), reg(1, 4, 13, "13") } },
+        // Whether a device row is active follows from its bytes.
+        { &BeeperRules::activated, "schedule", "label_program", "enableElement", "element", row1, {} },
+        { &BeeperRules::number, "schedule", "label_program", "", "element", row1, {} },
+        // A device time cannot lie below 00:00.
+        { &BeeperRules::start, "schedule", "label_start", "startTime", "element", row1,
+            { rowBytes(0, { 0x24, 0x00 }, "24:00") } },
+        { &BeeperRules::end, "schedule", "label_end", "endTime", "element", row1,
+            { rowBytes(2, { 0x23, 0x60 }, "23:60") } },
+        { &BeeperRules::rowVolume, "schedule", "label_volume", "volume", "element", row1,
+            { rowBytes(5, { 101 }, "101") } },
+        { &BeeperRules::week, "schedule", "label_days", "", "element", row1, { rowBytes(4, { 0x80 }, "128") } },
     };
     for (const auto &f : fields) {
         QTest::addRow("%s", f.rule->attribute)
-            << f.rule << QString::fromLatin1(f.page) << QString::fromLatin1(f.label) << QString::fromLatin1(f.editor);
+            << f.rule << QString::fromLatin1(f.page) << QString::fromLatin1(f.label) << QString::fromLatin1(f.editor)
+            << QString::fromLatin1(f.element) << f.where << f.device;
     }
 }
 
-void TestBeeperFieldLabels::rule_namesTheFieldAsItsPageDoesAndTakesItsEditorsRange()
+void TestBeeperRules::rule_holdsOnPageEditorAndBothReaders()
 {
     QFETCH(const FieldRule *, rule);
     QFETCH(QString, page);
     QFETCH(QString, label);
     QFETCH(QString, editor);
+    QFETCH(QString, element);
+    QFETCH(QString, where);
+    QFETCH(QVector<DeviceValue>, device);
+
     const std::unique_ptr<QWidget> form = ::page(page);
     const QLabel *shown = form->findChild<QLabel *>(label);
     QVERIFY2(shown, qPrintable(label));
@@ -106,16 +191,36 @@ void TestBeeperFieldLabels::rule_namesTheFieldAsItsPageDoesAndTakesItsEditorsRan
         text.chop(1);
     QCOMPARE(rule->labelText(), text);
 
-    if (editor.isEmpty())
-        return;
-    const QObject *edited = form->findChild<QObject *>(editor);
-    QVERIFY2(edited, qPrintable(editor));
-    qint64 min = 0;
-    qint64 max = 0;
-    QVERIFY2(editorRange(edited, &min, &max), qPrintable(editor));
-    QCOMPARE(rule->min, min);
-    QCOMPARE(rule->max, max);
+    if (!editor.isEmpty()) {
+        const QObject *edited = form->findChild<QObject *>(editor);
+        QVERIFY2(edited, qPrintable(editor));
+        qint64 min = 0;
+        qint64 max = 0;
+        QVERIFY2(editorRange(edited, &min, &max), qPrintable(editor));
+        QCOMPARE(min, rule->min);
+        QCOMPARE(max, rule->max);
+    }
+
+    // The document: just past each bound is refused with the rule's reason,
+    // and the project keeps what it held.
+    for (const qint64 past : { rule->min - 1, rule->max + 1 }) {
+        const QString value = QString::number(past);
+        BeeperSettings settings;
+        QStringList problems;
+        BeeperDocument::read(settings, documentWith(element, rule->attributeName(), value), &problems);
+        QCOMPARE(problems, QStringList { rule->problem(where, value) });
+        QCOMPARE(settings, BeeperSettings());
+    }
+
+    // The device the same.
+    for (const DeviceValue &value : qAsConst(device)) {
+        BeeperSettings settings;
+        QStringList problems;
+        BeeperCodec::takeDeviceRead(deviceWith({ value }), &settings, &problems);
+        QCOMPARE(problems, QStringList { rule->problem(where, value.shown) });
+        QCOMPARE(settings, BeeperSettings());
+    }
 }
 
-QTEST_MAIN(TestBeeperFieldLabels)
-#include "tst_beeperfieldlabels.moc"
+QTEST_MAIN(TestBeeperRules)
+#include "tst_beeperrules.moc"
