@@ -186,7 +186,7 @@ void OutputPageBase::on_pushButton_auto_clicked(bool checked)
     writeWorkMode(1, checked);
 }
 
-void OutputPageBase::writeWorkMode(int mode, bool checked)
+void OutputPageBase::privilegedWrite(const std::function<void(Velkorn *, ProjectOstrel *, const LoopGuard &)> &write)
 {
     Velkorn *window = mainWindow();
     ProjectOstrel *p = project();
@@ -197,32 +197,35 @@ void OutputPageBase::writeWorkMode(int mode, bool checked)
     // The controller takes live commands only with privileges; a refusal has
     // shown its own warning and the write is tried all the same.
     p->beginPrivilegedWrite();
-    if (!guard.intact() || !checked)
+    if (!guard.intact())
         return;
-    p->writeWorkMode(mode);
-    if (!guard.alive())
-        return;
-    updateMode();
-    // A refused write left the controller's mode, and the cache, as they were.
-    showWorkMode(p->workMode);
+    write(window, p, guard);
+}
+
+void OutputPageBase::writeWorkMode(int mode, bool checked)
+{
+    privilegedWrite([this, mode, checked](Velkorn *, ProjectOstrel *p, const LoopGuard &guard) {
+        // Releasing a mode button asks for privileges and writes nothing.
+        if (!checked)
+            return;
+        p->writeWorkMode(mode);
+        if (!guard.alive())
+            return;
+        updateMode();
+        // A refused write left the controller's mode, and the cache, as they were.
+        showWorkMode(p->workMode);
+    });
 }
 
 void OutputPageBase::on_control_rele_clicked(bool checked)
 {
-    Velkorn *window = mainWindow();
-    ProjectOstrel *p = project();
-    if (!p || !window->connection.isConnected(false))
-        return;
-    LiveCommands::Scope command(this, &m_commands);
-    LoopGuard guard({ this, p }, &window->connection);
-    p->beginPrivilegedWrite();
-    if (!guard.intact())
-        return;
-    const QString error = p->writeHoldingRegisters(LiveDecode::RelayRegister, { quint16(checked ? 1 : 0) });
-    if (!guard.alive())
-        return;
-    if (!error.isEmpty())
-        MessageSink::warning(this, tr("Ошибка"), tr("Ошибка записи состояния силового реле. %1").arg(error));
+    privilegedWrite([this, checked](Velkorn *, ProjectOstrel *p, const LoopGuard &guard) {
+        const QString error = p->writeHoldingRegisters(LiveDecode::RelayRegister, { quint16(checked ? 1 : 0) });
+        if (!guard.alive())
+            return;
+        if (!error.isEmpty())
+            MessageSink::warning(this, tr("Ошибка"), tr("Ошибка записи состояния силового реле. %1").arg(error));
+    });
 }
 
 void OutputPageBase::writeOutputStates()
@@ -232,19 +235,12 @@ void OutputPageBase::writeOutputStates()
         if (plates.at(i)->isControlled())
             mask |= quint64(1) << i;
     }
-    Velkorn *window = mainWindow();
-    ProjectOstrel *p = project();
-    if (!p || !window->connection.isConnected(false))
-        return;
-    LiveCommands::Scope command(this, &m_commands);
-    LoopGuard guard({ this, p }, &window->connection);
-    p->beginPrivilegedWrite();
-    if (!guard.intact())
-        return;
-    const QString error = DeviceAccess(window->connection)
-                              .writeHoldingBytes(LiveDecode::OutputMaskRegister, LiveDecode::outputMaskBytes(mask));
-    if (!guard.alive())
-        return;
-    if (!error.isEmpty())
-        MessageSink::warning(window, tr("Ошибка"), tr("Ошибка записи состояния выхода. %1").arg(error));
+    privilegedWrite([mask](Velkorn *window, ProjectOstrel *, const LoopGuard &guard) {
+        const QString error = DeviceAccess(window->connection)
+                                  .writeHoldingBytes(LiveDecode::OutputMaskRegister, LiveDecode::outputMaskBytes(mask));
+        if (!guard.alive())
+            return;
+        if (!error.isEmpty())
+            MessageSink::warning(window, tr("Ошибка"), tr("Ошибка записи состояния выхода. %1").arg(error));
+    });
 }

@@ -8,13 +8,17 @@
 #include <QTimer>
 #include <QVector>
 
+#include <functional>
+
 class DebugOutPlate;
+class LoopGuard;
 class ProjectOstrel;
 class QAbstractButton;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class Velkorn;
 
 // The behaviour of the live output page of both main controller kinds: the
 // poll of registers 0-31 and coils 0-189, its decoding onto the tiles, the
@@ -94,6 +98,11 @@ protected:
 
 private:
     ProjectOstrel *project() const;
+    // Runs a live write of the page: on an open link to the project's
+    // controller, as a command of the page, after the privilege request and
+    // while the page, the project and the link are still there. `write` gets
+    // the guard to ask after its own request.
+    void privilegedWrite(const std::function<void(Velkorn *, ProjectOstrel *, const LoopGuard &)> &write);
     void writeWorkMode(int mode, bool checked);
     // Checks the mode button that stands for the mode.
     void showWorkMode(int mode);
