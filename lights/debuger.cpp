@@ -17,6 +17,7 @@
 #include "velkorn.h"
 #include "waitscope.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -118,6 +119,8 @@ void Debuger::leavePage()
 void Debuger::restartPolling()
 {
     m_timer->stop();
+    if (m_pollingStopped)
+        showPollingStopped(false);
     const bool running = m_mode == 1;
     // While the controller runs its own program the outputs cannot be forced.
     m_timer->start(running ? fastInterval : slowInterval);
@@ -137,8 +140,40 @@ void Debuger::setGpsCoordinates(const QString &text)
 
 void Debuger::pollFailed(const QString &error)
 {
+    // No tick may start another poll while the box is open.
     m_timer->stop();
-    MessageSink::warning(m_mainWindow, tr("Ошибка"), tr("Ошибка чтения состояния выхода. %1").arg(error));
+    const LoopGuard guard(this);
+    const QMessageBox::StandardButton answer = MessageSink::warningQuestion(m_mainWindow, tr("Ошибка"),
+        tr("Ошибка чтения состояния выхода. %1").arg(error), QMessageBox::Retry | QMessageBox::Cancel);
+    if (!guard.alive())
+        return;
+    // The next tick tries again, unless the page was left meanwhile.
+    if (answer == QMessageBox::Retry && isVisiblePage()) {
+        restartPolling();
+        return;
+    }
+    // Cancel (also the Escape key), or a page left meanwhile: polling stays
+    // off until the page is shown again.
+    m_timer->stop();
+    showPollingStopped(true);
+}
+
+void Debuger::showPollingStopped(bool stopped)
+{
+    // What the page last read stays, faded, so that it is not taken for the controller's present state.
+    m_pollingStopped = stopped;
+    for (QWidget *values : { static_cast<QWidget *>(ui->infoBox), static_cast<QWidget *>(ui->widgetsGrid),
+             static_cast<QWidget *>(ui->gpsCoords) }) {
+        QGraphicsOpacityEffect *fade = nullptr;
+        if (stopped) {
+            fade = new QGraphicsOpacityEffect(values);
+            fade->setOpacity(0.4);
+        }
+        // The widget deletes the effect it had.
+        values->setGraphicsEffect(fade);
+    }
+    // The controller's state is unknown again until the next poll.
+    ui->label_state->setText(stopped ? tr("Опрос остановлен") : QStringLiteral("-"));
 }
 
 void Debuger::readCurrentParameters()
@@ -261,8 +296,12 @@ void Debuger::setMode(int mode)
     }
     if (!guard.intact())
         return;
+    // The write brings the page back to life, unless its poll fails and the
+    // engineer stops polling there.
+    if (m_pollingStopped)
+        showPollingStopped(false);
     readCurrentParameters();
-    if (!guard.alive())
+    if (!guard.alive() || m_pollingStopped)
         return;
     loadPage();
 }
@@ -339,6 +378,8 @@ void Debuger::on_pushButton_ReadJurnal_clicked()
     if (!guard.intact() || error.isEmpty())
         return;
     MessageSink::warning(window, tr("Ошибка"), tr("Ошибка чтения журнала аварий. %1").arg(error));
-    if (guard.alive())
-        m_timer->stop();
+    if (!guard.alive())
+        return;
+    m_timer->stop();
+    showPollingStopped(true);
 }

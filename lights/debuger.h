@@ -49,6 +49,7 @@ public slots:
 private:
     void poll();
     void pollFailed(const QString &error);
+    void showPollingStopped(bool stopped);
 
     Ui::Debuger *ui;
     QStandardItemModel *m_journalModel;
@@ -58,4 +59,6 @@ private:
     int m_mode = 0;
     QTimer *m_timer;
     bool m_polling = false;
+    // A failure stopped the polling; the page shows it until it polls again.
+    bool m_pollingStopped = false;
 };

@@ -11,6 +11,7 @@
 #include "windowrig.h"
 
 #include <QCheckBox>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +104,25 @@ void afterFirstRecord(LightsWindow &w, std::function<void()> work)
     });
 }
 
+// The parts of the page that show what the controller reported and are
+// faded while polling is stopped.
+QStringList fadedValues(const LightsWindow &w)
+{
+    QStringList faded;
+    for (const char *name : { "infoBox", "widgetsGrid", "gpsCoords" }) {
+        if (w.debugPage->findChild<QWidget *>(QLatin1String(name))->graphicsEffect())
+            faded << QLatin1String(name);
+    }
+    return faded;
+}
+
+const QStringList allValues { "infoBox", "widgetsGrid", "gpsCoords" };
+
+bool polledState(const LightsWindow &w)
+{
+    return w.requests().contains(QStringLiteral("fc3 0+10"));
+}
+
 bool hasErrorPicture(DebugWidget *tile)
 {
     return !tile->findChild<QLabel *>(QStringLiteral("label_Err"))->pixmap(Qt::ReturnByValue).isNull();
@@ -130,7 +150,10 @@ private slots:
     void poll_stateDecidesIntervalAndToggles();
     void toggleInManualControl_writesAllOutputsInOneRequest();
     void modeButtons_writeRegister4ThenPoll();
-    void failedPoll_stopsPollingAndWarnsLinkStaysOpen();
+    void failedPoll_cancel_stopsAndShowsItUntilShownAgain_data();
+    void failedPoll_cancel_stopsAndShowsItUntilShownAgain();
+    void failedPoll_retry_pollsAgainAtTheNextTick();
+    void failedPollAfterModeWrite_cancelKeepsPollingStopped();
     void failedModeWrite_keepsRequestedModeAndWarns();
     void journal_readsUntilEndMark();
     void journal_stopsAfter256Records();
@@ -381,23 +404,102 @@ void TestDebuger::modeButtons_writeRegister4ThenPoll()
     pollTimer(r)->stop();
 }
 
-void TestDebuger::failedPoll_stopsPollingAndWarnsLinkStaysOpen()
+void TestDebuger::failedPoll_cancel_stopsAndShowsItUntilShownAgain_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<int>("count");
+    QTest::newRow("currents") << 14 << 9;
+    QTest::newRow("outputs and state") << 0 << 10;
+}
+
+void TestDebuger::failedPoll_cancel_stopsAndShowsItUntilShownAgain()
+{
+    QFETCH(int, failAt);
+    QFETCH(int, count);
+    LightsWindow r(LightsSetup::controller(5, 7).droppingSetUpMessages());
+    QVERIFY(r.connected);
+    r.window()->switchToPage(r.debugPage);
+    QVERIFY(pollTimer(r)->isActive());
+    r.sim->setPhase(3, 12);
+    r.debugPage->readCurrentParameters();
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Отладка"));
+
+    r.rig().device.inject(SimFault::exception(0x04).onFunction(3).onAddresses(failAt, count).times(1));
+    r.sim->setPhase(5, 9);
+    r.debugPage->readCurrentParameters(); // no script: the box is closed, as with Cancel
+    QCOMPARE(r.sink.messages().size(), 1);
+    const RecordingSink::Message &box = r.sink.messages().at(0);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Ошибка"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Ошибка чтения состояния выхода. ")), qPrintable(box.text));
+    QCOMPARE(box.buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    QVERIFY(r.window()->connection.isConnected(false));
+    // Stopped, and the page says so: the last values stay, faded, under a
+    // state that is no controller state.
+    QVERIFY(!pollTimer(r)->isActive());
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Опрос остановлен"));
+    QCOMPARE(fadedValues(r), allValues);
+    QCOMPARE(labelText(r, "label_takt"), QStringLiteral("3"));
+    r.rig().device.clearLog();
+    QTest::qWait(1700);
+    QVERIFY(r.requests().isEmpty());
+
+    // Shown again, the page polls again; the device answers now.
+    r.window()->switchToPage(r.direction());
+    r.window()->switchToPage(r.debugPage);
+    QVERIFY(pollTimer(r)->isActive());
+    QVERIFY(fadedValues(r).isEmpty());
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("-"));
+    r.rig().device.clearLog();
+    QTRY_VERIFY_WITH_TIMEOUT(polledState(r), 5000);
+    QTRY_COMPARE(labelText(r, "label_takt"), QStringLiteral("5"));
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Отладка"));
+    QCOMPARE(r.sink.messages().size(), 1);
+}
+
+void TestDebuger::failedPoll_retry_pollsAgainAtTheNextTick()
 {
     LightsWindow r(debuggingPage(5, 7));
     QVERIFY(r.connected);
-    r.debugPage->loadPage();
-    QVERIFY(pollTimer(r)->isActive());
-    r.rig().device.inject(SimFault::exception(0x02).onFunction(3).onAddresses(0, 10));
-    r.sim->setProgramState(1, 3);
+    // The device fails one read, then answers again.
+    r.rig().device.inject(SimFault::exception(0x04).onFunction(3).onAddresses(0, 10).times(1));
+    r.sink.answer(QMessageBox::Retry);
     r.debugPage->readCurrentParameters();
-    QVERIFY(!pollTimer(r)->isActive());
     QCOMPARE(r.sink.messages().size(), 1);
-    QCOMPARE(r.sink.messages().at(0).title, QStringLiteral("Ошибка"));
+    QCOMPARE(r.sink.messages().at(0).buttons, QMessageBox::Retry | QMessageBox::Cancel);
     QVERIFY2(r.sink.messages().at(0).text.startsWith(QStringLiteral("Ошибка чтения состояния выхода. ")),
         qPrintable(r.sink.messages().at(0).text));
-    QVERIFY(r.window()->connection.isConnected(false));
-    // The page keeps what it showed: the failed read changed no state.
+    QVERIFY(pollTimer(r)->isActive());
+    QCOMPARE(pollTimer(r)->interval(), 1500);
+    QVERIFY(fadedValues(r).isEmpty());
     QCOMPARE(labelText(r, "label_state"), QStringLiteral("-"));
+
+    r.rig().device.clearLog();
+    QTRY_VERIFY_WITH_TIMEOUT(polledState(r), 5000);
+    QTRY_COMPARE(labelText(r, "label_state"), QStringLiteral("Отладка"));
+    QCOMPARE(r.sink.messages().size(), 1);
+    QVERIFY(r.window()->connection.isConnected(false));
+    pollTimer(r)->stop();
+}
+
+void TestDebuger::failedPollAfterModeWrite_cancelKeepsPollingStopped()
+{
+    LightsWindow r(debuggingPage(5, 7));
+    QVERIFY(r.connected);
+    r.rig().device.inject(SimFault::exception(0x04).onFunction(3).onAddresses(0, 10).times(1));
+    r.debugPage->setMode(1);
+    QCOMPARE(r.requests(), (QStringList { "fc16 4+1", "fc3 14+9", "fc3 0+10" }));
+    QCOMPARE(r.sink.messages().size(), 1);
+    QVERIFY(!pollTimer(r)->isActive());
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Опрос остановлен"));
+
+    // A mode write that polls without failing brings the page back.
+    r.debugPage->setMode(1);
+    QVERIFY(pollTimer(r)->isActive());
+    QCOMPARE(pollTimer(r)->interval(), 200);
+    QVERIFY(fadedValues(r).isEmpty());
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Работа"));
+    pollTimer(r)->stop();
 }
 
 void TestDebuger::failedModeWrite_keepsRequestedModeAndWarns()
@@ -467,6 +569,8 @@ void TestDebuger::journal_failure_keepsRowsStopsPollingAndWarns()
     QCOMPARE(r.sink.lines().size(), 1);
     QVERIFY(r.sink.lines().at(0).startsWith(QStringLiteral("Ошибка|Ошибка чтения журнала аварий. ")));
     QVERIFY(!pollTimer(r)->isActive());
+    QCOMPARE(labelText(r, "label_state"), QStringLiteral("Опрос остановлен"));
+    QCOMPARE(fadedValues(r), allValues);
     QVERIFY(r.window()->connection.isConnected(false));
 }
 
