@@ -2,6 +2,8 @@
 #include "ui_beeperconfig.h"
 
 #include "beepercodec.h"
+#include "beeperrules.h"
+#include "fieldrulebinder.h"
 #include "velkorn.h"
 
 #include <QTimer>
@@ -12,6 +14,10 @@ BeeperConfig::BeeperConfig(QWidget *parent)
     , m_timer(new QTimer(this))
 {
     ui->setupUi(this);
+    // The editors allow what the readers take.
+    FieldRuleBinder::bind(ui->mainVolume, BeeperRules::mainVolume);
+    FieldRuleBinder::bind(ui->beepTime, BeeperRules::beepTime);
+    FieldRuleBinder::bind(ui->timezone, BeeperRules::timeZone);
     // The PC clock runs for the page's whole life, shown or not.
     connect(m_timer, &QTimer::timeout, this, &BeeperConfig::updateTime);
     m_timer->start(1000);

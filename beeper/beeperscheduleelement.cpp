@@ -2,12 +2,16 @@
 #include "ui_beeperscheduleelement.h"
 
 #include "beepercodec.h"
+#include "beeperrules.h"
+#include "fieldrulebinder.h"
 
 BeeperScheduleElement::BeeperScheduleElement(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::BeeperScheduleElement)
 {
     ui->setupUi(this);
+    // The editors allow what the readers take.
+    FieldRuleBinder::bind(ui->volume, BeeperRules::rowVolume);
 }
 
 BeeperScheduleElement::~BeeperScheduleElement()
