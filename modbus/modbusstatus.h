@@ -54,6 +54,12 @@ enum PacketStatusCode : int {
     mpEchoedRequest = 265,
 };
 
+// Exception codes that a MODBUS TCP gateway answers for the device behind it.
+enum GatewayExceptionCode : int {
+    exGatewayPathUnavailable = 0x0A, // no path to the unit addressed
+    exGatewayTargetFailed = 0x0B, // the unit addressed did not answer
+};
+
 // Packet status passed by callers that want no packet text.
 constexpr int mpNoText = 255;
 

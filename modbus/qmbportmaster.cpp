@@ -411,7 +411,28 @@ ModbusStatus QMBPortMaster::resultToStatus(int masterResult)
 
 QString QMBPortMaster::errorText()
 {
+    // The request went out and the gateway told why no device answered: that
+    // is the fault to show, not a check of the request.
+    const QString gateway = gatewayFaultText();
+    if (!gateway.isEmpty())
+        return gateway;
     return statusText(status(), tcpErrorText(m_slaveAddress), m_packetStatus);
+}
+
+QString QMBPortMaster::gatewayFaultText()
+{
+    // Over TCP every exception code above 4 ends the call as a failed check.
+    if (m_rtuMode || status() != mbsRequestCheckError || m_slaveAddress == 0)
+        return QString();
+    QTCPSlaveConnection *conn = tcpConnection(m_slaveAddress);
+    switch (conn ? conn->exceptionCode() : 0) {
+    case exGatewayPathUnavailable:
+        return tr("Шлюз: нет пути к устройству с адресом %1").arg(m_slaveAddress);
+    case exGatewayTargetFailed:
+        return tr("Шлюз: устройство с адресом %1 не ответило").arg(m_slaveAddress);
+    default:
+        return QString();
+    }
 }
 
 QString QMBPortMaster::tcpErrorText(int slaveAddr)

@@ -83,6 +83,9 @@ public:
     static ModbusStatus resultToStatus(int masterResult);
     QString errorText();
     QString tcpErrorText(int slaveAddr);
+    // What a TCP gateway said of the unit of the last request when it answered
+    // for it with a gateway exception; empty otherwise.
+    QString gatewayFaultText();
 
     // TCP mode
     void addTcpAddrCfg(const TcpAddrCfg *cfg);

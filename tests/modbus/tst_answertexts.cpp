@@ -121,8 +121,16 @@ void TestAnswerTexts::exceptionAnswer_namesTheDevicesAnswer_data()
             << transport << 3 << 6 << (tcp ? 1139 : 544) << (tcp ? checkFailed : outOfProtocol);
         QTest::addRow("%s, write, code 6", t)
             << transport << 16 << 6 << (tcp ? 1139 : 544) << (tcp ? checkFailed : outOfProtocol);
+        // A gateway's own codes say what it found behind it, for the unit asked.
+        QTest::addRow("%s, read, code 10", t)
+            << transport << 3 << 10 << (tcp ? 1139 : 544)
+            << (tcp ? QStringLiteral("Шлюз: нет пути к устройству с адресом 1") : outOfProtocol);
+        QTest::addRow("%s, write, code 11", t)
+            << transport << 16 << 11 << (tcp ? 1139 : 544)
+            << (tcp ? QStringLiteral("Шлюз: устройство с адресом 1 не ответило") : outOfProtocol);
         QTest::addRow("%s, read, code 11", t)
-            << transport << 3 << 11 << (tcp ? 1139 : 544) << (tcp ? checkFailed : outOfProtocol);
+            << transport << 3 << 11 << (tcp ? 1139 : 544)
+            << (tcp ? QStringLiteral("Шлюз: устройство с адресом 1 не ответило") : outOfProtocol);
         QTest::addRow("%s, read, code 255", t)
             << transport << 3 << 255 << (tcp ? 1139 : 544) << (tcp ? checkFailed : outOfProtocol);
     }

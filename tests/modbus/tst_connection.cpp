@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "deviceaccess.h"
 #include "filelogger.h"
 #include "modbusdata.h"
 #include "porttimeoutguard.h"
@@ -57,6 +58,8 @@ private slots:
     void serialLinkWithoutPort_saysNoSuchDevice_data();
     void serialLinkWithoutPort_saysNoSuchDevice();
     void refusedGateway_isAnOpenError();
+    void gatewayWithoutTheDevice_namesTheAddress_data();
+    void gatewayWithoutTheDevice_namesTheAddress();
     void borrowedPort_doesNotChangeTheLinksIdentity();
     void isConnectedAndClose();
     void connectErrorText();
@@ -351,6 +354,52 @@ void TestConnection::refusedGateway_isAnOpenError()
     const QString error = link.connectToController();
     QVERIFY2(error.startsWith(QStringLiteral("Ошибка открытия порта - ")), qPrintable(error));
     QVERIFY(!link.m_port);
+}
+
+// A gateway that finds no device at the unit asked answers for it with an
+// exception: the connect and the address change say what the gateway said,
+// naming the address, and each sent its request once.
+void TestConnection::gatewayWithoutTheDevice_namesTheAddress_data()
+{
+    QTest::addColumn<bool>("addressChange");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    const QString noAnswer = QStringLiteral("Шлюз: устройство с адресом 5 не ответило");
+    const QString noPath = QStringLiteral("Шлюз: нет пути к устройству с адресом 5");
+    QTest::newRow("connect, no answer") << false << 11 << noAnswer;
+    QTest::newRow("connect, no path") << false << 10 << noPath;
+    QTest::newRow("address change, no answer") << true << 11 << noAnswer;
+    QTest::newRow("address change, no path") << true << 10 << noPath;
+    // Other codes keep their texts.
+    QTest::newRow("connect, code 4") << false << 4
+                                     << QStringLiteral(
+                                            "Устройство вернуло ошибку 4. Обнаружен контроллер неизвестного типа.");
+    QTest::newRow("address change, code 12")
+        << true << 12 << QStringLiteral("Ошибка проверки запроса перед отправкой - Устройство возвратило ошибку");
+}
+
+void TestConnection::gatewayWithoutTheDevice_namesTheAddress()
+{
+    QFETCH(bool, addressChange);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    m_sim->setAnswerOtherAddresses(true, static_cast<quint8>(code));
+    m_params.slave = 5;
+    QString error;
+    if (addressChange) {
+        // As the connection page writes a new address over a borrowed port.
+        const std::unique_ptr<QMBSyncPort> port = testsupport::createLinkPort(m_params);
+        QVERIFY(port);
+        error = DeviceAccess(port.get(), m_params.slave).writeHoldingBytes(0xFFFF, QByteArray(1, char(9)));
+    } else {
+        Connection link;
+        link.setParameters(&m_params);
+        error = link.connectToController();
+        QVERIFY(!link.m_port);
+    }
+    QCOMPARE(error, text);
+    QCOMPARE(m_sim->requestCount(), 1);
+    QCOMPARE(m_sim->requestLog().first().unit, 5);
 }
 
 void TestConnection::borrowedPort_doesNotChangeTheLinksIdentity()
