@@ -564,7 +564,7 @@ void TestConnection::serialLink_echoesKeepThePrivilegeCodeHidden_data()
     QTest::addColumn<bool>("echo");
     QTest::addColumn<bool>("single");
     QTest::addColumn<int>("status");
-    // The request and the answer arrive as one packet: a bad CRC, three sends.
+    // The request and the answer arrive as one packet: the echo, named as such after one send.
     QTest::newRow("echoing line, function 16") << true << false << 17;
     QTest::newRow("echoing line, function 6") << true << true << 17;
     QTest::newRow("function 6") << false << true << 0;
