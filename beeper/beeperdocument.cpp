@@ -25,6 +25,22 @@ struct FieldValue
     qint64 value;
 };
 
+// A row's time as its editor shows it, in whole minutes: one with seconds is
+// refused as one out of range is, and the row keeps what it showed.
+QTime readMinutes(
+    const FieldRule &rule, const QDomElement &element, const QString &where, QStringList *problems, const QTime &kept)
+{
+    const QString text = rule.textIn(element);
+    qint64 value = 0;
+    bool taken = rule.read(text, where, problems, &value);
+    if (taken && value % 60000 != 0) {
+        taken = false;
+        if (problems)
+            problems->append(rule.problem(where, text));
+    }
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(taken ? value : rule.refusedValue(msecsOf(kept), text)));
+}
+
 // The settings of the configuration page, in the order they are written.
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
@@ -127,8 +143,8 @@ BeeperScheduleRecord BeeperDocument::recordFromElement(
     BeeperScheduleRecord record;
     record.activated = read(BeeperRules::activated, kept.activated) != 0;
     record.number = static_cast<int>(read(BeeperRules::number, kept.number));
-    record.start = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(BeeperRules::start, msecsOf(kept.start))));
-    record.end = QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(BeeperRules::end, msecsOf(kept.end))));
+    record.start = readMinutes(BeeperRules::start, element, what, problems, kept.start);
+    record.end = readMinutes(BeeperRules::end, element, what, problems, kept.end);
     record.volume = static_cast<int>(read(BeeperRules::rowVolume, kept.volume));
     record.week = static_cast<quint8>(read(BeeperRules::week, kept.week));
     return record;

@@ -4,6 +4,13 @@
 
 namespace BeeperRules {
 
+namespace {
+
+// 23:59, the last time a row's editor shows.
+constexpr qint64 lastMinute = (23 * 60 + 59) * 60 * 1000;
+
+} // namespace
+
 const FieldRule mainVolume { "mainVolume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "80" };
 const FieldRule beepTime { "beepTime", QT_TRANSLATE_NOOP("FieldRule", "Частый повтор сигнала"), 0, 99 };
 const FieldRule ringtone { "ringtone", QT_TRANSLATE_NOOP("FieldRule", "Рингтон"), 1, 3, "1" };
@@ -12,9 +19,9 @@ const FieldRule timeZone { "timezone", QT_TRANSLATE_NOOP("FieldRule", "Часо�
 const FieldRule activated { "activated", QT_TRANSLATE_NOOP("FieldRule", "Программа"), 0, 1 };
 const FieldRule number { "number", QT_TRANSLATE_NOOP("FieldRule", "Программа"), std::numeric_limits<int>::min(),
     std::numeric_limits<int>::max() };
-const FieldRule start { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало события"), 0, 24 * 3600 * 1000 - 1, "0",
+const FieldRule start { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало события"), 0, lastMinute, "0",
     FieldRule::DayMilliseconds };
-const FieldRule end { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец события"), 0, 24 * 3600 * 1000 - 1, "0",
+const FieldRule end { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец события"), 0, lastMinute, "0",
     FieldRule::DayMilliseconds };
 const FieldRule rowVolume { "volume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "50" };
 const FieldRule week { "week", QT_TRANSLATE_NOOP("FieldRule", "Выполнять в дни"), 0, 0x7F };

@@ -18,6 +18,7 @@ extern const FieldRule timeZone;
 // shows whatever number it is given.
 extern const FieldRule activated;
 extern const FieldRule number;
+// Whole minutes: the row's editors show no seconds, and the device holds none.
 extern const FieldRule start;
 extern const FieldRule end;
 extern const FieldRule rowVolume;

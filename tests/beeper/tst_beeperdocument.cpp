@@ -118,7 +118,7 @@ void TestBeeperDocument::writeThenRead_givesTheSameValue_data()
     upper.ringtone = 3;
     upper.timeZone = 12;
     for (BeeperScheduleRecord &r : upper.schedule)
-        r = row(true, QTime(23, 59, 59, 999), QTime(23, 59, 59, 999), 0x7F, 100, std::numeric_limits<int>::max());
+        r = row(true, QTime(23, 59), QTime(23, 59), 0x7F, 100, std::numeric_limits<int>::max());
     QTest::newRow("upper bounds") << upper;
 
     BeeperSettings mixed;
@@ -173,8 +173,8 @@ void TestBeeperDocument::documentRecord_takesOnlyValuesInRange_data()
     } fields[] = {
         { "activated", "0", "1", "-1", "2" },
         { "number", "-2147483648", "2147483647", "-2147483649", "2147483648" },
-        { "start", nullptr, nullptr, "-1", "86400000" },
-        { "end", nullptr, nullptr, "-1", "86400000" },
+        { "start", nullptr, nullptr, "-1", "86340001" },
+        { "end", nullptr, nullptr, "-1", "86340001" },
         { "volume", "0", "100", "-1", "101" },
         { "week", "0", "127", "-1", "128" },
     };
@@ -199,8 +199,13 @@ void TestBeeperDocument::documentRecord_takesOnlyValuesInRange_data()
         << with(defaults, [](auto &r) { r.number = std::numeric_limits<int>::min(); }) << QStringList();
     QTest::newRow("start in ms") << "<element start=\"30600000\"/>"
                                  << with(defaults, [](auto &r) { r.start = QTime(8, 30); }) << QStringList();
-    QTest::newRow("end last ms") << "<element end=\"86399999\"/>"
-                                 << with(defaults, [](auto &r) { r.end = QTime(23, 59, 59, 999); }) << QStringList();
+    QTest::newRow("end 23:59") << "<element end=\"86340000\"/>"
+                               << with(defaults, [](auto &r) { r.end = QTime(23, 59); }) << QStringList();
+    // The editors show no seconds: a time with them is refused, not shown cut.
+    QTest::newRow("end last ms") << "<element end=\"86399999\"/>" << defaultsKeeping("end")
+                                 << QStringList { timeText(3, "end", "86399999") };
+    QTest::newRow("start one second") << "<element start=\"1000\"/>" << defaultsKeeping("start")
+                                      << QStringList { timeText(3, "start", "1000") };
     QTest::newRow("volume 100, week 127") << "<element volume=\"100\" week=\"+127\"/>" << with(defaults, [](auto &r) {
         r.volume = 100;
         r.week = 0x7F;

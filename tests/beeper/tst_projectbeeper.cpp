@@ -559,7 +559,7 @@ void TestProjectBeeper::open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSa
                                   << "activated=\"0\" number=\"-2147483648\" start=\"0\" end=\"0\" volume=\"0\" "
                                      "week=\"0\"";
     QTest::newRow("upper bounds") << "beepTime=\"99\" timezone=\"12\" ringtone=\"3\" mainVolume=\"100\""
-                                  << "activated=\"1\" number=\"2147483647\" start=\"86399999\" end=\"86399999\" "
+                                  << "activated=\"1\" number=\"2147483647\" start=\"86340000\" end=\"86340000\" "
                                      "volume=\"100\" week=\"127\"";
 }
 
