@@ -63,7 +63,10 @@ QString bcdText(quint8 hourByte, quint8 minuteByte)
 QTime takeTime(const FieldRule &rule, quint8 hourByte, quint8 minuteByte, const QTime &kept, const QString &where,
     QStringList *problems)
 {
-    const QTime t = timeFromBcd(hourByte, minuteByte);
+    // A nibble past 9, or hour bits the decode masks off, would read as
+    // another time than the device holds.
+    const bool bcd = (hourByte >> 4) <= 2 && (hourByte & 0x0F) <= 9 && (minuteByte & 0x0F) <= 9;
+    const QTime t = bcd ? timeFromBcd(hourByte, minuteByte) : QTime();
     const QString shown = t.isValid() ? QString() : bcdText(hourByte, minuteByte);
     return QTime::fromMSecsSinceStartOfDay(
         static_cast<int>(rule.checked(msecsOf(t), where, problems, msecsOf(kept), shown)));

@@ -235,6 +235,16 @@ void TestScheduleCodec::deviceRow_takesOnlyValuesInRange_data()
     QTest::newRow("minute 0x5A") << bytes({ 0x10, 0x00, 0x11, 0x5A, 0x01, 50 })
                                  << row(true, QTime(10, 0), kept.end, 0x01, 50, 3)
                                  << QStringList { timeText(3, "end", "11:5A") };
+    // Not BCD: read by the formula, they would give another time than the device holds.
+    QTest::newRow("hour units 0x0A") << bytes({ 0x0A, 0x00, 0x11, 0x00, 0x01, 50 })
+                                     << row(true, kept.start, QTime(11, 0), 0x01, 50, 3)
+                                     << QStringList { timeText(3, "start", "0A:00") };
+    QTest::newRow("hour bit 6") << bytes({ 0x10, 0x00, 0x41, 0x00, 0x01, 50 })
+                                << row(true, QTime(10, 0), kept.end, 0x01, 50, 3)
+                                << QStringList { timeText(3, "end", "41:00") };
+    QTest::newRow("minute units 0x1A") << bytes({ 0x10, 0x1A, 0x11, 0x00, 0x01, 50 })
+                                       << row(true, kept.start, QTime(11, 0), 0x01, 50, 3)
+                                       << QStringList { timeText(3, "start", "10:1A") };
     QTest::newRow("week bit 7") << bytes({ 0x10, 0x00, 0x11, 0x00, 0x81, 50 })
                                 << row(true, QTime(10, 0), QTime(11, 0), kept.week, 50, 3)
                                 << QStringList { rangeText(3, "week", "129", "0", "127") };
