@@ -41,6 +41,24 @@ QTime readMinutes(
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(taken ? value : rule.refusedValue(msecsOf(kept), text)));
 }
 
+// Text is no data anywhere in the document: a non-blank text (or CDATA) child
+// of a section is named with the section; comments and processing
+// instructions are passed over without a word.
+void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems)
+{
+    if (!problems)
+        return;
+    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = node.isText() ? node.nodeValue().simplified() : QString();
+        if (text.isEmpty())
+            continue;
+        // A long text is named by its beginning.
+        constexpr int shown = 20;
+        const QString quoted = text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
+        problems->append(BeeperDocument::tr("%1: посторонний текст «%2» не прочитан").arg(name, quoted));
+    }
+}
+
 // The settings of the configuration page, in the order they are written.
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
@@ -51,27 +69,32 @@ void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList
     take(BeeperRules::timeZone, &settings.timeZone);
     take(BeeperRules::ringtone, &settings.ringtone);
     take(BeeperRules::mainVolume, &settings.mainVolume);
+    warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
 }
 
-// The rows by position. A schedule of another length than the device's is
-// read as far as it goes, and the rows it lacks or holds beyond the table are
-// named: they are not what the device will get.
+// The rows by position among the child elements, whatever their tag: a
+// comment or a processing instruction is no row and takes no position. A
+// schedule of another length than the device's is read as far as it goes,
+// and the rows it lacks or holds beyond the table are named: they are not
+// what the device will get.
 void readSchedule(BeeperSettings &settings, const QDomElement &schedule, QStringList *problems)
 {
-    // Every child node is a row, whatever its tag.
-    const QDomNodeList nodes = schedule.childNodes();
-    const int rows = settings.schedule.size();
-    for (int i = 0; i < rows && i < nodes.count(); ++i) {
-        settings.schedule[i] = BeeperDocument::recordFromElement(
-            nodes.at(i).toElement(), settings.schedule.at(i), rowName(i + 1), problems);
-    }
-    if (nodes.count() == rows || !problems)
-        return;
     const QString list = BeeperDocument::tr("Расписание");
-    if (nodes.count() > rows)
-        problems->append(DocumentNumbers::rowsBeyondProblem(list, rows, nodes.count() - rows));
+    const int rows = settings.schedule.size();
+    int given = 0;
+    for (QDomElement e = schedule.firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++given) {
+        if (given < rows) {
+            settings.schedule[given]
+                = BeeperDocument::recordFromElement(e, settings.schedule.at(given), rowName(given + 1), problems);
+        }
+    }
+    warnStrayText(schedule, list, problems);
+    if (given == rows || !problems)
+        return;
+    if (given > rows)
+        problems->append(DocumentNumbers::rowsBeyondProblem(list, rows, given - rows));
     else
-        problems->append(DocumentNumbers::rowsMissingProblem(list, rows, nodes.count()));
+        problems->append(DocumentNumbers::rowsMissingProblem(list, rows, given));
 }
 
 } // namespace

@@ -57,6 +57,47 @@ BeeperSettings settingsBefore()
     return s;
 }
 
+// Twelve rows that differ from each other and from a new project's.
+BeeperSettings distinctRows()
+{
+    BeeperSettings s;
+    s.mainVolume = 65;
+    s.beepTime = 15;
+    s.ringtone = 3;
+    s.timeZone = -7;
+    for (int i = 0; i < BeeperCodec::scheduleRows; ++i)
+        s.schedule[i] = row(i % 3 != 0, QTime(i, 59 - i), QTime(23 - i, i), quint8(0x7F >> (i % 7)), 5 * i, 12 - i);
+    return s;
+}
+
+// The document of distinctRows() with `rows` of its rows (a thirteenth a copy
+// of the twelfth) and `extra` put before row `at` (12 after the last).
+QString documentWith(int at, const QString &extra, int rows = BeeperCodec::scheduleRows)
+{
+    QStringList lines = BeeperDocument::write(distinctRows()).split(QLatin1Char('\n'));
+    int first = 0;
+    while (!lines.at(first).contains(QLatin1String("<element")))
+        ++first;
+    const int last = first + BeeperCodec::scheduleRows - 1;
+    for (int i = rows; i < BeeperCodec::scheduleRows; ++i)
+        lines.removeAt(first + rows);
+    if (rows > BeeperCodec::scheduleRows)
+        lines.insert(last + 1, lines.at(last));
+    lines.insert(first + at, extra);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The same with `extra` inside the config element or before it.
+QString documentWithConfig(const QString &extra, bool inside)
+{
+    QString text = BeeperDocument::write(distinctRows());
+    const int config = text.indexOf(QLatin1String(" <config"));
+    if (!inside)
+        return text.insert(config, extra);
+    const int end = text.indexOf(QLatin1String("/>"), config);
+    return text.replace(end, 2, QStringLiteral(">%1</config>").arg(extra));
+}
+
 } // namespace
 
 // The document of the sound-signal device as a value and back, without a window.
@@ -73,6 +114,8 @@ private slots:
     void documentRecord_writerAndReaderAgree();
     void documentRecord_invalidTimeIsWrittenAsZero();
     void read_tracesEachSectionOnce();
+    void read_commentsAndInstructionsTakeNoRow_data();
+    void read_commentsAndInstructionsTakeNoRow();
 };
 
 void TestBeeperDocument::newValue_isANewProjectsAndWritesItsDocument()
@@ -284,6 +327,60 @@ void TestBeeperDocument::read_tracesEachSectionOnce()
     QCOMPARE(read.mainVolume, 20);
     QVERIFY2(lines.size() <= 6, qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY2(lines.join(QLatin1Char(' ')).contains(QStringLiteral("2000")), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestBeeperDocument::read_commentsAndInstructionsTakeNoRow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("problems");
+    const QString comment = QStringLiteral("<!-- строка 1 -->");
+    const QString instruction = QStringLiteral("<?editor note?>");
+    const int all = BeeperCodec::scheduleRows;
+    QTest::newRow("comment before row 1") << documentWith(0, comment) << all << QStringList();
+    QTest::newRow("comment between rows") << documentWith(5, comment) << all << QStringList();
+    QTest::newRow("comment after row 12") << documentWith(12, comment) << all << QStringList();
+    QTest::newRow("instruction between rows") << documentWith(3, instruction) << all << QStringList();
+    QTest::newRow("comment and instruction") << documentWith(1, comment + instruction) << all << QStringList();
+    QTest::newRow("comment in config") << documentWithConfig(comment, true) << all << QStringList();
+    QTest::newRow("comment before config") << documentWithConfig(comment, false) << all << QStringList();
+    QTest::newRow("blank text between rows") << documentWith(4, QStringLiteral("   \t ")) << all << QStringList();
+    // The counts are of rows, not of what stands among them.
+    QTest::newRow("13 rows and a comment") << documentWith(
+        2, comment, 13) << all << QStringList { QStringLiteral("Расписание: строк сверх 12 не прочитано: 1") };
+    QTest::newRow("11 rows and comments") << documentWith(11, comment + comment,
+        11) << 11 << QStringList { QStringLiteral("Расписание: прочитано строк 11 из 12, остальные не изменены") };
+    // Text where rows belong is warned, and takes no row either.
+    QTest::newRow("text between rows") << documentWith(6, QStringLiteral("строка 7")) << all
+                                       << QStringList { QStringLiteral(
+                                              "Расписание: посторонний текст «строка 7» не прочитан") };
+    QTest::newRow("CDATA between rows") << documentWith(6, QStringLiteral("<![CDATA[x]]>")) << all
+                                        << QStringList { QStringLiteral(
+                                               "Расписание: посторонний текст «x» не прочитан") };
+    QTest::newRow("long text") << documentWith(0, QString(30, QLatin1Char('z'))) << all
+                               << QStringList { QStringLiteral("Расписание: посторонний текст «%1…» не прочитан")
+                                                    .arg(QString(20, QLatin1Char('z'))) };
+    QTest::newRow("text in config") << documentWithConfig(QStringLiteral("громко"),
+        true) << all << QStringList { QStringLiteral("Конфигурация: посторонний текст «громко» не прочитан") };
+}
+
+// Read into a new project's value: the rows given are distinctRows()' in
+// order, the rest a new project's; the settings are taken whatever stands
+// among them.
+void TestBeeperDocument::read_commentsAndInstructionsTakeNoRow()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(QStringList, problems);
+    BeeperSettings expected = distinctRows();
+    for (int i = rows; i < BeeperCodec::scheduleRows; ++i)
+        expected.schedule[i] = BeeperSettings().schedule.at(i);
+
+    BeeperSettings read;
+    QStringList got;
+    BeeperDocument::read(read, parsedDocument(text), &got);
+    QCOMPARE(got, problems);
+    QCOMPARE(read, expected);
 }
 
 QTEST_GUILESS_MAIN(TestBeeperDocument)

@@ -374,6 +374,14 @@ void TestProjectBeeper::open_scheduleRowsByPosition_data()
     QTest::newRow("numbers as written") << "<schedule>" + elements(12, 40) + "</schedule>" << elementRecords(12, 40)
                                         << QString();
 
+    // What stands among the rows is no row: nothing shifts, nothing is lost.
+    const QVector<BeeperScheduleRecord> halves = elementRecords(6) + elementRecords(6, 7);
+    QTest::newRow("comment and instruction among the rows")
+        << "<schedule><!-- утро -->" + elements(6) + "<?note?>" + elements(6, 7) + "<!-- -->" + "</schedule>" << halves
+        << QString();
+    QTest::newRow("text among the rows") << "<schedule>" + elements(6) + "вечер" + elements(6, 7)
+            + "</schedule>" << halves << QStringLiteral("Расписание: посторонний текст «вечер» не прочитан");
+
     QVector<BeeperScheduleRecord> bare = elementRecords(11);
     bare << record(0, false, QTime(0, 0), QTime(0, 0), 0, 50);
     QTest::newRow("any tag, no attributes") << "<schedule>" + elements(11) + "<row/></schedule>" << bare << QString();
