@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -234,6 +235,7 @@ private slots:
     void rows_standInTheLayoutInRowOrder();
     void header_captions_data();
     void header_captions();
+    void styleSheets_styleTheirWidgetAndNotItsTooltip();
 };
 
 void TestSchedulePage::rows_standInTheLayoutInRowOrder()
@@ -271,6 +273,27 @@ void TestSchedulePage::header_captions_data()
     QTest::newRow("volume") << "Громкость" << QStringLiteral("border-top-right-radius: 8px;");
 }
 
+// A sheet without a selector styles the widget's tooltip too, which then
+// draws as a black box without a compositor; the tooltip's own label is no
+// widget of the page, so a sheet naming its widget by id leaves it alone.
+void TestSchedulePage::styleSheets_styleTheirWidgetAndNotItsTooltip()
+{
+    BeeperSchedule schedule;
+    BeeperConfig config;
+    int sheets = 0;
+    for (const QWidget *page : { static_cast<QWidget *>(&schedule), static_cast<QWidget *>(&config) }) {
+        for (const QWidget *w : page->findChildren<QWidget *>()) {
+            if (w->styleSheet().isEmpty())
+                continue;
+            ++sheets;
+            const QRegularExpression own(
+                QStringLiteral("^\\s*#%1\\s*\\{[^{}]*\\}\\s*$").arg(QRegularExpression::escape(w->objectName())));
+            QVERIFY2(own.match(w->styleSheet()).hasMatch(), qPrintable(w->objectName() + ": " + w->styleSheet()));
+        }
+    }
+    QCOMPARE(sheets, 7);
+}
+
 void TestSchedulePage::header_captions()
 {
     QFETCH(QString, caption);
@@ -278,7 +301,9 @@ void TestSchedulePage::header_captions()
     BeeperSchedule page;
     QLabel *label = labelWithText(&page, caption);
     QVERIFY2(label, qPrintable(caption));
-    QCOMPARE(label->styleSheet(), styleSheet);
+    // Under a selector of the label itself, which its tooltip does not take.
+    QCOMPARE(label->styleSheet(),
+        styleSheet.isEmpty() ? styleSheet : QStringLiteral("#%1 { %2 }").arg(label->objectName(), styleSheet));
     // The header stands above the rows, not among them.
     QVERIFY(!child<QScrollArea>(&page, "scrollArea")->isAncestorOf(label));
 }
@@ -438,7 +463,9 @@ void TestConfigPage::captions()
     BeeperConfig page;
     QLabel *label = labelWithText(&page, caption);
     QVERIFY2(label, qPrintable(caption));
-    QCOMPARE(label->styleSheet(), styleSheet);
+    // Under a selector of the label itself, which its tooltip does not take.
+    QCOMPARE(label->styleSheet(),
+        styleSheet.isEmpty() ? styleSheet : QStringLiteral("#%1 { %2 }").arg(label->objectName(), styleSheet));
     if (pointSize) {
         QCOMPARE(label->font().pointSize(), pointSize);
         QVERIFY(label->font().bold());
