@@ -107,6 +107,29 @@ DeviceValue rowBytes(int offset, QVector<quint8> bytes, const QString &shown)
     return { 2, offset, std::move(bytes), shown };
 }
 
+// A value put into the two pages as the project puts it, and gathered back
+// as it gathers it; false when an editor holds what it does not show.
+bool throughPages(const BeeperSettings &settings, BeeperSettings *held)
+{
+    BeeperConfig config;
+    BeeperSchedule schedule;
+    config.setMainVolume(settings.mainVolume);
+    config.setBeepTime(settings.beepTime);
+    config.setRingtone(settings.ringtone);
+    config.setTimeZone(settings.timeZone);
+    schedule.setSchedule(settings.schedule);
+    held->mainVolume = config.mainVolume();
+    held->beepTime = config.beepTime();
+    held->ringtone = config.ringtone();
+    held->timeZone = config.timeZone();
+    held->schedule = schedule.schedule();
+    for (const QTimeEdit *edit : schedule.findChildren<QTimeEdit *>()) {
+        if (QTime::fromString(edit->text(), edit->displayFormat()) != edit->time())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestBeeperRules : public QObject
@@ -116,6 +139,10 @@ class TestBeeperRules : public QObject
 private slots:
     void rule_holdsOnPageEditorAndBothReaders_data();
     void rule_holdsOnPageEditorAndBothReaders();
+    void documentValue_isHeldAsWrittenOrNamed_data();
+    void documentValue_isHeldAsWrittenOrNamed();
+    void deviceValue_isHeldAsReadOrNamed_data();
+    void deviceValue_isHeldAsReadOrNamed();
 };
 
 void TestBeeperRules::rule_holdsOnPageEditorAndBothReaders_data()
@@ -220,6 +247,116 @@ void TestBeeperRules::rule_holdsOnPageEditorAndBothReaders()
         QCOMPARE(problems, QStringList { rule->problem(where, value.shown) });
         QCOMPARE(settings, BeeperSettings());
     }
+}
+
+void TestBeeperRules::documentValue_isHeldAsWrittenOrNamed_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label");
+    const struct
+    {
+        const char *element;
+        const FieldRule *rule;
+        QStringList texts;
+    } fields[] = {
+        { "config", &BeeperRules::beepTime, { "0", "99", "100", "-1", "250" } },
+        { "config", &BeeperRules::timeZone, { "-12", "12", "13", "-13", "99" } },
+        { "config", &BeeperRules::ringtone, { "1", "3", "0", "4" } },
+        { "config", &BeeperRules::mainVolume, { "0", "47", "100", "101" } },
+        { "element", &BeeperRules::activated, { "0", "1", "2" } },
+        { "element", &BeeperRules::number, { "0", "13", "-5", "99999999999" } },
+        { "element", &BeeperRules::start, { "0", "60000", "86340000", "61000", "59999", "86399999", "-1" } },
+        { "element", &BeeperRules::end, { "30600000", "86340001", "86400000" } },
+        { "element", &BeeperRules::rowVolume, { "0", "47", "100", "101" } },
+        { "element", &BeeperRules::week, { "0", "85", "127", "128", "255" } },
+    };
+    for (const auto &f : fields) {
+        for (const QString &text : f.texts) {
+            QTest::addRow("%s %s", f.rule->attribute, qPrintable(text))
+                << QString::fromLatin1(f.element) << f.rule->attributeName() << text << f.rule->labelText();
+        }
+    }
+}
+
+// A document that differs from a new project's in one value: the pages then
+// hold and show exactly that value, or the reason names the field and the
+// pages keep what they held.
+void TestBeeperRules::documentValue_isHeldAsWrittenOrNamed()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, attribute);
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    BeeperSettings settings;
+    QStringList problems;
+    BeeperDocument::read(settings, documentWith(element, attribute, text), &problems);
+    BeeperSettings held;
+    QVERIFY(throughPages(settings, &held));
+    if (problems.isEmpty()) {
+        QDomDocument saved;
+        QVERIFY(saved.setContent(BeeperDocument::write(held)));
+        QCOMPARE(saved.elementsByTagName(element).at(0).toElement().attribute(attribute), text);
+        return;
+    }
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.constFirst().startsWith(QStringLiteral("«%1»").arg(label)), qPrintable(problems.constFirst()));
+    QCOMPARE(held, BeeperSettings());
+}
+
+void TestBeeperRules::deviceValue_isHeldAsReadOrNamed_data()
+{
+    QTest::addColumn<DeviceValue>("value");
+    QTest::addColumn<QString>("label");
+    const struct
+    {
+        const FieldRule *rule;
+        QVector<DeviceValue> values;
+    } fields[] = {
+        { &BeeperRules::mainVolume, { reg(0, 0, 0, ""), reg(0, 0, 100, ""), reg(0, 0, 101, ""), reg(0, 0, 300, "") } },
+        { &BeeperRules::beepTime, { reg(0, 1, 99, ""), reg(0, 1, 100, ""), reg(0, 1, 5000, "") } },
+        { &BeeperRules::ringtone, { reg(0, 2, 3, ""), reg(0, 2, 0, ""), reg(0, 2, 4, "") } },
+        { &BeeperRules::timeZone, { reg(1, 4, -12, ""), reg(1, 4, 12, ""), reg(1, 4, 13, ""), reg(1, 4, 200, "") } },
+        { &BeeperRules::start,
+            { rowBytes(0, { 0x08, 0x30 }, ""), rowBytes(0, { 0x23, 0x59 }, ""), rowBytes(0, { 0x24, 0x00 }, ""),
+                rowBytes(0, { 0x0A, 0x00 }, ""), rowBytes(0, { 0x40, 0x00 }, ""), rowBytes(0, { 0x12, 0x1F }, "") } },
+        { &BeeperRules::end, { rowBytes(2, { 0x17, 0x05 }, ""), rowBytes(2, { 0x12, 0x60 }, "") } },
+        { &BeeperRules::week, { rowBytes(4, { 0x55 }, ""), rowBytes(4, { 0x7F }, ""), rowBytes(4, { 0x80 }, "") } },
+        { &BeeperRules::rowVolume, { rowBytes(5, { 45 }, ""), rowBytes(5, { 101 }, ""), rowBytes(5, { 255 }, "") } },
+    };
+    for (const auto &f : fields) {
+        for (const DeviceValue &value : f.values) {
+            QString bytes;
+            for (const quint8 b : value.bytes)
+                bytes += QStringLiteral("%1").arg(int(b), 2, 16, QLatin1Char('0'));
+            QTest::addRow("%s %s", f.rule->attribute, qPrintable(bytes)) << value << f.rule->labelText();
+        }
+    }
+}
+
+// A device that holds a new project's values but one: the pages then hold
+// exactly what the device holds (written back, the same registers), or the
+// reason names the field and the pages keep what they held.
+void TestBeeperRules::deviceValue_isHeldAsReadOrNamed()
+{
+    QFETCH(DeviceValue, value);
+    QFETCH(QString, label);
+    const BeeperCodec::DeviceRead read = deviceWith({ value });
+    BeeperSettings settings;
+    QStringList problems;
+    BeeperCodec::takeDeviceRead(read, &settings, &problems);
+    BeeperSettings held;
+    QVERIFY(throughPages(settings, &held));
+    if (problems.isEmpty()) {
+        QCOMPARE(BeeperCodec::encodeSettings(held), read.settings.mid(0, 3));
+        QCOMPARE(held.timeZone, BeeperCodec::timeZoneFromRegister(read.clock.at(4)));
+        QCOMPARE(BeeperCodec::encodeSchedule(held.schedule), read.schedule);
+        return;
+    }
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.constFirst().startsWith(QStringLiteral("«%1»").arg(label)), qPrintable(problems.constFirst()));
+    QCOMPARE(held, BeeperSettings());
 }
 
 QTEST_MAIN(TestBeeperRules)
