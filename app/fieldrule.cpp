@@ -3,6 +3,7 @@
 #include "documentnumbers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -19,6 +20,33 @@ bool isTimeWord(qint64 word)
     const qint64 hours = word >> 8;
     const qint64 minutes = word & 0xFF;
     return (word >= 0 && hours <= 23 && minutes <= 59) || word == 24 << 8;
+}
+
+// A BCD word of hours and minutes, flags aside: 00:00 to 23:59.
+bool isBcdTime(qint64 word)
+{
+    const qint64 time = word & 0x7FFF;
+    const qint64 hours = (time >> 12) * 10 + (time >> 8 & 0xF);
+    const qint64 minutes = (time >> 4 & 0xF) * 10 + (time & 0xF);
+    return word >= 0 && (time >> 8 & 0xF) <= 9 && (time >> 4 & 0xF) <= 5 && (time & 0xF) <= 9 && hours <= 23
+        && minutes <= 59;
+}
+
+// "HH:mm" or "HH:mm:00" as minutes since midnight; the seconds, which no
+// editor of such a field shows, must be 00.
+bool dayMinutesOf(const QString &text, qint64 *value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return false;
+    const int hours = match.captured(1).toInt();
+    const int minutes = match.captured(2).toInt();
+    const QString seconds = match.captured(3);
+    if (hours > 23 || minutes > 59 || (!seconds.isEmpty() && seconds != QLatin1String("00")))
+        return false;
+    *value = hours * 60 + minutes;
+    return true;
 }
 
 // The hundredths of a decimal text, rounded half away from zero, and whether
@@ -86,7 +114,16 @@ bool FieldRule::accepts(qint64 value) const
 {
     if (value < min || value > max)
         return false;
-    return form != TimeWord || isTimeWord(value);
+    switch (form) {
+    case TimeWord:
+        return isTimeWord(value);
+    case BcdTime:
+        return isBcdTime(value);
+    case SingleBit:
+        return (value & (value - 1)) == 0;
+    default:
+        return true;
+    }
 }
 
 bool FieldRule::accepts(const QString &text, qint64 *value, bool *exact) const
@@ -96,6 +133,9 @@ bool FieldRule::accepts(const QString &text, qint64 *value, bool *exact) const
     if (form == Hundredths) {
         // Rounded to hundredths first, the range checked after, at both ends.
         if (!hundredthsOf(text, &v, &whole))
+            return false;
+    } else if (form == DayMinutes) {
+        if (!dayMinutesOf(text, &v))
             return false;
     } else if (!DocumentNumbers::valueInRange(text, min, max, &v)) {
         return false;
@@ -182,12 +222,27 @@ QString FieldRule::shownValue(qint64 value) const
     case DayMilliseconds:
         return timeText(value / 3600000, value / 60000 % 60);
     case Hundredths:
+    case WholeHundredths:
         // As the editors show it, with a point.
         return decimalLocale().toString(value / 100.0, 'f', 2);
+    case BcdTime:
+        // The digits as the word holds them, flag aside, so "25:61" reads as it came.
+        return QStringLiteral("%1:%2")
+            .arg(value >> 8 & 0x7F, 2, 16, QLatin1Char('0'))
+            .arg(value & 0xFF, 2, 16, QLatin1Char('0'))
+            .toUpper();
+    case DayMinutes:
+        return timeText(value / 60, value % 60);
     case Number:
+    case SingleBit:
         break;
     }
     return QString::number(value);
+}
+
+QString FieldRule::dayMinutesText(qint64 minutes)
+{
+    return timeText(minutes / 60, minutes % 60) + QStringLiteral(":00");
 }
 
 QString FieldRule::fieldText(const QString &where) const
@@ -209,14 +264,24 @@ QString FieldRule::problem(const QString &where, const QString &text) const
         range = tr("допустимо от 00:00 до 23:59 или 24:00");
         break;
     case DayMilliseconds:
+    case BcdTime:
+    case DayMinutes:
         range = tr("допустимо от 00:00 до 23:59");
         break;
     case Number:
     case Hundredths:
+    case WholeHundredths:
+    case SingleBit:
         range = tr("допустимо от %1 до %2").arg(shownValue(min), shownValue(max));
         break;
     }
+    // A whole number of hundredths reads as the page shows it.
+    qint64 written = 0;
+    const bool whole = form == WholeHundredths
+        && DocumentNumbers::valueInRange(
+            text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &written);
     const QString field = fieldText(where);
-    const QString kind = form == TimeWord || form == DayMilliseconds ? tr("неверное время") : tr("неверное значение");
-    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, text, range, attributeName());
+    const bool time = form == TimeWord || form == DayMilliseconds || form == BcdTime || form == DayMinutes;
+    const QString kind = time ? tr("неверное время") : tr("неверное значение");
+    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, whole ? shownValue(written) : text, range, attributeName());
 }

@@ -26,6 +26,17 @@ public:
         DayMilliseconds,
         // Hundredths, edited and shown as a decimal with two places.
         Hundredths,
+        // Hundredths written as a whole number (a document's or a register's
+        // 250), shown as the page shows it, a decimal with two places ("2.50").
+        WholeHundredths,
+        // A BCD word of hours and minutes (13:45 is 0x1345), 00:00 to 23:59;
+        // bit 15 may carry a flag where the range reaches it.
+        BcdTime,
+        // Minutes since midnight, written as "HH:mm:ss" (seconds 00) or
+        // "HH:mm" and shown as "HH:mm": 00:00 to 23:59.
+        DayMinutes,
+        // No bit or a single one: a choice among flags (0, 1, 2, 4, 8, ...).
+        SingleBit,
     };
     // What a value the rule refuses becomes.
     enum Refusal {
@@ -57,8 +68,8 @@ public:
     QString textIn(const QDomElement &element) const;
     // Whether the value lies within the range (and is a time of day).
     bool accepts(qint64 value) const;
-    // Whether the text is a whole number the rule accepts; its value then. A
-    // decimal (Hundredths) is rounded to hundredths before its range is
+    // Whether the text is a whole number (a time of day for DayMinutes) the
+    // rule accepts; its value then. A decimal (Hundredths) is rounded to hundredths before its range is
     // checked; `exact` tells whether nothing was lost by the rounding.
     bool accepts(const QString &text, qint64 *value, bool *exact = nullptr) const;
     // The value a refusal of `text` leaves in a field that held `held`.
@@ -91,6 +102,8 @@ public:
     QString roundedProblem(const QString &where, const QString &text, qint64 value) const;
     // How a value of the rule is shown in a reason.
     QString shownValue(qint64 value) const;
+    // The "HH:mm:ss" text of a DayMinutes value, as documents carry it.
+    static QString dayMinutesText(qint64 minutes);
     // The field as a reason names it: "«<label>» <where>".
     QString fieldText(const QString &where) const;
 

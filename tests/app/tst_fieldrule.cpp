@@ -14,6 +14,11 @@ const FieldRule rowStart { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало
     FieldRule::DayMilliseconds };
 const FieldRule setPoint { "value", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока"), 2, 200, "0.3",
     FieldRule::Hundredths };
+const FieldRule syncWord { "timeSync", QT_TRANSLATE_NOOP("FieldRule", "Синхронизация"), 0, 0x8000 | 0x2359, "0",
+    FieldRule::BcdTime };
+const FieldRule dayStart { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 23 * 60 + 59, "00:00",
+    FieldRule::DayMinutes };
+const FieldRule modeCode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 8, "0", FieldRule::SingleBit };
 const FieldRule green { "time", nullptr, 0, 9999, "30", FieldRule::Number, FieldRule::TakesMissing };
 
 } // namespace
@@ -88,6 +93,40 @@ void TestFieldRule::read_data()
         << &setPoint << "12345678901234567890.5"
         << "" << qint64(-1)
         << "«Уставка тока»: неверное значение «12345678901234567890.5» (допустимо от 0.02 до 2.00; value)";
+    // A BCD time word, flag bit and all; its digits must be a time of day.
+    QTest::newRow("BCD 23:59 with its flag")
+        << &syncWord << QString::number(0x8000 | 0x2359) << "" << qint64(0xA359) << "";
+    QTest::newRow("BCD 24:00") << &syncWord << QString::number(0x2400) << "" << qint64(-1)
+                               << "«Синхронизация»: неверное время «9216» (допустимо от 00:00 до 23:59; timeSync)";
+    QTest::newRow("BCD hex digit") << &syncWord << QString::number(0x120A) << "" << qint64(-1)
+                                   << "«Синхронизация»: неверное время «4618» (допустимо от 00:00 до 23:59; timeSync)";
+    QTest::newRow("BCD bit 14") << &syncWord << QString::number(0x4100) << "" << qint64(-1)
+                                << "«Синхронизация»: неверное время «16640» (допустимо от 00:00 до 23:59; timeSync)";
+    // A time of day as text: minutes, seconds 00 only.
+    QTest::newRow("time text") << &dayStart << "07:05:00"
+                               << "" << qint64(7 * 60 + 5) << "";
+    QTest::newRow("time text without seconds") << &dayStart << "23:59"
+                                               << "" << qint64(23 * 60 + 59) << "";
+    QTest::newRow("time text 25:61:00") << &dayStart << "25:61:00"
+                                        << "строки 2" << qint64(-1)
+                                        << "«Начало» строки 2: неверное время «25:61:00» (допустимо от 00:00 до 23:59; "
+                                           "start)";
+    QTest::newRow("time text with seconds") << &dayStart << "07:05:09"
+                                            << "" << qint64(-1)
+                                            << "«Начало»: неверное время «07:05:09» (допустимо от 00:00 до 23:59; "
+                                               "start)";
+    QTest::newRow("time text empty") << &dayStart << ""
+                                     << "" << qint64(-1)
+                                     << "«Начало»: неверное время «» (допустимо от 00:00 до 23:59; start)";
+    QTest::newRow("time text missing") << &dayStart << "<absent>"
+                                       << "" << qint64(0) << "";
+    // One flag of a choice, or none.
+    QTest::newRow("single bit 8") << &modeCode << "8"
+                                  << "" << qint64(8) << "";
+    QTest::newRow("single bit 0") << &modeCode << "0"
+                                  << "" << qint64(0) << "";
+    QTest::newRow("two bits") << &modeCode << "3"
+                              << "" << qint64(-1) << "«Тип»: неверное значение «3» (допустимо от 0 до 8; type)";
     QTest::newRow("no label: the attribute") << &green << "10000"
                                              << "программы 2" << qint64(-1)
                                              << "«time» программы 2: неверное значение «10000» (допустимо от 0 до "
@@ -127,6 +166,9 @@ void TestFieldRule::check_device_data()
     QTest::newRow("time word as the page shows it")
         << &start << qint64(12 << 8 | 60) << ""
         << "«Начало»: неверное время «12:60» (допустимо от 00:00 до 23:59 или 24:00; startTime)";
+    QTest::newRow("BCD time as its digits") << &syncWord << qint64(0x2561) << ""
+                                            << "«Синхронизация»: неверное время «25:61» (допустимо от 00:00 до 23:59; "
+                                               "timeSync)";
     QTest::newRow("time as its bytes") << &rowStart << qint64(-1) << "FF:FF"
                                        << "«Начало»: неверное время «FF:FF» (допустимо от 00:00 до 23:59; start)";
 }
