@@ -23,39 +23,41 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-using DocumentNumbers::intAttribute;
-
 // Fills the outputs in document order; an output whose values do not fit
 // its tile keeps the value it had. False: the document ends at an output.
 bool readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadPowerOuts";
+    if (config->outputs.size() < LightsOutputs::outputCount)
+        config->outputs.resize(LightsOutputs::outputCount);
     int counter = 0;
-    for (QDomNode node = e.firstChild(); !node.isNull() && counter < LightsOutputs::outputCount;
-         node = node.nextSibling()) {
-        if (!node.isElement() || node.toElement().tagName() != QLatin1String("powerOut"))
+    for (const QDomElement &output : sectionElements(e, problems)) {
+        if (counter >= LightsOutputs::outputCount)
+            break;
+        if (output.tagName() != QLatin1String("powerOut"))
             continue;
-        PowerOutInfo info;
-        if (!loadPowerOut(node.toElement(), &info, problems))
+        if (!loadPowerOut(output, counter + 1, &config->outputs[counter], problems))
             return false;
-        if (loadOutputFields(node.toElement(), counter + 1, &info, problems) && counter < config->outputs.size())
-            config->outputs[counter] = info;
         ++counter;
     }
     return true;
 }
 
-// A set-point its rule refuses keeps the value it had.
+// A set-point its rule refuses keeps the value it had; one it takes only by
+// rounding is taken and named.
 void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
     int counter = 0;
-    for (QDomNode c = e.firstChild(); !c.isNull() && counter < LightsConfig::maxSetPoints; c = c.nextSibling()) {
-        if (!c.isElement() || c.toElement().tagName() != QLatin1String("currentOut"))
+    for (const QDomElement &c : sectionElements(e, problems)) {
+        if (counter >= LightsConfig::maxSetPoints)
+            break;
+        if (c.tagName() != QLatin1String("currentOut"))
             continue;
-        qint64 hundredths = 0;
-        if (counter < config->setPoints.size()
-            && setPointRule.read(c.toElement(), LightsRules::outputWhere(counter + 1), problems, &hundredths))
-            config->setPoints[counter] = hundredths / 100.0;
+        if (counter < config->setPoints.size()) {
+            const qint64 held = qRound64(config->setPoints.at(counter) * 100);
+            config->setPoints[counter]
+                = setPointRule.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held) / 100.0;
+        }
         ++counter;
     }
 }
@@ -66,53 +68,73 @@ bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
     qCDebug(lcDocument) << "loadSchedule";
     int counter = 0;
     QSet<int> positions;
-    for (QDomNode node = e.firstChild(); !node.isNull() && counter < 999; node = node.nextSibling()) {
-        if (!node.isElement() || node.toElement().tagName() != QLatin1String("row"))
+    for (const QDomElement &row : sectionElements(e, problems)) {
+        if (counter >= 999)
+            break;
+        if (row.tagName() != QLatin1String("row"))
             continue;
         int pos = 0;
         ScheduleItem item;
-        if (!loadScheduleRow(node.toElement(), &item, &pos, problems))
+        QStringList rowProblems;
+        if (!loadScheduleRow(row, config->schedule, &item, &pos, &rowProblems)) {
+            problems->append(rowProblems);
             return false;
+        }
+        ++counter;
+        if (pos == 0) {
+            problems->append(rowProblems);
+            continue;
+        }
         // A second row for one place would silently replace the first.
-        if (positions.contains(pos))
+        if (positions.contains(pos)) {
             problems->append(tr("Строка расписания %1 повторяется, прочитана первая").arg(pos));
-        else if (pos >= 1 && pos <= config->schedule.size())
+            continue;
+        }
+        problems->append(rowProblems);
+        if (pos <= config->schedule.size())
             config->schedule[pos - 1] = item;
         positions.insert(pos);
-        ++counter;
     }
     return true;
 }
 
-// All or nothing: the first attribute that is not a number ends the document,
-// and those after it are not read.
+// An attribute that is no number at all ends the document, and those after
+// it are not read; a number its rule refuses keeps what the field held.
 bool readSync(const QDomElement &e, LightsConfig::Sync *sync, QStringList *problems)
 {
     bool whole = true;
-    auto number = [&e, &whole, problems](const char *name) {
-        int value = 0;
-        whole = whole && intAttribute(e, QLatin1String(name), 0, &value, problems);
-        return value;
+    LightsConfig::Sync s = *sync;
+    auto number = [&e, &whole, problems](const FieldRule &rule, qint64 held, const QString &where = QString()) {
+        if (!whole)
+            return held;
+        const QString text = rule.textIn(e);
+        if (!DocumentNumbers::isWholeNumber(text)) {
+            qCDebug(lcDocument).noquote() << "Error while reading attribute " + rule.attributeName();
+            problems->append(tr("Ошибка чтения атрибута ") + rule.attributeName());
+            whole = false;
+            return held;
+        }
+        return rule.valueOf(text, where, problems, held);
     };
-    LightsConfig::Sync s;
-    s.mode = number("mode");
-    s.ustNumber = number("ustNumber");
-    s.delay1 = number("delay1");
-    s.delay2 = number("delay2");
-    s.delay3 = number("delay3");
-    s.delay4 = number("delay4");
-    s.subNet = number("subNet");
-    s.timeSync = static_cast<quint16>(number("timeSync"));
-    s.timeModeMask = number("timeMode");
-    s.time1 = static_cast<quint16>(number("time_sync_1"));
-    s.time2 = static_cast<quint16>(number("time_sync_2"));
-    s.time3 = static_cast<quint16>(number("time_sync_3"));
-    s.time4 = static_cast<quint16>(number("time_sync_4"));
-    s.timeZone = number("timeZone");
-    s.factor = static_cast<quint16>(number("factor"));
-    s.divider = static_cast<quint16>(number("divider"));
-    s.filter = static_cast<quint16>(number("filter"));
-    s.counter = static_cast<uint>(number(LightsRules::counter.attribute));
+    using namespace LightsRules;
+    s.mode = static_cast<int>(number(syncMode, s.mode));
+    s.ustNumber = static_cast<int>(number(ustNumber, s.ustNumber));
+    s.delay1 = static_cast<int>(number(delay1, s.delay1, setPointWhere(1)));
+    s.delay2 = static_cast<int>(number(delay2, s.delay2, setPointWhere(2)));
+    s.delay3 = static_cast<int>(number(delay3, s.delay3, setPointWhere(3)));
+    s.delay4 = static_cast<int>(number(delay4, s.delay4, setPointWhere(4)));
+    s.subNet = static_cast<int>(number(subNet, s.subNet));
+    s.timeSync = static_cast<quint16>(number(timeSync, s.timeSync));
+    s.timeModeMask = static_cast<int>(number(timeModeMask, s.timeModeMask));
+    s.time1 = static_cast<quint16>(number(syncTime1, s.time1, numberWhere(1)));
+    s.time2 = static_cast<quint16>(number(syncTime2, s.time2, numberWhere(2)));
+    s.time3 = static_cast<quint16>(number(syncTime3, s.time3, numberWhere(3)));
+    s.time4 = static_cast<quint16>(number(syncTime4, s.time4, numberWhere(4)));
+    s.timeZone = static_cast<int>(number(timeZone, s.timeZone));
+    s.factor = static_cast<quint16>(number(factor, s.factor));
+    s.divider = static_cast<quint16>(number(divider, s.divider));
+    s.filter = static_cast<quint16>(number(filter, s.filter));
+    s.counter = static_cast<uint>(number(counter, s.counter));
     if (!whole)
         return false;
     *sync = s;
@@ -125,16 +147,19 @@ bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
     QVector<int> *blinkTimes, QStringList *problems)
 {
     qCDebug(lcDocument) << "Считываем фазы";
-    *blinkTimes = blinkTimesFromText(e.attribute(QStringLiteral("blinkTime")));
-    config->minStageTime = e.attribute(QStringLiteral("minStageTime"), QStringLiteral("3")).toInt();
-    config->timeRU = e.attribute(QStringLiteral("timeRU"), QStringLiteral("99")).toInt();
-    config->delayPP = e.attribute(QStringLiteral("delayPP"), QStringLiteral("0")).toInt();
-    config->callMode = e.attribute(QStringLiteral("modeCall"), QStringLiteral("0")).toInt();
+    *blinkTimes = blinkTimesFromText(e.attribute(LightsRules::blinkTime.attributeName()), config->blinkTimes, problems);
+    auto value = [&e, problems](const FieldRule &rule, int held) {
+        return static_cast<int>(rule.valueOf(e, QString(), problems, held));
+    };
+    config->minStageTime = value(LightsRules::minStageTime, config->minStageTime);
+    config->timeRU = value(LightsRules::timeRU, config->timeRU);
+    config->delayPP = value(LightsRules::delayPP, config->delayPP);
+    config->callMode = value(LightsRules::callMode, config->callMode);
     // The controller has 32 phase blocks: stages beyond them cannot be sent
     // nor drawn, so they are not read at all.
     constexpr int maxStages = SignalCycle::MaxPhases;
     int stageNodes = 0;
-    for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) {
+    for (const QDomElement &c : sectionElements(e, problems)) {
         if (++stageNodes > maxStages)
             continue;
         LoadedStage stage;
@@ -161,7 +186,7 @@ bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
 bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *problems)
 {
     QVector<LightsConfig::Stage> stages;
-    QVector<int> blinkTimes = blinkTimesFromText(QString());
+    QVector<int> blinkTimes = blinkTimesFromText(QString(), QVector<int>(), problems);
     QSet<QString> sectionsRead;
     // The trace names each section once: a document may hold any number of
     // other elements, which are only counted.
@@ -286,7 +311,8 @@ ReadResult read(const QDomDocument &doc, LightsConfig *config)
     config->description = root.attribute(QStringLiteral("name"));
     result.version = root.attribute(QStringLiteral("version"), QStringLiteral("1")).toInt();
     result.build = root.attribute(QStringLiteral("build"), QStringLiteral("5")).toInt();
-    config->additionalKeys = root.attribute(QStringLiteral("use32"), QStringLiteral("0")) == QLatin1String("1");
+    config->additionalKeys
+        = LightsRules::additionalKeys.valueOf(root, QString(), &result.problems, config->additionalKeys ? 1 : 0) != 0;
 
     result.endedEarly = !readSections(doc, config, &result.problems);
     if (result.endedEarly)

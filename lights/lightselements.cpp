@@ -20,11 +20,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-int plainInt(const QString &text)
-{
-    return text.toInt();
-}
-
 // A problem of stage 1-32 that no field rule words.
 QString stageProblem(int stage, const QString &problem)
 {
@@ -32,6 +27,28 @@ QString stageProblem(int stage, const QString &problem)
 }
 
 } // namespace
+
+QVector<QDomElement> sectionElements(const QDomElement &section, QStringList *problems)
+{
+    QVector<QDomElement> elements;
+    bool strayNamed = false;
+    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isElement()) {
+            elements.append(node.toElement());
+            continue;
+        }
+        if (!node.isText() || strayNamed)
+            continue;
+        const QString text = node.toCharacterData().data().trimmed();
+        if (text.isEmpty())
+            continue;
+        strayNamed = true;
+        constexpr int shownCharacters = 20;
+        const QString shown = text.size() > shownCharacters ? text.left(shownCharacters) + QStringLiteral("…") : text;
+        problems->append(tr("Раздел %1: текст «%2» вне элементов пропущен").arg(section.tagName(), shown));
+    }
+    return elements;
+}
 
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
 {
@@ -75,14 +92,6 @@ QString timeText(const QTime &time)
     return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
 }
 
-QTime timeFromText(const QString &text)
-{
-    QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(text, QStringLiteral("HH:mm"));
-    return time;
-}
-
 void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item)
 {
     xml.writeEmptyElement(QStringLiteral("row"));
@@ -109,7 +118,7 @@ bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problem
     qCDebug(lcDocument) << "loadToggles"
                         << "Внутри" << e.tagName();
     QByteArray list;
-    for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (const QDomElement &child : sectionElements(e, problems)) {
         QString text;
         if (!parseTextNode(child, QStringLiteral("toggle"), &text, problems))
             return false;
@@ -132,7 +141,7 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
                         << "Внутри" << e.tagName();
     const FieldRule &rule = LightsRules::programTime;
     QVector<int> times;
-    for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (const QDomElement &child : sectionElements(e, problems)) {
         QString text;
         if (!parseTextNode(child, rule.attributeName(), &text, problems))
             return false;
@@ -164,7 +173,6 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     const QDomElement e = node.toElement();
     qCDebug(lcDocument) << "loadStage"
                         << "Внутри" << e.tagName();
-    auto attribute = [&e](const QString &name) { return plainInt(e.attribute(name, QStringLiteral("0"))); };
     // A transition time its rule refuses keeps the empty stage's 0.
     const QString where = LightsRules::stageWhere(number);
     auto time = [&e, &where, problems](
@@ -172,9 +180,10 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     result.stage.tpr = time(LightsRules::tpr);
     result.stage.tpy = time(LightsRules::tpy);
     result.stage.tya = time(LightsRules::tya);
-    result.stage.kvpp1 = attribute(QStringLiteral("kvpp1")) != 0;
-    result.stage.kvpp2 = attribute(QStringLiteral("kvpp2")) != 0;
-    result.stage.kvpp = attribute(QStringLiteral("kvpp")) != 0;
+    // A flag its rule refuses stays off, as on the empty stage.
+    result.stage.kvpp1 = LightsRules::kvpp1.valueOf(e, where, problems, 0) != 0;
+    result.stage.kvpp2 = LightsRules::kvpp2.valueOf(e, where, problems, 0) != 0;
+    result.stage.kvpp = LightsRules::kvpp.valueOf(e, where, problems, 0) != 0;
     qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
                         << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
                         << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
@@ -183,7 +192,7 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
         &result.stage.redyellowToggle };
     QVector<bool> seen(lists.size(), false);
-    for (QDomElement child = e.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (const QDomElement &child : sectionElements(e, problems)) {
         const QString tag = child.tagName();
         const int list = lists.indexOf(tag);
         if (list < 0)
@@ -207,25 +216,28 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     return true;
 }
 
-bool loadPowerOut(const QDomElement &e, PowerOutInfo *powerOut, QStringList *problems)
+bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
 {
     qCDebug(lcDocument) << "  ty:" << e.attribute(QStringLiteral("type"))
                         << "  cn:" << e.attribute(QStringLiteral("control"))
                         << "  nu:" << e.attribute(QStringLiteral("number"))
                         << "  cr:" << e.attribute(QStringLiteral("color"));
-    PowerOutInfo info;
-    info.color = e.attribute(LightsRules::color.attributeName(), QString()).toInt();
-    info.direction = e.attribute(LightsRules::direction.attributeName(), QString()).toInt();
-    info.type = e.attribute(LightsRules::outputType.attributeName(), QString()).toInt();
-    bool ok = false;
-    const int control = e.attribute(QStringLiteral("control"), QString()).toInt(&ok);
-    if (!ok) {
+    const FieldRule &control = LightsRules::control;
+    const QString controlText = control.textIn(e);
+    if (!DocumentNumbers::isWholeNumber(controlText)) {
         qCDebug(lcDocument) << "Error while reading parameters!";
         problems->append(tr("Неверный признак контроля выхода"));
         return false;
     }
-    info.control = control != 0;
-    *powerOut = info;
+    // The tile takes its four values together or keeps them all.
+    PowerOutInfo info = *powerOut;
+    qint64 controlled = 0;
+    bool fits = loadOutputFields(e, output, &info, problems);
+    fits = control.read(controlText, LightsRules::outputWhere(output), problems, &controlled) && fits;
+    if (fits) {
+        info.control = controlled != 0;
+        *powerOut = info;
+    }
     return true;
 }
 
@@ -247,38 +259,63 @@ bool loadOutputFields(const QDomElement &e, int output, PowerOutInfo *powerOut, 
     return true;
 }
 
-bool loadScheduleRow(const QDomElement &e, ScheduleItem *row, int *pos, QStringList *problems)
+bool loadScheduleRow(
+    const QDomElement &e, const QVector<ScheduleItem> &held, ScheduleItem *row, int *pos, QStringList *problems)
 {
     qCDebug(lcDocument) << "  ts:" << e.attribute(QStringLiteral("start"))
                         << "  te:" << e.attribute(QStringLiteral("end"))
                         << "  days:" << e.attribute(QStringLiteral("days"))
                         << "  pos:" << e.attribute(QStringLiteral("pos"))
                         << "  name:" << e.attribute(QStringLiteral("name"));
-    ScheduleItem item;
-    // The numbers share one success flag: only the last conversion counts.
-    bool ok = false;
-    const int position = e.attribute(QStringLiteral("pos")).toInt(&ok);
-    item.start = timeFromText(e.attribute(QStringLiteral("start")));
-    item.end = timeFromText(e.attribute(QStringLiteral("end")));
-    item.days = static_cast<uchar>(e.attribute(QStringLiteral("days")).toInt(&ok));
-    item.name = e.attribute(QStringLiteral("name"));
-    if (e.hasAttribute(QStringLiteral("type")))
-        item.program = static_cast<uchar>(e.attribute(QStringLiteral("type")).toInt(&ok));
-    if (!ok) {
+    // A row whose last number (its type, else its days) is no number at all
+    // ends the document, as it always did.
+    const bool typed = e.hasAttribute(LightsRules::scheduleMode.attributeName());
+    const QString last
+        = typed ? LightsRules::scheduleMode.textIn(e) : e.attribute(LightsRules::scheduleDays.attributeName());
+    if (!DocumentNumbers::isWholeNumber(last)) {
         qCDebug(lcDocument) << "Error while reading parameters!";
         problems->append(tr("Неверная строка расписания"));
         return false;
     }
+    qint64 position = 0;
+    // A row without its place has nowhere to go.
+    if (!LightsRules::schedulePos.read(e, QString(), problems, &position)) {
+        *pos = 0;
+        return true;
+    }
+    const int type = static_cast<int>(position);
+    const QString where = LightsRules::scheduleWhere(type);
+    ScheduleItem item = held.value(type - 1, LightsConfig::defaultScheduleItem(type));
+    auto minutes = [](const QTime &time) { return time.isValid() ? time.hour() * 60 + time.minute() : -1; };
+    auto time = [&](const FieldRule &rule, const QTime &was) {
+        const qint64 m = rule.valueOf(e, where, problems, minutes(was));
+        return m < 0 ? was : QTime(static_cast<int>(m / 60), static_cast<int>(m % 60));
+    };
+    item.start = time(LightsRules::scheduleStart, item.start);
+    item.end = time(LightsRules::scheduleEnd, item.end);
+    item.days = static_cast<uchar>(LightsRules::scheduleDays.valueOf(e, where, problems, item.days));
+    item.name = e.attribute(QStringLiteral("name"));
+    const FieldRule &mode = type <= 4 ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
+    item.program = static_cast<uchar>(mode.valueOf(e, where, problems, item.program));
     *row = item;
-    *pos = position;
+    *pos = type;
     return true;
 }
 
-QVector<int> blinkTimesFromText(const QString &text)
+QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, QStringList *problems)
 {
+    const FieldRule &rule = LightsRules::blinkTime;
+    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QVector<int> times;
-    for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        times.append(part.toInt());
+    for (int i = 0; i < parts.size() && i < blinkTimeCount; ++i)
+        times.append(
+            static_cast<int>(rule.valueOf(parts.at(i), LightsRules::columnWhere(i + 1), problems, held.value(i))));
+    if (parts.size() > blinkTimeCount)
+        problems->append(tr("«%1»: значений сверх %2 не прочитано: %3")
+                             .arg(rule.labelText())
+                             .arg(blinkTimeCount)
+                             .arg(parts.size() - blinkTimeCount));
+    // Columns the list does not reach have no time.
     times.resize(blinkTimeCount);
     return times;
 }

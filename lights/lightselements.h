@@ -18,15 +18,19 @@ class QXmlStreamWriter;
 // stays), its value is not given, and its last problem says why.
 namespace LightsDocument {
 
+// The child elements of a section, in order. Comments and processing
+// instructions are not data: they are skipped without a word and take no
+// place. Other text where elements belong is skipped too, and named once.
+QVector<QDomElement> sectionElements(const QDomElement &section, QStringList *problems);
+
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info);
 // Takes exactly the first 12 program times.
 void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes);
 void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArray &list);
 void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item);
 
-// "HH:mm:ss" of a valid time, else empty; read back from "HH:mm:ss" or "HH:mm".
+// "HH:mm:ss" of a valid time, else empty; read back by the schedule rules.
 QString timeText(const QTime &time);
-QTime timeFromText(const QString &text);
 
 struct LoadedStage
 {
@@ -49,16 +53,22 @@ bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problem
 bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTimes, QStringList *problems);
 // The text of the `name` element; false when the node is another one.
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems);
-// The `powerOut` attributes (number, type, colour, control) as numbers; false
-// when control is not a number.
-bool loadPowerOut(const QDomElement &e, PowerOutInfo *powerOut, QStringList *problems);
+// The `powerOut` attributes of output `output` (1-32) into what the output
+// held: the direction, type and colour together (loadOutputFields), the
+// control flag by its rule. False when control is not a number at all.
+bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
 // The direction, type and colour of output `output` (1-32) by their rules.
 // False, with the reason of each field refused, when one does not fit its
 // tile: the tile then keeps all three.
 bool loadOutputFields(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
-// A `row` element with its "pos"; false when its last tested number fails.
-bool loadScheduleRow(const QDomElement &e, ScheduleItem *row, int *pos, QStringList *problems);
-// The "blinkTime" list cut or padded to 33 values.
-QVector<int> blinkTimesFromText(const QString &text);
+// A `row` element with its "pos" (0 when its rule refuses it: the row has
+// no place), over the row `held` holds at that place; a value its rule
+// refuses keeps the held one. False when its last tested number (type, else
+// days) is not a number at all.
+bool loadScheduleRow(
+    const QDomElement &e, const QVector<ScheduleItem> &held, ScheduleItem *row, int *pos, QStringList *problems);
+// The "blinkTime" list padded to 33 values with 0; a value its rule refuses
+// keeps the held one, and values beyond 33 are named.
+QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, QStringList *problems);
 
 } // namespace LightsDocument

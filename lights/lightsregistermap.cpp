@@ -58,6 +58,7 @@ void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config, Q
     bool fits = LightsRules::direction.check(info.direction, where, problems);
     fits = LightsRules::outputType.check(info.type, where, problems) && fits;
     fits = LightsRules::color.check(info.color, where, problems) && fits;
+    fits = LightsRules::control.check(regs.value(1) & 0xFF, where, problems) && fits;
     if (fits)
         config->outputs[tile] = info;
 }
@@ -69,9 +70,13 @@ QVector<quint16> encodeBlinkTimes(const WriteSource &source, int)
     return source.outputBlinkTimes;
 }
 
-void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     QVector<int> times = directionBlinkTimes(regs, outputsByBit(*config), LightsOutputs::directions(config->outputs));
+    for (int j = 0; j < times.size(); ++j) {
+        times[j] = static_cast<int>(LightsRules::blinkTime.checked(
+            times.at(j), LightsRules::columnWhere(j + 1), problems, config->blinkTimes.value(j)));
+    }
     // The document holds one time more than there are columns; it keeps what
     // the configuration held, so that a saved read opens as it was saved.
     for (int i = times.size(); i < LightsConfig::blinkTimeCount; ++i)
@@ -172,10 +177,12 @@ QVector<quint16> encodeCall(const WriteSource &source, int)
     return { static_cast<quint16>(source.config.delayPP), static_cast<quint16>(source.config.callMode) };
 }
 
-void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    config->delayPP = regs.value(0);
-    config->callMode = regs.value(1);
+    config->delayPP
+        = static_cast<int>(LightsRules::delayPP.checked(regs.value(0), QString(), problems, config->delayPP));
+    config->callMode
+        = static_cast<int>(LightsRules::callMode.checked(regs.value(1), QString(), problems, config->callMode));
 }
 
 // A controller without the call registers has no call delay nor call mode.
@@ -207,12 +214,15 @@ QVector<quint16> encodeProgram(const WriteSource &source, int p)
 
 void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QStringList *problems)
 {
+    const quint16 head = regs.value(0);
     if (p == 1)
-        config->timeRU = regs.value(0);
+        config->timeRU = static_cast<int>(LightsRules::timeRU.checked(head, QString(), problems, config->timeRU));
     else if (p == 2)
-        config->minStageTime = regs.value(0);
+        config->minStageTime
+            = static_cast<int>(LightsRules::minStageTime.checked(head, QString(), problems, config->minStageTime));
     else if (p == 4)
-        config->additionalKeys = regs.value(0) == 1;
+        config->additionalKeys
+            = LightsRules::additionalKeys.checked(head, QString(), problems, config->additionalKeys ? 1 : 0) != 0;
     for (int s = 0; s < config->stages.size() && s < programBlockSize - 1; ++s) {
         QVector<int> &times = config->stages[s].programTimes;
         times.resize(LightsConfig::programCount);
@@ -238,9 +248,36 @@ void setScheduleRow(ScheduleItem item, int row, LightsConfig *config)
     config->schedule[row] = item;
 }
 
-void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config, QStringList *)
+// A BCD time as the schedule rules hold it, in minutes; -1 when it is none.
+QTime scheduleTime(const FieldRule &rule, quint16 word, const QString &where, QStringList *problems, const QTime &held)
 {
-    setScheduleRow(decodeScheduleRow(regs), row, config);
+    const QTime time = LightsCodec::timeFromBcd(word);
+    // The word carries hours and minutes only; bits 14-15 are no part of it.
+    const bool valid = time.isValid() && (word & 0xC000) == 0;
+    const qint64 minutes = valid ? time.hour() * 60 + time.minute() : -1;
+    const QString shown = QStringLiteral("%1:%2")
+                              .arg(word >> 8, 2, 16, QLatin1Char('0'))
+                              .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
+                              .toUpper();
+    if (!rule.check(minutes, where, problems, shown))
+        return held;
+    return time;
+}
+
+void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config, QStringList *problems)
+{
+    if (row >= config->schedule.size())
+        return;
+    const ScheduleItem held = config->schedule.at(row);
+    const ScheduleItem read = decodeScheduleRow(regs);
+    const QString where = LightsRules::scheduleWhere(row + 1);
+    ScheduleItem item = held;
+    item.start = scheduleTime(LightsRules::scheduleStart, regs.value(0), where, problems, held.start);
+    item.end = scheduleTime(LightsRules::scheduleEnd, regs.value(1), where, problems, held.end);
+    item.days = static_cast<uchar>(LightsRules::scheduleDays.checked(read.days, where, problems, held.days));
+    const FieldRule &mode = row < 4 ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
+    item.program = static_cast<uchar>(mode.checked(read.program, where, problems, held.program));
+    setScheduleRow(item, row, config);
 }
 
 void noScheduleRow(int row, LightsConfig *config)
@@ -280,16 +317,23 @@ QVector<quint16> encodeMode(const WriteSource &source, int)
     return encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
 }
 
-void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+// Each register by its field's rule; a refused one keeps what the field held.
+int checkedInt(const FieldRule &rule, quint16 value, int held, QStringList *problems, const QString &where = QString())
 {
+    return static_cast<int>(rule.checked(value, where, problems, held));
+}
+
+void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
+{
+    using namespace LightsRules;
     LightsConfig::Sync &s = config->sync;
-    s.mode = regs.value(0);
-    s.delay1 = regs.value(1);
-    s.delay2 = regs.value(2);
-    s.delay3 = regs.value(3);
-    s.delay4 = regs.value(4);
-    s.subNet = regs.value(5);
-    s.ustNumber = regs.value(6);
+    s.mode = checkedInt(syncMode, regs.value(0), s.mode, problems);
+    s.delay1 = checkedInt(delay1, regs.value(1), s.delay1, problems, setPointWhere(1));
+    s.delay2 = checkedInt(delay2, regs.value(2), s.delay2, problems, setPointWhere(2));
+    s.delay3 = checkedInt(delay3, regs.value(3), s.delay3, problems, setPointWhere(3));
+    s.delay4 = checkedInt(delay4, regs.value(4), s.delay4, problems, setPointWhere(4));
+    s.subNet = checkedInt(subNet, regs.value(5), s.subNet, problems);
+    s.ustNumber = checkedInt(ustNumber, regs.value(6), s.ustNumber, problems);
 }
 
 bool timeModesHeld(const Firmware &firmware, int)
@@ -303,14 +347,15 @@ QVector<quint16> encodeTimes(const WriteSource &source, int)
     return encodeTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
 }
 
-void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
+    using namespace LightsRules;
     LightsConfig::Sync &s = config->sync;
-    s.time1 = regs.value(0);
-    s.time2 = regs.value(1);
-    s.time3 = regs.value(2);
-    s.time4 = regs.value(3);
-    s.timeModeMask = regs.value(4);
+    s.time1 = static_cast<quint16>(checkedInt(syncTime1, regs.value(0), s.time1, problems, numberWhere(1)));
+    s.time2 = static_cast<quint16>(checkedInt(syncTime2, regs.value(1), s.time2, problems, numberWhere(2)));
+    s.time3 = static_cast<quint16>(checkedInt(syncTime3, regs.value(2), s.time3, problems, numberWhere(3)));
+    s.time4 = static_cast<quint16>(checkedInt(syncTime4, regs.value(3), s.time4, problems, numberWhere(4)));
+    s.timeModeMask = checkedInt(timeModeMask, regs.value(4), s.timeModeMask, problems);
 }
 
 bool syncParametersHeld(const Firmware &firmware, int)
@@ -327,9 +372,9 @@ QVector<quint16> encodeParameters(const WriteSource &source, int)
 void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     LightsConfig::Sync &s = config->sync;
-    s.factor = regs.value(0);
-    s.divider = regs.value(1);
-    s.filter = regs.value(2);
+    s.factor = static_cast<quint16>(checkedInt(LightsRules::factor, regs.value(0), s.factor, problems));
+    s.divider = static_cast<quint16>(checkedInt(LightsRules::divider, regs.value(1), s.divider, problems));
+    s.filter = static_cast<quint16>(checkedInt(LightsRules::filter, regs.value(2), s.filter, problems));
     const uint counter = uint(regs.value(3)) << 16 | regs.value(4);
     if (LightsRules::counter.check(counter, QString(), problems))
         s.counter = counter;
@@ -340,9 +385,10 @@ QVector<quint16> encodeTimeSync(const WriteSource &source, int)
     return { source.config.sync.timeSync };
 }
 
-void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    config->sync.timeSync = regs.value(0);
+    LightsConfig::Sync &s = config->sync;
+    s.timeSync = static_cast<quint16>(checkedInt(LightsRules::timeSync, regs.value(0), s.timeSync, problems));
 }
 
 // The table itself, in the order of BlockKind.

@@ -7,13 +7,57 @@ namespace LightsRules {
 const FieldRule tpr { "Tpr", QT_TRANSLATE_NOOP("FieldRule", "Время красного"), 0, 9 };
 const FieldRule tpy { "Tpy", QT_TRANSLATE_NOOP("FieldRule", "Время красного с желтым"), 0, 9 };
 const FieldRule tya { "\u0422ya", QT_TRANSLATE_NOOP("FieldRule", "Время желтого"), 0, 9 };
+const FieldRule kvpp1 { "kvpp1", QT_TRANSLATE_NOOP("FieldRule", "K1"), 0, 1 };
+const FieldRule kvpp2 { "kvpp2", QT_TRANSLATE_NOOP("FieldRule", "K2"), 0, 1 };
+const FieldRule kvpp { "kvpp", QT_TRANSLATE_NOOP("FieldRule", "K"), 0, 1 };
 const FieldRule programTime { "program", QT_TRANSLATE_NOOP("FieldRule", "Время зеленого"), 0, 9999, "30",
     FieldRule::Number, FieldRule::TakesMissing };
+const FieldRule blinkTime { "blinkTime", QT_TRANSLATE_NOOP("FieldRule", "Время зеленого мигания"), 0, 99 };
+const FieldRule minStageTime { "minStageTime", QT_TRANSLATE_NOOP("FieldRule", "Мин. время фазы"), 0, 99, "3" };
+const FieldRule timeRU { "timeRU", QT_TRANSLATE_NOOP("FieldRule", "Время в РУ"), 0, 999, "99" };
+const FieldRule delayPP { "delayPP", QT_TRANSLATE_NOOP("FieldRule", "Задержка вызова ПП"), 0, 99 };
+const FieldRule callMode { "modeCall", QT_TRANSLATE_NOOP("FieldRule", "Вызов"), 0, 1, "0", FieldRule::Number,
+    FieldRule::TakesNearestBound };
+
 // A missing attribute reads as the empty text, which no tile takes.
 const FieldRule direction { "number", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0, 32, "" };
 const FieldRule outputType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип выхода"), 0, 4, "" };
 const FieldRule color { "color", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 3, "" };
+const FieldRule control { "control", QT_TRANSLATE_NOOP("FieldRule", "Контроль выхода"), 0, 1, "" };
+const FieldRule additionalKeys { "use32", QT_TRANSLATE_NOOP("FieldRule", "32 ключа"), 0, 1 };
+
+const FieldRule schedulePos { "pos", QT_TRANSLATE_NOOP("FieldRule", "№"), 1, 16, "" };
+const FieldRule scheduleStart { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало события"), 0, 23 * 60 + 59, "00:00",
+    FieldRule::DayMinutes };
+const FieldRule scheduleEnd { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец события"), 0, 23 * 60 + 59, "00:00",
+    FieldRule::DayMinutes };
+const FieldRule scheduleDays { "days", QT_TRANSLATE_NOOP("FieldRule", "Выполнять в дни"), 0, 127 };
+const FieldRule scheduleMode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 8, "0", FieldRule::SingleBit };
+const FieldRule scheduleNoMode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 0 };
+
+const FieldRule syncMode { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режимы работы"), 0, 4 };
+const FieldRule ustNumber { "ustNumber", QT_TRANSLATE_NOOP("FieldRule", "Уставка синхр."), 0, 4 };
+const FieldRule delay1 { "delay1", QT_TRANSLATE_NOOP("FieldRule", "Задержка"), 0, 999 };
+const FieldRule delay2 { "delay2", QT_TRANSLATE_NOOP("FieldRule", "Задержка"), 0, 999 };
+const FieldRule delay3 { "delay3", QT_TRANSLATE_NOOP("FieldRule", "Задержка"), 0, 999 };
+const FieldRule delay4 { "delay4", QT_TRANSLATE_NOOP("FieldRule", "Задержка"), 0, 999 };
+const FieldRule subNet { "subNet", QT_TRANSLATE_NOOP("FieldRule", "Номер подсети"), 0, 255 };
+const FieldRule timeModeMask { "timeMode", QT_TRANSLATE_NOOP("FieldRule", "Смена уставки по времени"), 0, 31 };
+const FieldRule syncTime1 { "time_sync_1", QT_TRANSLATE_NOOP("FieldRule", "Время смены уставки"), 0, 0x2359, "0",
+    FieldRule::BcdTime };
+const FieldRule syncTime2 { "time_sync_2", QT_TRANSLATE_NOOP("FieldRule", "Время смены уставки"), 0, 0x2359, "0",
+    FieldRule::BcdTime };
+const FieldRule syncTime3 { "time_sync_3", QT_TRANSLATE_NOOP("FieldRule", "Время смены уставки"), 0, 0x2359, "0",
+    FieldRule::BcdTime };
+const FieldRule syncTime4 { "time_sync_4", QT_TRANSLATE_NOOP("FieldRule", "Время смены уставки"), 0, 0x2359, "0",
+    FieldRule::BcdTime };
+const FieldRule timeSync { "timeSync", QT_TRANSLATE_NOOP("FieldRule", "Синхронизация по времени"), 0, 0x8000 | 0x2359,
+    "0", FieldRule::BcdTime };
+const FieldRule factor { "factor", QT_TRANSLATE_NOOP("FieldRule", "Множитель"), 0, 65535 };
+const FieldRule divider { "divider", QT_TRANSLATE_NOOP("FieldRule", "Делитель"), 0, 65535 };
+const FieldRule filter { "filter", QT_TRANSLATE_NOOP("FieldRule", "Фильтр"), 0, 65535 };
 const FieldRule counter { "counter", QT_TRANSLATE_NOOP("FieldRule", "Счетчик"), 0, 2147483647 };
+const FieldRule timeZone { "timeZone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
 
 int newStageGreenTime()
 {
@@ -33,6 +77,27 @@ QString programWhere(int stage, int program)
 QString outputWhere(int output)
 {
     return QCoreApplication::translate("Project", "выхода %1").arg(output);
+}
+
+QString columnWhere(int column)
+{
+    return QCoreApplication::translate("Project", "направления %1").arg(column);
+}
+
+QString scheduleWhere(int type)
+{
+    return type <= 4 ? QCoreApplication::translate("Project", "специального режима %1").arg(type)
+                     : QCoreApplication::translate("Project", "временной программы %1").arg(type - 4);
+}
+
+QString setPointWhere(int setPoint)
+{
+    return QCoreApplication::translate("Project", "уставки синхр. %1").arg(setPoint);
+}
+
+QString numberWhere(int number)
+{
+    return QString::number(number);
 }
 
 } // namespace LightsRules

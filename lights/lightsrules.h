@@ -4,10 +4,13 @@
 
 #include <QString>
 
-// The rules of the lights kind's fields that its document reader, its device
-// read and its writers share; the set-point's is setPointRule. The labels are
-// those the pages show, on the field or as its tooltip.
+// Every rule of the lights kind's fields, which its document reader, its
+// device read, its writers and its editors share; the set-point's is
+// setPointRule. The labels are those the pages show, on the field, over its
+// column or as its tooltip; the ranges are those of the fields' editors.
 namespace LightsRules {
+
+// ---- stages ("Программы") ----
 
 // The transition times of the stage editor's spin boxes. The yellow time's
 // attribute begins with a Cyrillic Te: documents carry it so, and the Latin
@@ -15,25 +18,81 @@ namespace LightsRules {
 extern const FieldRule tpr;
 extern const FieldRule tpy;
 extern const FieldRule tya;
+// The call buttons of a stage.
+extern const FieldRule kvpp1;
+extern const FieldRule kvpp2;
+extern const FieldRule kvpp;
 // The green time of a stage in one program, the text of a `program` element.
 // Out of range it becomes a new stage's 30 s.
 extern const FieldRule programTime;
+// The blinking-green time of a direction column, one value of the list.
+extern const FieldRule blinkTime;
+// The program-wide values of the programs page.
+extern const FieldRule minStageTime;
+extern const FieldRule timeRU;
+extern const FieldRule delayPP;
+// The call choice holds 0 or 1; any other code shows as its nearest bound.
+extern const FieldRule callMode;
+
+// ---- outputs ("Направления") ----
+
 // The output tile's direction, type and colour. Direction 0 is kept: a tile
 // filled from a controller whose output registers are blank holds it and
-// saves it so.
+// saves it so, and its box shows it.
 extern const FieldRule direction;
 extern const FieldRule outputType;
 extern const FieldRule color;
+extern const FieldRule control;
+// "32 ключа".
+extern const FieldRule additionalKeys;
+
+// ---- schedule ("Расписание") ----
+
+extern const FieldRule schedulePos;
+extern const FieldRule scheduleStart;
+extern const FieldRule scheduleEnd;
+extern const FieldRule scheduleDays;
+// The mode of a special row (0, 1, 2, 4 or 8); a temporary-program row has
+// no choice and holds 0.
+extern const FieldRule scheduleMode;
+extern const FieldRule scheduleNoMode;
+
+// ---- synchronisation ("Синхронизация") ----
+
+extern const FieldRule syncMode;
+extern const FieldRule ustNumber;
+extern const FieldRule delay1;
+extern const FieldRule delay2;
+extern const FieldRule delay3;
+extern const FieldRule delay4;
+extern const FieldRule subNet;
+extern const FieldRule timeModeMask;
+// The set-point change times, BCD words.
+extern const FieldRule syncTime1;
+extern const FieldRule syncTime2;
+extern const FieldRule syncTime3;
+extern const FieldRule syncTime4;
+// The time synchronisation word: a BCD time, bit 15 on while it is enabled.
+extern const FieldRule timeSync;
+extern const FieldRule factor;
+extern const FieldRule divider;
+extern const FieldRule filter;
 // The synchronisation counter; its box takes the positive ints.
 extern const FieldRule counter;
+extern const FieldRule timeZone;
 
 // The green time of a new stage.
 int newStageGreenTime();
 
 // Where a field sits, as the pages number it: "фазы 3", "фазы 3 программы 2",
-// "выхода 17".
+// "выхода 17", "направления 2", "специального режима 2" or "временной
+// программы 5" (schedule row type 1-16), "уставки синхр. 3", "4".
 QString stageWhere(int stage);
 QString programWhere(int stage, int program);
 QString outputWhere(int output);
+QString columnWhere(int column);
+QString scheduleWhere(int type);
+QString setPointWhere(int setPoint);
+QString numberWhere(int number);
 
 } // namespace LightsRules

@@ -1,6 +1,7 @@
 #include "powerout.h"
 #include "ui_powerout.h"
 
+#include "fieldrulebinder.h"
 #include "lightsrules.h"
 #include "tracecategories.h"
 
@@ -43,11 +44,13 @@ PowerOut::PowerOut(int number, bool controlDisabled, QWidget *parent)
     , ui(new Ui::PowerOut)
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->outNumber, LightsRules::direction);
     ui->label_Number->setText(QString::number(number));
     // The fields show pictures; the rules' labels name them in words.
     ui->outNumber->setToolTip(LightsRules::direction.labelText());
     ui->outType->setToolTip(LightsRules::outputType.labelText());
     ui->colorCode->setToolTip(LightsRules::color.labelText());
+    ui->control->setToolTip(LightsRules::control.labelText());
 
     QIcon controlIcon;
     controlIcon.addFile(QStringLiteral(":/img/control_icon_unchecked.png"), QSize(), QIcon::Normal, QIcon::Off);

@@ -4,6 +4,7 @@
 #include "cyclerow.h"
 #include "devicekind.h"
 #include "direction.h"
+#include "fieldrulebinder.h"
 #include "filelogger.h"
 #include "lightslists.h"
 #include "lightsoutputs.h"
@@ -26,6 +27,9 @@ Programm::Programm(QWidget *parent)
     , m_logger(std::make_unique<FileLogger>(QStringLiteral("velkorn"), QString()))
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->minStageTime, LightsRules::minStageTime);
+    FieldRuleBinder::bind(ui->timeRU, LightsRules::timeRU);
+    FieldRuleBinder::bind(ui->delayPP, LightsRules::delayPP);
 
     addStage(0);
 

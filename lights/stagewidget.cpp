@@ -1,6 +1,7 @@
 #include "stagewidget.h"
 #include "ui_stagewidget.h"
 
+#include "fieldrulebinder.h"
 #include "lightsrules.h"
 #include "stagewidgettoggle.h"
 
@@ -23,6 +24,10 @@ StageWidget::StageWidget(int number, int greenTime, QWidget *parent)
     , m_blinkTimes(columnCount + 1, 0)
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->redTime, LightsRules::tpr);
+    FieldRuleBinder::bind(ui->redYTime, LightsRules::tpy);
+    FieldRuleBinder::bind(ui->yellowTime, LightsRules::tya);
+    FieldRuleBinder::bind(ui->greenTime, LightsRules::programTime);
 
     for (int &t : m_greenTimes)
         t = greenTime;
@@ -225,7 +230,8 @@ void StageWidget::updateDirectionButtons(int directionCount)
         if (m_number == 0) {
             auto *box = new QSpinBox(ui->frameBlink_2);
             box->setObjectName(QStringLiteral("stageTime_blink"));
-            box->setRange(0, 99);
+            FieldRuleBinder::bind(box, LightsRules::blinkTime);
+            box->setToolTip(LightsRules::blinkTime.labelText());
             box->setAlignment(Qt::AlignCenter);
             box->setFixedSize(48, 32);
             box->setProperty("column", c);

@@ -2,9 +2,11 @@
 #include "ui_synchronization.h"
 
 #include "deviceaccess.h"
+#include "fieldrulebinder.h"
 #include "lightscodec.h"
 #include "lightsconfig.h"
 #include "lightsregistermap.h"
+#include "lightsrules.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "velkorn.h"
@@ -42,6 +44,19 @@ Synchronization::Synchronization(QWidget *parent)
     , m_timer(new QTimer(this))
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->timezone, LightsRules::timeZone);
+    FieldRuleBinder::bind(ui->masterNumber, LightsRules::subNet);
+    FieldRuleBinder::bind(ui->sync1delay, LightsRules::delay1);
+    FieldRuleBinder::bind(ui->sync2delay, LightsRules::delay2);
+    FieldRuleBinder::bind(ui->sync3delay, LightsRules::delay3);
+    FieldRuleBinder::bind(ui->sync4delay, LightsRules::delay4);
+    FieldRuleBinder::bind(ui->spinBox_factor, LightsRules::factor);
+    FieldRuleBinder::bind(ui->spinBox_divider, LightsRules::divider);
+    FieldRuleBinder::bind(ui->spinBox_filter, LightsRules::filter);
+    FieldRuleBinder::bind(ui->spinBox_counter, LightsRules::counter);
+    // The set-point change times have no label of their own.
+    for (QTimeEdit *edit : { ui->timeEdit_1, ui->timeEdit_2, ui->timeEdit_3, ui->timeEdit_4 })
+        edit->setToolTip(LightsRules::syncTime1.labelText());
     // The PC clock runs for the page's whole life, shown or not.
     connect(m_timer, &QTimer::timeout, this, &Synchronization::updateTime);
     m_timer->start(1000);

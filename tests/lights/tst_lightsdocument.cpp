@@ -205,13 +205,13 @@ bool readElement(const QString &reader, const QDomElement &e, QString *value, QS
 {
     if (reader == QLatin1String("powerOut")) {
         PowerOutInfo info;
-        if (!LightsDocument::loadPowerOut(e, &info, problems))
+        if (!LightsDocument::loadPowerOut(e, 1, &info, problems))
             return false;
         *value = QStringLiteral("%1/%2/%3/%4").arg(info.direction).arg(info.type).arg(info.color).arg(info.control);
     } else if (reader == QLatin1String("row")) {
         ScheduleItem row;
         int pos = -1;
-        if (!LightsDocument::loadScheduleRow(e, &row, &pos, problems))
+        if (!LightsDocument::loadScheduleRow(e, LightsConfig::defaults().schedule, &row, &pos, problems))
             return false;
         *value = QStringLiteral("pos=%1 days=%2 program=%3").arg(pos).arg(row.days).arg(row.program);
     } else if (reader == QLatin1String("toggles")) {
@@ -413,8 +413,8 @@ void TestLightsDocument::readers_data()
     QTest::newRow("latin Tya is another attribute")
         << latin.text() << false << QString(loaded).replace("tya=4", "tya=0");
 
-    QTest::newRow("comment as only stage") << ok.text(
-        "<!-- none -->") << false << QString(loaded).replace("tya=4 green=40 toggle=1", "tya=0 green=30 toggle=0");
+    // A comment is no stage: without a stage the document is not whole.
+    QTest::newRow("comment as only stage") << ok.text("<!-- none -->") << true << beforeStages;
 
     QTest::newRow("40 stages capped at 32")
         << ok.text(ok.validStage().repeated(40)) << true << QString(loaded).replace("stages=1", "stages=32");
@@ -426,11 +426,11 @@ void TestLightsDocument::readers_data()
 
     Parts use32 = ok;
     use32.root.replace("use32=\"1\"", "use32=\"2\"");
-    QTest::newRow("use32 2 is off") << use32.text() << false << QString(loaded).replace("keys=1", "keys=0");
+    QTest::newRow("use32 2 is refused") << use32.text() << true << QString(loaded).replace("keys=1", "keys=0");
 
     Parts pos17 = ok;
     pos17.schedule = "<schedule><row pos=\"17\" start=\"07:00\" end=\"08:00\" days=\"3\" name=\"Утро\"/></schedule>";
-    QTest::newRow("row pos 17 ignored") << pos17.text() << false << QString(loaded).replace("row5=Утро", "row5=ПРГ1");
+    QTest::newRow("row pos 17 refused") << pos17.text() << true << QString(loaded).replace("row5=Утро", "row5=ПРГ1");
 
     Parts typeOnly = ok;
     typeOnly.schedule = "<schedule><row pos=\"5\" name=\"Утро\" type=\"0\"/></schedule>";
@@ -575,12 +575,24 @@ void TestLightsDocument::elementReaders_withoutPages()
     QCOMPARE(stage.stage.tpr, quint16(0));
     QVERIFY(stage.stage.greenToggle.isEmpty() && stage.programTimes.isEmpty());
 
-    QCOMPARE(LightsDocument::timeFromText("07:05"), QTime(7, 5));
-    QCOMPARE(LightsDocument::timeFromText("07:05:09"), QTime(7, 5, 9));
-    QVERIFY(!LightsDocument::timeFromText("7h").isValid());
     QCOMPARE(LightsDocument::timeText(QTime()), QString());
-    QCOMPARE(LightsDocument::blinkTimesFromText(";4;x;;5").mid(0, 4), (QVector<int> { 4, 0, 5, 0 }));
-    QCOMPARE(LightsDocument::blinkTimesFromText(QString("1;").repeated(40)).size(), 33);
+    // A time a page cannot show (seconds) or none at all is refused and named.
+    qint64 minutes = 0;
+    QVERIFY(LightsRules::scheduleStart.read(QStringLiteral("07:05"), QString(), nullptr, &minutes));
+    QCOMPARE(minutes, qint64(7 * 60 + 5));
+    QVERIFY(LightsRules::scheduleStart.read(QStringLiteral("07:05:00"), QString(), nullptr, &minutes));
+    QVERIFY(!LightsRules::scheduleStart.read(QStringLiteral("07:05:09"), QString(), nullptr, &minutes));
+    QVERIFY(!LightsRules::scheduleStart.read(QStringLiteral("7h"), QString(), nullptr, &minutes));
+    // A refused blinking time keeps the held one; beyond 33 values is named.
+    problems.clear();
+    QCOMPARE(
+        LightsDocument::blinkTimesFromText(";4;x;;5", { 9, 9, 9 }, &problems).mid(0, 4), (QVector<int> { 4, 9, 5, 0 }));
+    QCOMPARE(problems,
+        QStringList { "«Время зеленого мигания» направления 2: неверное значение «x» (допустимо от 0 до 99; "
+                      "blinkTime)" });
+    problems.clear();
+    QCOMPARE(LightsDocument::blinkTimesFromText(QString("1;").repeated(40), {}, &problems).size(), 33);
+    QCOMPARE(problems, QStringList { "«Время зеленого мигания»: значений сверх 33 не прочитано: 7" });
 }
 
 void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
@@ -602,12 +614,12 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
         << "<powerOut number=\"2\" type=\"1\" color=\"9\" control=\"x\"/>" << false << QString()
         << QStringList { "Неверный признак контроля выхода" };
     QTest::newRow("row") << "row"
-                         << "<row pos=\"5\" start=\"07:00\" end=\"08:00\" days=\"3\" type=\"2\"/>" << true
-                         << "pos=5 days=3 program=2" << QStringList();
+                         << "<row pos=\"1\" start=\"07:00\" end=\"08:00\" days=\"3\" type=\"2\"/>" << true
+                         << "pos=1 days=3 program=2" << QStringList();
     // Only the last number tested counts: a bad "pos" passes when "days" reads.
-    QTest::newRow("row pos not a number")
-        << "row"
-        << "<row pos=\"x\" days=\"3\"/>" << true << "pos=0 days=3 program=0" << QStringList();
+    QTest::newRow("row pos not a number") << "row"
+                                          << "<row pos=\"x\" days=\"3\"/>" << true << "pos=0 days=0 program=0"
+                                          << QStringList { "«№»: неверное значение «x» (допустимо от 1 до 16; pos)" };
     QTest::newRow("row type not a number") << "row"
                                            << "<row pos=\"5\" days=\"3\" type=\"y\"/>" << false << QString()
                                            << QStringList { "Неверная строка расписания" };
@@ -617,9 +629,15 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("toggle empty") << "toggles"
                                   << "<yellowToggle><toggle>1</toggle><toggle/></yellowToggle>" << false << QString()
                                   << QStringList { "Неверное состояние направления в yellowToggle" };
+    // A comment is no toggle; stray text is named and takes no place.
     QTest::newRow("toggle list with a comment")
         << "toggles"
-        << "<greenToggle><!-- 1 --></greenToggle>" << false << QString() << QStringList { "Ожидался элемент toggle" };
+        << "<greenToggle><toggle>1</toggle><!-- 1 --><?pi x?><toggle>0</toggle></greenToggle>" << true << "10"
+        << QStringList();
+    QTest::newRow("toggle list with stray text")
+        << "toggles"
+        << "<greenToggle><toggle>1</toggle>1<toggle>0</toggle></greenToggle>" << true << "10"
+        << QStringList { "Раздел greenToggle: текст «1» вне элементов пропущен" };
     QTest::newRow("program out of range")
         << "programs" << twelve << true << "40 41 42 43 44 45 46 47 48 49 50 30 "
         << QStringList { "«Время зеленого» фазы 1 программы 12: неверное значение «10000» (допустимо от 0 до 9999; "
@@ -880,7 +898,7 @@ void TestLightsDocument::rules_areThoseOfThePages_data()
                                 << "Время зеленого" << 0;
     // The box offers 1 on; a blank controller's 0 is kept all the same.
     QTest::newRow("direction") << &LightsRules::direction << "outNumber"
-                               << "Направление" << 1;
+                               << "Направление" << 0;
     QTest::newRow("output type") << &LightsRules::outputType << "outType"
                                  << "Тип выхода" << -1;
     QTest::newRow("colour") << &LightsRules::color << "colorCode"
