@@ -19,6 +19,9 @@ const FieldRule syncWord { "timeSync", QT_TRANSLATE_NOOP("FieldRule", "Синх�
 const FieldRule dayStart { "start", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 23 * 60 + 59, "00:00",
     FieldRule::DayMinutes };
 const FieldRule modeCode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 8, "0", FieldRule::SingleBit };
+// Stored as a whole number of hundredths, shown as the page shows it.
+const FieldRule wholeSetPoint { "current", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 0, 200, "0",
+    FieldRule::WholeHundredths };
 const FieldRule green { "time", nullptr, 0, 9999, "30", FieldRule::Number, FieldRule::TakesMissing };
 
 } // namespace
@@ -127,6 +130,17 @@ void TestFieldRule::read_data()
                                   << "" << qint64(0) << "";
     QTest::newRow("two bits") << &modeCode << "3"
                               << "" << qint64(-1) << "«Тип»: неверное значение «3» (допустимо от 0 до 8; type)";
+    // Whole hundredths: the text is a whole number, its reason in the page's units.
+    QTest::newRow("whole hundredths 200") << &wholeSetPoint << "200"
+                                          << "" << qint64(200) << "";
+    QTest::newRow("whole hundredths 250")
+        << &wholeSetPoint << "250"
+        << "выхода 1" << qint64(-1)
+        << "«Уставка тока КК» выхода 1: неверное значение «2.50» (допустимо от 0.00 до 2.00; current)";
+    QTest::newRow("whole hundredths, a decimal") << &wholeSetPoint << "1.5"
+                                                 << "" << qint64(-1)
+                                                 << "«Уставка тока КК»: неверное значение «1.5» (допустимо от 0.00 до "
+                                                    "2.00; current)";
     QTest::newRow("no label: the attribute") << &green << "10000"
                                              << "программы 2" << qint64(-1)
                                              << "«time» программы 2: неверное значение «10000» (допустимо от 0 до "
@@ -163,6 +177,9 @@ void TestFieldRule::check_device_data()
                             << "«Яркость табло»: неверное значение «65535» (допустимо от 0 до 100; toovLight)";
     QTest::newRow("set-point 0.01") << &setPoint << qint64(1) << ""
                                     << "«Уставка тока»: неверное значение «0.01» (допустимо от 0.02 до 2.00; value)";
+    QTest::newRow("whole hundredths as the page shows them")
+        << &wholeSetPoint << qint64(250) << ""
+        << "«Уставка тока КК»: неверное значение «2.50» (допустимо от 0.00 до 2.00; current)";
     QTest::newRow("time word as the page shows it")
         << &start << qint64(12 << 8 | 60) << ""
         << "«Начало»: неверное время «12:60» (допустимо от 00:00 до 23:59 или 24:00; startTime)";
