@@ -12,7 +12,8 @@ namespace {
 
 QString chipStyle(const QString &color)
 {
-    return QStringLiteral("border-radius: 2px; background-color: ") + color + QLatin1Char(';');
+    // A selector, so that the chip's tooltip is not drawn with its colour.
+    return QStringLiteral("QPushButton { border-radius: 2px; background-color: ") + color + QStringLiteral("; }");
 }
 
 } // namespace

@@ -33,7 +33,9 @@ void StageWidgetHeader::updateDirections(const QVector<DirectionEntry> &list)
                                                : QStringLiteral("СТ");
         auto *label
             = new QLabel(QString::number(list.at(j).first) + QLatin1Char('\n') + abbreviation, ui->stageButtonsFrame);
-        label->setStyleSheet(QStringLiteral("QLabel { background-color: ") + QStringLiteral("#696969")
+        // By name: a QLabel selector would style the label's tooltip too.
+        label->setObjectName(QStringLiteral("directionHeader"));
+        label->setStyleSheet(QStringLiteral("#directionHeader { background-color: ") + QStringLiteral("#696969")
             + QStringLiteral("; color: white; border-top-left-radius: 10px; border-top-right-radius: 10px; "
                              "font: bold 9px; }"));
         label->setAlignment(Qt::AlignCenter);

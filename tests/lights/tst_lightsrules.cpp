@@ -204,6 +204,7 @@ private slots:
     void strayText_isNamed_data();
     void strayText_isNamed();
     void factor_doesNotWrap();
+    void styleSheets_leaveTooltipsAlone();
 };
 
 void TestLightsRules::initTestCase()
@@ -520,6 +521,30 @@ void TestLightsRules::factor_doesNotWrap()
     QCOMPARE(w.sink.messages().size(), 1);
     QCOMPARE(w.sink.messages().at(0).details,
         QStringLiteral("«Множитель»: неверное значение «70000» (допустимо от 0 до 65535; factor)"));
+}
+
+// A style sheet without a selector styles the widget's tooltip too, which
+// then draws as a black box without a compositor: every style on the pages
+// names what it styles, and never a label (a tooltip is one).
+void TestLightsRules::styleSheets_leaveTooltipsAlone()
+{
+    LightsWindow w(7, 11, false);
+    QList<QWidget *> pages { w.direction(), w.program(), w.window()->lightsSchedulePage, w.sync() };
+    int styled = 0;
+    for (QWidget *page : pages) {
+        QList<QWidget *> widgets = page->findChildren<QWidget *>();
+        widgets.prepend(page);
+        for (const QWidget *widget : qAsConst(widgets)) {
+            const QString style = widget->styleSheet().trimmed();
+            if (style.isEmpty())
+                continue;
+            ++styled;
+            QVERIFY2(style.startsWith(QLatin1Char('#')) || style.startsWith(QLatin1String("QPushButton"))
+                    || style.startsWith(QLatin1String("QListWidget")),
+                qPrintable(widget->objectName() + QLatin1String(": ") + style));
+        }
+    }
+    QVERIFY(styled > 20);
 }
 
 QTEST_MAIN(TestLightsRules)
