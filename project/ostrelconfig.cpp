@@ -63,58 +63,35 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-// Cells of a "/"-joined list as read from the controller.
+// Cells of a "/"-joined list as read from the controller; cell i has the
+// rule rules[i % ruleCount] (the weekdays repeat in every week plan).
 template <typename T>
-void keepRefusedCells(
-    T *cells, const T *before, int count, FieldRule (*rule)(int), QString (*name)(int), QStringList *problems)
+void keepRefusedCells(T *cells, const T *before, int count, const FieldRule *rules, int ruleCount, QString (*name)(int),
+    QStringList *problems)
 {
     for (int i = 0; i < count; ++i) {
-        cells[i] = static_cast<T>(rule(i).checked(qint64(cells[i]), name(i), problems, qint64(before[i])));
+        const FieldRule &rule = rules[i % ruleCount];
+        const qint64 value = qint64(cells[i]);
+        if (!rule.check(value, name(i), problems))
+            cells[i] = static_cast<T>(OstrelXml::refusedValue(rule, qint64(before[i]), QString::number(value)));
     }
 }
 
 } // namespace
 
-const FieldRule OstrelConfig::serialNumberRule { "serialnumber", QT_TRANSLATE_NOOP("FieldRule", "Серийный номер"), 0,
-    0xFFFFFFFFll };
-const FieldRule OstrelConfig::mbAddressRule { "mbAddress", QT_TRANSLATE_NOOP("FieldRule", "Адрес MODBUS"), 1, 247,
-    "247" };
-const FieldRule OstrelConfig::maxStageTimeRule { "maxStageTime",
-    QT_TRANSLATE_NOOP("FieldRule", "Максимальное время фазы"), 0, 999 };
-const FieldRule OstrelConfig::timeRURule { "timeRU", QT_TRANSLATE_NOOP("FieldRule", "Время в РУ"), 0, 999 };
-const FieldRule OstrelConfig::timezoneRule { "timezone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
-const FieldRule OstrelConfig::toovTypeRule { "toovType", QT_TRANSLATE_NOOP("FieldRule", "Тип табло"), 0, 1 };
-const FieldRule OstrelConfig::toovSourceRule { "toovSource",
-    QT_TRANSLATE_NOOP("FieldRule", "Источник значений для табло"), 0, 1 };
-const FieldRule OstrelConfig::toovLightRule { "toovLight", QT_TRANSLATE_NOOP("FieldRule", "Яркость табло"), 0, 100 };
-const FieldRule OstrelConfig::timeoutKZRule { "timeoutKZ",
-    QT_TRANSLATE_NOOP("FieldRule", "Период эмуляции нажатия КВПП при КЗ"), 0, 999 };
-
-// The pages' own words, in the warning of their add buttons.
-const FieldRule OstrelConfig::boardCountRule { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6, "0",
-    FieldRule::Number, FieldRule::TakesNearestBound };
-const FieldRule OstrelConfig::phaseCountRule { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1, PhaseCount,
-    "1", FieldRule::Number, FieldRule::TakesNearestBound };
-
-FieldRule OstrelConfig::conflictRule(int)
+bool OstrelConfig::outputOnBoard(int i) const
 {
-    return FieldRule { "value", QT_TRANSLATE_NOOP("FieldRule", "Конфликт"), 0, 0xFFFFFFFFll };
+    if (powerOuts.size() <= OutputCount32)
+        return i >= 0 && i < powerOuts.size();
+    return i >= 0 && i < boardCount * OutputsPerBoard;
 }
 
-FieldRule OstrelConfig::weekPlanRule(int i)
+int OstrelConfig::colouredBoards() const
 {
-    // A day names its day plan under its label on the week plan page.
-    static const char *const days[7] = { QT_TRANSLATE_NOOP("FieldRule", "ПН"), QT_TRANSLATE_NOOP("FieldRule", "ВТ"),
-        QT_TRANSLATE_NOOP("FieldRule", "СР"), QT_TRANSLATE_NOOP("FieldRule", "ЧТ"),
-        QT_TRANSLATE_NOOP("FieldRule", "ПТ"), QT_TRANSLATE_NOOP("FieldRule", "СБ"),
-        QT_TRANSLATE_NOOP("FieldRule", "ВС") };
-    return FieldRule { "value", days[i % 7], 0, PlanCount };
-}
-
-FieldRule OstrelConfig::yearPlanRule(int)
-{
-    // A day of the year names its week plan.
-    return FieldRule { "value", QT_TRANSLATE_NOOP("FieldRule", "Годовой план"), 0, PlanCount };
+    int coloured = 0;
+    while (coloured < powerOuts.size() && powerOuts.at(coloured).colorID != 0)
+        ++coloured;
+    return qMax(1, (coloured + OutputsPerBoard - 1) / OutputsPerBoard);
 }
 
 QString OstrelConfig::outputName(int i)
@@ -166,32 +143,39 @@ void OstrelConfig::keepRefused(const OstrelConfig &before, QStringList *problems
 {
     // In the order a document gives its reasons.
     OstrelXml::keepRefused(*this, before, QString(), problems);
-    for (int i = 0; i < powerOuts.size() && i < before.powerOuts.size(); ++i)
-        OstrelXml::keepRefused(powerOuts[i], before.powerOuts.at(i), outputName(i), problems);
+    // The boards in use follow the colours read; an output on them whose
+    // colour no tile shows takes the one its tile shows, which may put the
+    // next board in use too: the count is then that of the colours the write
+    // sends and the next read gives.
+    boardCount = colouredBoards();
+    int checked = 0;
+    for (int i = 0; i < powerOuts.size(); ++i) {
+        if (i < before.powerOuts.size() && outputOnBoard(i)) {
+            OstrelXml::keepRefused(powerOuts[i], before.powerOuts.at(i), outputName(i), problems, true);
+            checked = i + 1;
+            boardCount = colouredBoards();
+        }
+    }
+    for (int i = checked; i < powerOuts.size() && i < before.powerOuts.size(); ++i)
+        OstrelXml::keepRefused(powerOuts[i], before.powerOuts.at(i), outputName(i), problems, false);
     for (int i = 0; i < directions.size() && i < before.directions.size(); ++i)
         OstrelXml::keepRefused(directions[i], before.directions.at(i), directionName(i), problems);
     for (int i = 0; i < phases.size() && i < before.phases.size(); ++i)
         OstrelXml::keepRefused(phases[i], before.phases.at(i), phaseName(i), problems);
     const int conflictCount = qMin(conflicts.size(), before.conflicts.size());
-    keepRefusedCells(
-        conflicts.data(), before.conflicts.constData(), conflictCount, conflictRule, conflictName, problems);
+    keepRefusedCells(conflicts.data(), before.conflicts.constData(), conflictCount, &OstrelRules::conflict, 1,
+        conflictName, problems);
     for (int d = 0; d < PlanCount; ++d) {
         for (int r = 0; r < DayPlanRows; ++r)
             OstrelXml::keepRefused(dayPlans[d][r], before.dayPlans[d][r], dayPlanRowName(d, r), problems);
     }
-    keepRefusedCells(&weekPlans[0][0], &before.weekPlans[0][0], PlanCount * 7, weekPlanRule, weekPlanDayName, problems);
-    keepRefusedCells(&yearPlan[0][0], &before.yearPlan[0][0], PlanCount * 31, yearPlanRule, yearPlanDayName, problems);
+    keepRefusedCells(&weekPlans[0][0], &before.weekPlans[0][0], PlanCount * 7, OstrelRules::weekPlanDay, 7,
+        weekPlanDayName, problems);
+    keepRefusedCells(&yearPlan[0][0], &before.yearPlan[0][0], PlanCount * 31, &OstrelRules::yearPlanDay, 1,
+        yearPlanDayName, problems);
     for (int j = 0; j < coordinationPlans.size() && j < before.coordinationPlans.size(); ++j)
         coordinationPlans[j].keepRefused(before.coordinationPlans.at(j), coordinationPlanName(j), problems);
     localPlan.keepRefused(before.localPlan, localPlanName(), problems);
-
-    // The boards in use, eight outputs each, up to the first output without a
-    // colour: counted from the colours the write will send, or a refused colour
-    // would leave a count that the next read no longer gives.
-    int coloured = 0;
-    while (coloured < powerOuts.size() && powerOuts.at(coloured).colorID != 0)
-        ++coloured;
-    boardCount = qMax(1, (coloured + 7) / 8);
 }
 
 void OstrelConfig::removeDirection(int index)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ostrelrecords.h"
+#include "ostrelrules.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ struct OstrelConfig
     static constexpr int PlanCount = 12;
     static constexpr int DayPlanRows = 12;
     static constexpr int BoardCount = 12;
+    static constexpr int OutputsPerBoard = 8;
+    static constexpr int OutputCount32 = 32;
 
     // The values of a configuration that was never edited (a new project).
     explicit OstrelConfig(int outputCount = OutputCount);
@@ -28,38 +31,23 @@ struct OstrelConfig
     void applyDefaults();
 
     // The general page's fields, the document's root attributes.
-    static const FieldRule serialNumberRule;
-    static const FieldRule mbAddressRule;
-    static const FieldRule maxStageTimeRule;
-    static const FieldRule timeRURule;
-    static const FieldRule timezoneRule;
-    static const FieldRule toovTypeRule;
-    static const FieldRule toovSourceRule;
-    static const FieldRule toovLightRule;
-    static const FieldRule timeoutKZRule;
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(serialNumberRule, self.serialNumber);
-        visit(mbAddressRule, self.mbAddress);
-        visit(maxStageTimeRule, self.maxStageTime);
-        visit(timeRURule, self.timeRU);
-        visit(timezoneRule, self.timezone);
-        visit(toovTypeRule, self.toovType);
-        visit(toovSourceRule, self.toovSource);
-        visit(toovLightRule, self.toovLight);
-        visit(timeoutKZRule, self.timeoutKZ);
+        visit(OstrelRules::serialNumber, self.serialNumber);
+        visit(OstrelRules::mbAddress, self.mbAddress);
+        visit(OstrelRules::maxStageTime, self.maxStageTime);
+        visit(OstrelRules::timeRU, self.timeRU);
+        visit(OstrelRules::timezone, self.timezone);
+        visit(OstrelRules::toovType, self.toovType);
+        visit(OstrelRules::toovSource, self.toovSource);
+        visit(OstrelRules::toovLight, self.toovLight);
+        visit(OstrelRules::timeoutKZ, self.timeoutKZ);
     }
-    // The rows the outputs and phase pages show: the boards ("count" of the
-    // outputs) and the phases ("size" of the phases). A document's count
-    // outside the range is bounded.
-    static const FieldRule boardCountRule;
-    static const FieldRule phaseCountRule;
-    // The rules of the cells of the "/"-joined lists (i as the names below
-    // take it): a conflict mask, and a plan number of the week and year plans
-    // (a blank controller holds 0).
-    static FieldRule conflictRule(int i);
-    static FieldRule weekPlanRule(int i);
-    static FieldRule yearPlanRule(int i);
+    // Whether output i (0-based) sits on a board its page shows: every output
+    // of the 32-output kind, the outputs of the boards in use otherwise.
+    bool outputOnBoard(int i) const;
+    // The boards in use, eight outputs each, up to the first output without a colour.
+    int colouredBoards() const;
 
     // How the reasons name the records and cells (0-based indexes).
     static QString outputName(int i);
@@ -77,7 +65,8 @@ struct OstrelConfig
     // would refuse takes its value from `before` back, with the document's
     // reason in `problems`. The board count follows the colours kept; the
     // other derived values (masks, the phase count, the board list) are taken
-    // as read.
+    // as read. The outputs of the boards in use hold the colours their tiles
+    // show.
     void keepRefused(const OstrelConfig &before, QStringList *problems);
 
     // Takes direction `index` (0-based) out of use: the outputs that drove it

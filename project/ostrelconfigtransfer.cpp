@@ -4,6 +4,8 @@
 #include "ostrelconfig.h"
 #include "ostrelregistermap.h"
 
+#include <QCoreApplication>
+
 using namespace OstrelRegisterMap;
 
 OstrelConfigTransfer::OstrelConfigTransfer(BlockTransfer &transfer)
@@ -11,7 +13,7 @@ OstrelConfigTransfer::OstrelConfigTransfer(BlockTransfer &transfer)
 {
 }
 
-bool OstrelConfigTransfer::readMainParameters(OstrelConfig &c, const TextReader &readText)
+bool OstrelConfigTransfer::readMainParameters(OstrelConfig &c, const TextReader &readText, QStringList *problems)
 {
     // Registers 10000-10001 (the target serial number) come along unused.
     const std::optional<QVector<quint16>> main = m_transfer.read(TargetSerialRegister, 6);
@@ -25,6 +27,7 @@ bool OstrelConfigTransfer::readMainParameters(OstrelConfig &c, const TextReader 
     // The block holds the text and its NUL: a block without one (an erased
     // controller reads 0xFFFF) gives a byte more than a write can send back.
     c.programDescription = readText(DescriptionRegister, DescriptionReadCount).left(DescriptionMaxBytes - 1);
+    Q_UNUSED(problems)
     const std::optional<QVector<quint16>> display = m_transfer.read(DisplayRegister, 4);
     if (!display)
         return false;

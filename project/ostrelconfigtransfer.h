@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,8 +23,9 @@ public:
     explicit OstrelConfigTransfer(BlockTransfer &transfer);
 
     // The main parameters, the program description (through readText) and
-    // the display settings.
-    bool readMainParameters(OstrelConfig &config, const TextReader &readText);
+    // the display settings; a description cut to what a write can send back
+    // is named in `problems`.
+    bool readMainParameters(OstrelConfig &config, const TextReader &readText, QStringList *problems = nullptr);
     // Everything behind the main parameters: outputs, conflicts, directions,
     // plans, phases and the calendar.
     bool readBlocks(OstrelConfig &config);

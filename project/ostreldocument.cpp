@@ -11,8 +11,6 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
-using OstrelXml::intAttribute;
-
 namespace {
 
 constexpr int PlanCount = OstrelConfig::PlanCount;
@@ -50,6 +48,7 @@ void readRows(const QDomElement &section, const char *row, int capacity, QString
         if (i < capacity)
             read(i, child);
     }
+    OstrelXml::warnStrayText(section, sectionName(section.tagName()), problems);
     if (i > capacity && problems)
         problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(section.tagName()), capacity, i - capacity));
 }
@@ -57,16 +56,21 @@ void readRows(const QDomElement &section, const char *row, int capacity, QString
 // Fills cells from the "/"-joined attribute of the element; cells the list
 // gives no value for keep theirs, and cells whose value the rule refuses keep
 // what the refusal leaves.
+// Cell i has the rule rules[i % ruleCount] (the weekdays repeat in every week plan).
 template <typename T>
-void splitInto(const QDomElement &element, T *values, int count, FieldRule (*rule)(int), QString (*name)(int),
-    QStringList *problems)
+void splitInto(const QDomElement &element, T *values, int count, const FieldRule *rules, int ruleCount,
+    QString (*name)(int), QStringList *problems)
 {
-    const QString attribute = rule(0).attributeName();
+    const QString attribute = rules[0].attributeName();
     if (!element.hasAttribute(attribute))
         return;
     const QStringList parts = element.attribute(attribute).split(QLatin1Char('/'));
     for (int i = 0; i < count && i < parts.size(); ++i) {
-        values[i] = static_cast<T>(rule(i).valueOf(parts.at(i), name(i), problems, qint64(values[i])));
+        const FieldRule &rule = rules[i % ruleCount];
+        qint64 value = 0;
+        if (!rule.read(parts.at(i), name(i), problems, &value))
+            value = OstrelXml::refusedValue(rule, qint64(values[i]), parts.at(i));
+        values[i] = static_cast<T>(value);
     }
     if (parts.size() > count && problems)
         problems->append(OstrelXml::valuesBeyondProblem(sectionName(element.tagName()), count, parts.size() - count));
@@ -82,13 +86,13 @@ void takeCount(const QDomElement &element, const FieldRule &rule, QStringList *p
 
 // The "/"-joined cells of a list, under the attribute of their rule.
 template <typename T>
-void writeCells(QXmlStreamWriter &xml, const char *tag, FieldRule (*rule)(int), const T *values, int count)
+void writeCells(QXmlStreamWriter &xml, const char *tag, const FieldRule &rule, const T *values, int count)
 {
     QStringList parts;
     for (int i = 0; i < count; ++i)
         parts << QString::number(values[i]);
     xml.writeEmptyElement(QLatin1String(tag));
-    xml.writeAttribute(rule(0).attributeName(), parts.join(QLatin1Char('/')));
+    xml.writeAttribute(rule.attributeName(), parts.join(QLatin1Char('/')));
 }
 
 } // namespace
@@ -101,18 +105,18 @@ QString OstrelDocument::write(
         = [](const FieldRule &rule, qint64 value) { return qMakePair(rule.attributeName(), QString::number(value)); };
     DocumentWriter document({
         { QStringLiteral("name"), c.programDescription },
-        field(OstrelConfig::serialNumberRule, c.serialNumber),
+        field(OstrelRules::serialNumber, c.serialNumber),
         { QStringLiteral("version"), QString::number(version) },
         { QStringLiteral("build"), QString::number(build) },
-        field(OstrelConfig::mbAddressRule, c.mbAddress),
+        field(OstrelRules::mbAddress, c.mbAddress),
         { QStringLiteral("type"), typeName },
-        field(OstrelConfig::maxStageTimeRule, c.maxStageTime),
-        field(OstrelConfig::timeRURule, c.timeRU),
-        field(OstrelConfig::timezoneRule, c.timezone),
-        field(OstrelConfig::toovTypeRule, c.toovType),
-        field(OstrelConfig::toovSourceRule, c.toovSource),
-        field(OstrelConfig::toovLightRule, c.toovLight),
-        field(OstrelConfig::timeoutKZRule, c.timeoutKZ),
+        field(OstrelRules::maxStageTime, c.maxStageTime),
+        field(OstrelRules::timeRU, c.timeRU),
+        field(OstrelRules::timezone, c.timezone),
+        field(OstrelRules::toovType, c.toovType),
+        field(OstrelRules::toovSource, c.toovSource),
+        field(OstrelRules::toovLight, c.toovLight),
+        field(OstrelRules::timeoutKZ, c.timeoutKZ),
     });
     QXmlStreamWriter &xml = document.xml();
     if (extra)
@@ -120,7 +124,7 @@ QString OstrelDocument::write(
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение powerOuts...");
     xml.writeStartElement(QStringLiteral("powerOuts"));
-    xml.writeAttribute(OstrelConfig::boardCountRule.attributeName(), QString::number(c.boardCount));
+    xml.writeAttribute(OstrelRules::boardCount.attributeName(), QString::number(c.boardCount));
     for (const PowerOutEntry &out : c.powerOuts)
         out.toXml(xml);
     xml.writeEndElement();
@@ -133,13 +137,13 @@ QString OstrelDocument::write(
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение stages...");
     xml.writeStartElement(QStringLiteral("phases"));
-    xml.writeAttribute(OstrelConfig::phaseCountRule.attributeName(), QString::number(c.phaseCount));
+    xml.writeAttribute(OstrelRules::phaseCount.attributeName(), QString::number(c.phaseCount));
     for (const PhaseEntry &p : c.phases)
         p.toXml(xml);
     xml.writeEndElement();
 
     qCDebug(lcDocument).noquote() << QStringLiteral("Сохранение conflict...");
-    writeCells(xml, "conflicts", OstrelConfig::conflictRule, c.conflicts.constData(), c.conflicts.size());
+    writeCells(xml, "conflicts", OstrelRules::conflict, c.conflicts.constData(), c.conflicts.size());
 
     xml.writeStartElement(QStringLiteral("dayPlanes"));
     for (const auto &plan : c.dayPlans) {
@@ -148,8 +152,8 @@ QString OstrelDocument::write(
     }
     xml.writeEndElement();
 
-    writeCells(xml, "weekPlanes", OstrelConfig::weekPlanRule, &c.weekPlans[0][0], PlanCount * 7);
-    writeCells(xml, "yearPlanes", OstrelConfig::yearPlanRule, &c.yearPlan[0][0], PlanCount * 31);
+    writeCells(xml, "weekPlanes", OstrelRules::weekPlanDay[0], &c.weekPlans[0][0], PlanCount * 7);
+    writeCells(xml, "yearPlanes", OstrelRules::yearPlanDay, &c.yearPlan[0][0], PlanCount * 31);
 
     xml.writeStartElement(QStringLiteral("coordinationPlanes"));
     for (const CoordinationPlan &plan : c.coordinationPlans)
@@ -171,8 +175,8 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
     const QDomElement root = document.documentElement();
 
     c.programDescription = root.attribute(QStringLiteral("name"));
-    c.loadedVersion = intAttribute(root, QStringLiteral("version"), QStringLiteral("1"));
-    c.loadedBuild = intAttribute(root, QStringLiteral("build"), QStringLiteral("5"));
+    c.loadedVersion = static_cast<int>(OstrelRules::documentVersion.valueOf(root, QString(), problems, 1));
+    c.loadedBuild = static_cast<int>(OstrelRules::documentBuild.valueOf(root, QString(), problems, 5));
     // The general page's fields.
     OstrelXml::readFields(c, root, QString(), problems);
 
@@ -189,10 +193,10 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
             sectionsRead.insert(tag);
         }
         if (tag == QLatin1String("powerOuts")) {
-            takeCount(e, OstrelConfig::boardCountRule, problems, c.boardCount);
+            takeCount(e, OstrelRules::boardCount, problems, c.boardCount);
             qCDebug(lcDocument).noquote() << QStringLiteral("Считываем выходы");
             readRows(e, "powerOut", c.powerOuts.size(), problems, [&c, problems](int i, const QDomElement &row) {
-                c.powerOuts[i].fromXml(row, OstrelConfig::outputName(i), problems);
+                c.powerOuts[i].fromXml(row, OstrelConfig::outputName(i), problems, c.outputOnBoard(i));
             });
         } else if (tag == QLatin1String("directions")) {
             readRows(e, "direction", c.directions.size(), problems, [&c, problems](int i, const QDomElement &row) {
@@ -203,44 +207,44 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
                 c.phases[i].fromXml(row, OstrelConfig::phaseName(i), problems);
             });
             // The phase page keeps at least one row and has one record per row.
-            takeCount(e, OstrelConfig::phaseCountRule, problems, c.phaseCount);
+            takeCount(e, OstrelRules::phaseCount, problems, c.phaseCount);
         } else if (tag == QLatin1String("conflicts")) {
-            splitInto(e, c.conflicts.data(), c.conflicts.size(), OstrelConfig::conflictRule, OstrelConfig::conflictName,
+            splitInto(e, c.conflicts.data(), c.conflicts.size(), &OstrelRules::conflict, 1, OstrelConfig::conflictName,
                 problems);
+            OstrelXml::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("dayPlanes")) {
-            // Rows are taken by position: a node that is not an element keeps its row.
+            // Rows are taken by position among the elements, whatever their tag:
+            // a comment or a processing instruction is no row.
             constexpr int rows = PlanCount * DayPlanRows;
             int n = 0;
-            int beyond = 0;
-            for (QDomNode node = e.firstChild(); !node.isNull(); node = node.nextSibling(), ++n) {
-                if (!node.isElement())
-                    continue;
-                if (n >= rows) {
-                    ++beyond;
-                    continue;
-                }
-                c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(
-                    node.toElement(), OstrelConfig::dayPlanRowName(n / DayPlanRows, n % DayPlanRows), problems);
+            for (QDomElement row = e.firstChildElement(); !row.isNull(); row = row.nextSiblingElement(), ++n) {
+                if (n < rows)
+                    c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(
+                        row, OstrelConfig::dayPlanRowName(n / DayPlanRows, n % DayPlanRows), problems);
             }
-            if (beyond > 0 && problems)
-                problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(tag), rows, beyond));
+            OstrelXml::warnStrayText(e, sectionName(tag), problems);
+            if (n > rows && problems)
+                problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(tag), rows, n - rows));
         } else if (tag == QLatin1String("weekPlanes")) {
             // A week plan names one of the day plans.
-            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, OstrelConfig::weekPlanRule, OstrelConfig::weekPlanDayName,
+            splitInto(e, &c.weekPlans[0][0], PlanCount * 7, OstrelRules::weekPlanDay, 7, OstrelConfig::weekPlanDayName,
                 problems);
+            OstrelXml::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("yearPlanes")) {
             // A day of the year names one of the week plans.
-            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, OstrelConfig::yearPlanRule, OstrelConfig::yearPlanDayName,
+            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, &OstrelRules::yearPlanDay, 1, OstrelConfig::yearPlanDayName,
                 problems);
+            OstrelXml::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("coordinationPlanes")) {
             readRows(e, "PlanCoordination", c.coordinationPlans.size(), problems,
                 [&c, problems](int j, const QDomElement &row) {
                     c.coordinationPlans[j].fromXml(row, OstrelConfig::coordinationPlanName(j), problems);
                 });
         } else if (tag == QLatin1String("localPlanes")) {
-            const QDomNode first = e.firstChild();
-            if (first.isElement() && first.toElement().tagName() == QLatin1String("PlanCoordination"))
-                c.localPlan.fromXml(first.toElement(), OstrelConfig::localPlanName(), problems);
+            // The first element is the local plan: a comment before it is none.
+            const QDomElement first = e.firstChildElement();
+            if (first.tagName() == QLatin1String("PlanCoordination"))
+                c.localPlan.fromXml(first, OstrelConfig::localPlanName(), problems);
             // The section holds the one local plan.
             readRows(e, "PlanCoordination", 1, problems, [](int, const QDomElement &) {});
         }

@@ -8,9 +8,24 @@
 
 namespace OstrelXml {
 
-int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText)
+qint64 refusedValue(const FieldRule &rule, qint64 held, const QString &text)
 {
-    return element.attribute(name, defaultText).toInt(nullptr, 10);
+    const qint64 value = rule.refusedValue(held, text);
+    return rule.accepts(value) ? value : qBound(rule.min, value, rule.max);
+}
+
+void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems)
+{
+    if (!problems)
+        return;
+    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isText() && !node.isCDATASection())
+            continue;
+        const QString text = node.nodeValue().simplified();
+        if (!text.isEmpty())
+            problems->append(
+                QCoreApplication::translate("Project", "%1: текст «%2» вне строк не прочитан").arg(name, text));
+    }
 }
 
 QString valuesBeyondProblem(const QString &list, int capacity, int beyond)
@@ -44,9 +59,9 @@ void PowerOutEntry::toXml(QXmlStreamWriter &xml) const
     xml.writeEndElement();
 }
 
-void PowerOutEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
+void PowerOutEntry::fromXml(const QDomElement &element, const QString &what, QStringList *problems, bool onBoard)
 {
-    readFields(*this, element, what, problems);
+    readFields(*this, element, what, problems, onBoard);
 }
 
 void DirectionEntry::toXml(QXmlStreamWriter &xml) const
@@ -97,6 +112,8 @@ void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
 void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
     readFields(*this, element, what, problems);
+    warnStrayText(
+        element, what.isEmpty() ? QCoreApplication::translate("Project", "План координации") : what, problems);
     const QString stageTag = QStringLiteral("Stage");
     int s = 0;
     for (QDomElement child = element.firstChildElement(stageTag); !child.isNull();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldrule.h"
+#include "ostrelrules.h"
 
 #include <QDomElement>
 #include <QString>
@@ -31,17 +32,16 @@ struct PowerOutEntry
     int current = 0; // hundredths of an ampere
 
     void toXml(QXmlStreamWriter &xml) const;
-    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr);
+    // `onBoard`: the output sits on a board its page shows, whose tile has a colour.
+    void fromXml(const QDomElement &element, const QString &what = QString(), QStringList *problems = nullptr,
+        bool onBoard = true);
 
-    template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
+    template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit, bool onBoard = true)
     {
-        // The labels are the output tile's tool tips and the boards' set-point header.
-        visit(FieldRule { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0, 32 }, self.direction);
-        visit(FieldRule { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 0, 5 }, self.colorID);
-        visit(FieldRule { "faultControl", QT_TRANSLATE_NOOP("FieldRule", "Контроль неисправности"), 0, 1 },
-            self.faultControl);
-        // Written in hundredths; 0 on outputs without a set-point.
-        visit(FieldRule { "current", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 0, 200 }, self.current);
+        visit(OstrelRules::outputDirection, self.direction);
+        visit(onBoard ? OstrelRules::outputColor : OstrelRules::unusedOutputColor, self.colorID);
+        visit(OstrelRules::faultControl, self.faultControl);
+        visit(OstrelRules::current, self.current);
     }
 };
 
@@ -64,13 +64,12 @@ struct DirectionEntry
     // rows' spin boxes.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(FieldRule { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 3 }, self.type);
-        visit(FieldRule { "greenBlinkTime", QT_TRANSLATE_NOOP("FieldRule", "Время миг. зеленого"), 0, 99, "2" },
-            self.greenBlinkTime);
-        visit(FieldRule { "yellowTime", QT_TRANSLATE_NOOP("FieldRule", "Время желтого"), 0, 99 }, self.yellowTime);
-        visit(FieldRule { "redTime", QT_TRANSLATE_NOOP("FieldRule", "Время красного"), 0, 99 }, self.redTime);
-        visit(FieldRule { "yellowRedTime", QT_TRANSLATE_NOOP("FieldRule", "Время ж/к"), 0, 99 }, self.yellowRedTime);
-        visit(FieldRule { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режим табло отсчета"), 0, 2 }, self.mode);
+        visit(OstrelRules::directionType, self.type);
+        visit(OstrelRules::greenBlinkTime, self.greenBlinkTime);
+        visit(OstrelRules::yellowTime, self.yellowTime);
+        visit(OstrelRules::redTime, self.redTime);
+        visit(OstrelRules::yellowRedTime, self.yellowRedTime);
+        visit(OstrelRules::directionMode, self.mode);
     }
 };
 
@@ -86,16 +85,15 @@ struct PhaseEntry
     // A phase row toggles the directions under their columns.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(FieldRule { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направления"), 0, 0xFFFFFFFFll },
-            self.directionMask);
-        visit(FieldRule { "minTime", QT_TRANSLATE_NOOP("FieldRule", "Мин. время"), 0, 99 }, self.minTime);
+        visit(OstrelRules::phaseDirections, self.directionMask);
+        visit(OstrelRules::phaseMinTime, self.minTime);
     }
 };
 
 // One stage row of a coordination plan.
 struct CoordinationStage
 {
-    quint8 number = 0; // phase number
+    int number = 0; // phase number
     int type = 0;
     quint16 startTime = 0;
     quint16 finishTime = 0;
@@ -105,10 +103,10 @@ struct CoordinationStage
 
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(FieldRule { "number", QT_TRANSLATE_NOOP("FieldRule", "Номер фазы"), 0, 255 }, self.number);
-        visit(FieldRule { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 7 }, self.type);
-        visit(FieldRule { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Старт"), 0, 999 }, self.startTime);
-        visit(FieldRule { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Стоп"), 0, 999 }, self.finishTime);
+        visit(OstrelRules::stageNumber, self.number);
+        visit(OstrelRules::stageType, self.type);
+        visit(OstrelRules::stageStart, self.startTime);
+        visit(OstrelRules::stageFinish, self.finishTime);
     }
 };
 
@@ -128,9 +126,9 @@ struct CoordinationPlan
     // The plan's own fields; its stages are records of their own.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(FieldRule { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип плана"), 0, 1 }, self.type);
-        visit(FieldRule { "cicleTime", QT_TRANSLATE_NOOP("FieldRule", "Время цикла"), 0, 65535 }, self.cicleTime);
-        visit(FieldRule { "shiftCicle", QT_TRANSLATE_NOOP("FieldRule", "Сдвиг"), 0, 65535 }, self.shiftCicle);
+        visit(OstrelRules::planType, self.type);
+        visit(OstrelRules::cicleTime, self.cicleTime);
+        visit(OstrelRules::shiftCicle, self.shiftCicle);
     }
     // How the reasons name stage s (0-based) of the plan named `what`.
     static QString stageName(int s, const QString &what);
@@ -144,7 +142,7 @@ struct DayPlanEntry
 {
     quint16 startTime = 0;
     quint16 finishTime = 0;
-    quint8 number = 0; // 0 the local plan, 1..24 a coordination plan
+    int number = 0; // 0 the local plan, 1..24 a coordination plan
 
     // Parse a time text "h:m" into the word; a text without exactly one ":"
     // leaves it unchanged, an empty or non-numeric part counts as 0.
@@ -157,12 +155,9 @@ struct DayPlanEntry
     // The labels are the row's tool tips.
     template <typename Self, typename Visit> static void fields(Self &self, Visit &&visit)
     {
-        visit(FieldRule { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 24 << 8, "0", FieldRule::TimeWord },
-            self.startTime);
-        visit(FieldRule { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Окончание"), 0, 24 << 8, "0",
-                  FieldRule::TimeWord },
-            self.finishTime);
-        visit(FieldRule { "number", QT_TRANSLATE_NOOP("FieldRule", "План координации"), 0, 24 }, self.number);
+        visit(OstrelRules::dayPlanStart, self.startTime);
+        visit(OstrelRules::dayPlanFinish, self.finishTime);
+        visit(OstrelRules::dayPlanNumber, self.number);
     }
 };
 
@@ -176,36 +171,57 @@ struct BoardEntry
     int versionMinor = 0;
 };
 
-// Attribute readers of the main controller's document.
+// Readers of the main controller's document and device read.
 namespace OstrelXml {
-// A missing attribute gives the default text, a value that is not a number gives 0.
-int intAttribute(const QDomElement &element, const QString &name, const QString &defaultText = QStringLiteral("0"));
+// What a field that held `held` holds once its rule refused `text`: what the
+// rule's refusal says, but never a value the rule itself refuses (an output
+// on a board just added held no colour): that takes the nearest bound.
+qint64 refusedValue(const FieldRule &rule, qint64 held, const QString &text);
 
 // Takes each attribute of the record's fields that its rule accepts; a
 // refused one leaves what the rule's refusal says, its reason in `problems`.
-template <typename Record>
-void readFields(Record &record, const QDomElement &element, const QString &what, QStringList *problems)
+// `extra` goes on to the record's fields().
+template <typename Record, typename... Extra>
+void readFields(Record &record, const QDomElement &element, const QString &what, QStringList *problems, Extra... extra)
 {
-    Record::fields(record, [&](const FieldRule &rule, auto &field) {
-        field = static_cast<std::decay_t<decltype(field)>>(rule.valueOf(element, what, problems, qint64(field)));
-    });
+    Record::fields(
+        record,
+        [&](const FieldRule &rule, auto &field) {
+            const QString text = rule.textIn(element);
+            qint64 value = 0;
+            if (!rule.read(text, what, problems, &value))
+                value = refusedValue(rule, qint64(field), text);
+            field = static_cast<std::decay_t<decltype(field)>>(value);
+        },
+        extra...);
 }
 
 // The record as read from the controller: a field whose value its rule
-// refuses takes what the refusal says of the value in `before` (its value
-// there), and the reason, as the page would show the value, goes to
-// `problems`.
-template <typename Record>
-void keepRefused(Record &record, const Record &before, const QString &what, QStringList *problems)
+// refuses takes what the refusal says of that value (a week-plan day of 0
+// shows as 1) or of the value in `before` (its value there), and the reason,
+// as the page would show the value, goes to `problems`.
+template <typename Record, typename... Extra>
+void keepRefused(Record &record, const Record &before, const QString &what, QStringList *problems, Extra... extra)
 {
     QVector<qint64> held;
-    Record::fields(before, [&held](const FieldRule &, const auto &field) { held.append(qint64(field)); });
+    Record::fields(
+        before, [&held](const FieldRule &, const auto &field) { held.append(qint64(field)); }, extra...);
     int i = 0;
-    Record::fields(record, [&](const FieldRule &rule, auto &field) {
-        field = static_cast<std::decay_t<decltype(field)>>(rule.checked(qint64(field), what, problems, held.at(i)));
-        ++i;
-    });
+    Record::fields(
+        record,
+        [&](const FieldRule &rule, auto &field) {
+            const qint64 value = qint64(field);
+            if (!rule.check(value, what, problems))
+                field = static_cast<std::decay_t<decltype(field)>>(
+                    refusedValue(rule, held.at(i), QString::number(value)));
+            ++i;
+        },
+        extra...);
 }
+
+// Content of a section that is neither an element nor a comment nor a
+// processing instruction (text where rows belong) is named: it is no row.
+void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems);
 
 // Why "/"-joined values past the end of a list were not read: one reason for
 // them all, "<list>: значений сверх <capacity> не прочитано: <beyond>".

@@ -45,9 +45,12 @@ quint16 encodeBcdTime(quint16 hoursMinutes)
 
 quint16 decodeBcdTime(quint16 reg)
 {
-    // The controller uses bits 14-15 for nothing: the hours' tens are bits 12-13.
-    const unsigned hours = ((reg >> 12) & 0x3u) * 10 + ((reg >> 8) & 0xFu);
-    const unsigned minutes = ((reg >> 4) & 0xFu) * 10 + (reg & 0xFu);
+    // The controller uses bits 14-15 for nothing: the hours' tens are bits
+    // 12-13. A units digit above 9 is no time of day: its part reads as 0xFF,
+    // which the time's rule refuses, rather than as the next ten.
+    const auto part = [](unsigned tens, unsigned units) { return units > 9 ? 0xFFu : tens * 10 + units; };
+    const unsigned hours = part((reg >> 12) & 0x3u, (reg >> 8) & 0xFu);
+    const unsigned minutes = part((reg >> 4) & 0xFu, reg & 0xFu);
     return static_cast<quint16>(hours << 8 | minutes);
 }
 
@@ -188,7 +191,7 @@ QVector<quint16> encodePlan(const CoordinationPlan &plan)
     QVector<quint16> regs { low16(plan.type), plan.cicleTime, plan.shiftCicle };
     regs.reserve(PlanRegisters);
     for (const CoordinationStage &s : plan.stages)
-        regs << quint16(s.number) << low16(s.type) << s.startTime << s.finishTime;
+        regs << low16(s.number) << low16(s.type) << s.startTime << s.finishTime;
     return regs;
 }
 
@@ -200,7 +203,8 @@ CoordinationPlan decodePlan(const QVector<quint16> &regs)
     plan.shiftCicle = regs.value(2);
     for (int s = 0; s < CoordinationPlan::StageCount; ++s) {
         CoordinationStage &stage = plan.stages[s];
-        stage.number = static_cast<quint8>(regs.value(3 + 4 * s) & 0xFFu);
+        // The whole register: a high byte is no phase number the page shows.
+        stage.number = regs.value(3 + 4 * s);
         stage.type = regs.value(4 + 4 * s);
         stage.startTime = regs.value(5 + 4 * s);
         stage.finishTime = regs.value(6 + 4 * s);
@@ -227,7 +231,7 @@ QVector<quint16> encodeDayPlan(const DayPlanEntry *rows)
     QVector<quint16> regs;
     regs.reserve(DayPlanRegisters);
     for (int r = 0; r < DayPlanRows; ++r)
-        regs << encodeBcdTime(rows[r].startTime) << encodeBcdTime(rows[r].finishTime) << quint16(rows[r].number);
+        regs << encodeBcdTime(rows[r].startTime) << encodeBcdTime(rows[r].finishTime) << low16(rows[r].number);
     return regs;
 }
 
@@ -237,7 +241,7 @@ QVector<DayPlanEntry> decodeDayPlan(const QVector<quint16> &regs)
     for (int r = 0; r < DayPlanRows; ++r) {
         rows[r].startTime = decodeBcdTime(regs.value(3 * r));
         rows[r].finishTime = decodeBcdTime(regs.value(3 * r + 1));
-        rows[r].number = static_cast<quint8>(regs.value(3 * r + 2) & 0xFFu);
+        rows[r].number = regs.value(3 * r + 2);
     }
     return rows;
 }

@@ -101,7 +101,8 @@ QString ProjectOstrel::toXml()
 bool ProjectOstrel::loadDocument(const QDomDocument &document, const QString &text)
 {
     QStringList problems;
-    readExtraAttributes(OstrelDocument::read(*this, document, &problems));
+    const QDomElement root = OstrelDocument::read(*this, document, &problems);
+    readExtraAttributes(root, &problems);
     // What was sound stays, but the project must not look saved: the values
     // that were not taken would be replaced without a word.
     takeLoadedState(text, !problems.isEmpty());
@@ -112,7 +113,7 @@ bool ProjectOstrel::loadDocument(const QDomDocument &document, const QString &te
 
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
 
-void ProjectOstrel::readExtraAttributes(const QDomElement &) { }
+void ProjectOstrel::readExtraAttributes(const QDomElement &, QStringList *) { }
 
 int ProjectOstrel::fileVersion()
 {
@@ -302,10 +303,25 @@ void ProjectOstrel::readSerialNumber(bool showError)
 bool ProjectOstrel::readMainParameters()
 {
     BlockTransfer t = transfer();
-    if (OstrelConfigTransfer(t).readMainParameters(*this, textReader(this)))
-        return true;
-    t.warn(mainParametersFailure());
-    return false;
+    OstrelConfig read = *this;
+    QStringList problems;
+    const bool complete = OstrelConfigTransfer(t).readMainParameters(read, textReader(this), &problems);
+    // What arrived is taken field by field, as the whole read takes it.
+    OstrelXml::keepRefused(read, static_cast<const OstrelConfig &>(*this), QString(), &problems);
+    QVector<qint64> values;
+    OstrelConfig::fields(read, [&values](const FieldRule &, const auto &field) { values.append(qint64(field)); });
+    int i = 0;
+    OstrelConfig::fields(static_cast<OstrelConfig &>(*this), [&values, &i](const FieldRule &, auto &field) {
+        field = static_cast<std::decay_t<decltype(field)>>(values.at(i++));
+    });
+    programDescription = read.programDescription;
+    if (!complete) {
+        t.warn(mainParametersFailure());
+        return false;
+    }
+    if (!problems.isEmpty())
+        MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
+    return true;
 }
 
 bool ProjectOstrel::onConnected()
@@ -332,7 +348,8 @@ bool ProjectOstrel::readWholeConfiguration()
     defaultsInto(read);
     BlockTransfer t = transfer();
     OstrelConfigTransfer blocks(t);
-    if (!blocks.readMainParameters(read, textReader(this))) {
+    QStringList problems;
+    if (!blocks.readMainParameters(read, textReader(this), &problems)) {
         t.fail(mainParametersFailure());
         return false;
     }
@@ -342,7 +359,6 @@ bool ProjectOstrel::readWholeConfiguration()
     }
     // A value the document's reader would refuse keeps the project's value:
     // saved, it would be replaced without a word when the document is opened.
-    QStringList problems;
     read.keepRefused(*this, &problems);
     takeConfiguration(read);
     takeReadState(!problems.isEmpty());

@@ -50,7 +50,8 @@ public:
     virtual QString typeName();
     virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
     virtual void writeExtraAttributes(QXmlStreamWriter &root);
-    virtual void readExtraAttributes(const QDomElement &root);
+    // Reads the kind's own root attributes; a refused one is named in `problems`.
+    virtual void readExtraAttributes(const QDomElement &root, QStringList *problems);
     virtual void readBoardList();
     virtual QString boardName(int type);
     // The colour code an output tile shows after a click, from its current code

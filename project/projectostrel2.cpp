@@ -47,12 +47,12 @@ void ProjectOstrel2::defaultsInto(OstrelConfig &config) const
 
 void ProjectOstrel2::writeExtraAttributes(QXmlStreamWriter &root)
 {
-    root.writeAttribute(QStringLiteral("use32"), QString::number(m_use32 ? 1 : 0));
+    root.writeAttribute(OstrelRules::use32.attributeName(), QString::number(m_use32 ? 1 : 0));
 }
 
-void ProjectOstrel2::readExtraAttributes(const QDomElement &root)
+void ProjectOstrel2::readExtraAttributes(const QDomElement &root, QStringList *problems)
 {
-    m_use32 = OstrelXml::intAttribute(root, QStringLiteral("use32")) == 1;
+    m_use32 = OstrelRules::use32.valueOf(root, QString(), problems, m_use32 ? 1 : 0) == 1;
 }
 
 void ProjectOstrel2::readFromDevice()

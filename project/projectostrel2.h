@@ -8,8 +8,6 @@
 class ProjectOstrel2 : public ProjectOstrel
 {
 public:
-    static constexpr int OutputCount32 = 32;
-
     explicit ProjectOstrel2(QObject *parent);
     ~ProjectOstrel2() override;
 
@@ -20,7 +18,7 @@ public:
     QString typeName() override;
     QString warningText(int code, quint16 param1, quint16 param2, quint16 param3) override;
     void writeExtraAttributes(QXmlStreamWriter &root) override;
-    void readExtraAttributes(const QDomElement &root) override;
+    void readExtraAttributes(const QDomElement &root, QStringList *problems) override;
     void readBoardList() override;
     QString boardName(int type) override;
     int nextColorCode(int code, int boardIndex, int outputIndex) override;

@@ -1,6 +1,7 @@
 #include "phasepage.h"
 #include "ui_phasepage.h"
 
+#include "fieldrulebinder.h"
 #include "maskedit.h"
 #include "messagesink.h"
 #include "projectostrel.h"
@@ -64,6 +65,7 @@ void PhasePage::insertPhaseRow(int position)
     table->setVerticalHeaderItem(position, new QTableWidgetItem(tr("Фаза%1").arg(position + 1)));
     table->setRowHeight(position, 2 * cellMargin + 24);
     auto *spinBox = new QSpinBox(this);
+    FieldRuleBinder::bind(spinBox, OstrelRules::phaseMinTime);
     spinBox->setAlignment(Qt::AlignCenter);
     table->setCellWidget(position, 0, spinBox);
     // Toggles only for the columns the table has: the headers follow the
@@ -92,7 +94,7 @@ void PhasePage::updateButtons()
 {
     const int rows = ui->tableWidget->rowCount();
     ui->pushButton_removePhase->setEnabled(rows > 1);
-    ui->pushButton_addPhase->setEnabled(rows < OstrelConfig::phaseCountRule.max);
+    ui->pushButton_addPhase->setEnabled(rows < OstrelRules::phaseCount.max);
 }
 
 void PhasePage::loadPage()
@@ -170,7 +172,7 @@ void PhasePage::on_pushButton_addPhase_clicked()
 {
     QTableWidget *table = ui->tableWidget;
     // The document's rule for the phase count bounds the rows, and names them.
-    const FieldRule &phases = OstrelConfig::phaseCountRule;
+    const FieldRule &phases = OstrelRules::phaseCount;
     if (table->rowCount() >= phases.max) {
         MessageSink::warning(
             mainWindow(), tr("Ошибка"), tr("%1 не может быть больше %2.").arg(phases.labelText()).arg(phases.max));

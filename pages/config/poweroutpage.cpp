@@ -87,7 +87,7 @@ void PowerOutPage::updateButtons()
 {
     const int rows = ui->listWidget->count();
     ui->pushButton_removePlate->setEnabled(rows > 1);
-    ui->pushButton_addPlate->setEnabled(rows < OstrelConfig::boardCountRule.max);
+    ui->pushButton_addPlate->setEnabled(rows < OstrelRules::boardCount.max);
 }
 
 void PowerOutPage::loadPage()
@@ -142,7 +142,7 @@ void PowerOutPage::on_pushButton_addPlate_clicked()
 {
     const int rows = ui->listWidget->count();
     // The document's rule for the board count bounds the rows, and names them.
-    const FieldRule &boards = OstrelConfig::boardCountRule;
+    const FieldRule &boards = OstrelRules::boardCount;
     if (rows >= boards.max) {
         MessageSink::warning(
             mainWindow(), tr("Ошибка"), tr("%1 не может быть больше %2.").arg(boards.labelText()).arg(boards.max));

@@ -41,40 +41,48 @@ private slots:
     void keepRefused_countsTheBoardsOfTheColoursKept();
 };
 
+// An output on a board in use holds the colour its tile shows: 0 shows as
+// red (1), a code above 5 as the last one; each such output is named. The
+// boards follow the colours so held, which a write sends and the next read
+// counts again.
 void TestOstrelConfigRead::keepRefused_countsTheBoardsOfTheColoursKept_data()
 {
     QTest::addColumn<QVector<int>>("read");
-    QTest::addColumn<QVector<int>>("before");
+    QTest::addColumn<QVector<int>>("held"); // the colours after the read
     QTest::addColumn<int>("boards");
+    QTest::addColumn<int>("named");
 
-    const QVector<int> newColours { 1, 2, 3, 3, 1, 2, 3, 3 };
-    QTest::newRow("in range") << repeated(20, 2) << newColours << 3;
-    QTest::newRow("no colour") << QVector<int>() << newColours << 1;
-    QTest::newRow("all 48 outputs") << repeated(48, 5) << QVector<int>() << 6;
-    // Refused colours take the project's, which end the list where it has none.
-    QTest::newRow("every colour refused") << repeated(48, 0xFFFF) << newColours << 1;
-    QTest::newRow("colour 6 past the first board") << repeated(8, 1) + repeated(40, 6) << newColours << 1;
-    QTest::newRow("refused where the project has a colour")
-        << repeated(4, 1) + QVector<int> { 7 } + repeated(11, 1) << repeated(5, 2) << 2;
-    QTest::newRow("refused where the project has none")
-        << repeated(9, 1) + QVector<int> { 9 } + repeated(14, 1) << newColours << 2;
+    QTest::newRow("in range, the last board filled") << repeated(20, 2) << repeated(20, 2) + repeated(4, 1) << 3 << 4;
+    QTest::newRow("no colour") << QVector<int>() << repeated(8, 1) << 1 << 8;
+    QTest::newRow("all 48 outputs") << repeated(48, 5) << repeated(48, 5) << 6 << 0;
+    QTest::newRow("every colour past 5") << repeated(48, 0xFFFF) << repeated(48, 5) << 6 << 48;
+    QTest::newRow("colour 6 past the first board")
+        << repeated(8, 1) + repeated(40, 6) << repeated(8, 1) + repeated(40, 5) << 6 << 40;
+    // Filling the gap puts the outputs behind it on a board in use too.
+    QTest::newRow("a gap on the last board")
+        << repeated(9, 1) + QVector<int> { 0 } + repeated(10, 3)
+        << repeated(9, 1) + QVector<int> { 1 } + repeated(10, 3) + repeated(4, 1) << 3 << 5;
+    // Outputs past the boards in use are on no tile: their colour stays as read.
+    QTest::newRow("past the boards") << repeated(8, 2) + QVector<int> { 0, 4 } << repeated(8, 2) + QVector<int> { 0, 4 }
+                                     << 1 << 0;
 }
 
 void TestOstrelConfigRead::keepRefused_countsTheBoardsOfTheColoursKept()
 {
     QFETCH(QVector<int>, read);
-    QFETCH(QVector<int>, before);
+    QFETCH(QVector<int>, held);
     QFETCH(int, boards);
+    QFETCH(int, named);
 
-    const OstrelConfig project = withColours(newProject(), before);
+    const OstrelConfig project = newProject();
     OstrelConfig config = withColours(newProject(), read);
     QStringList problems;
     config.keepRefused(project, &problems);
     QCOMPARE(config.boardCount, boards);
-    for (int i = 0; i < config.powerOuts.size(); ++i) {
-        const int colour = read.value(i);
-        QCOMPARE(config.powerOuts.at(i).colorID, colour <= 5 ? colour : before.value(i));
-    }
+    for (int i = 0; i < config.powerOuts.size(); ++i)
+        QCOMPARE(config.powerOuts.at(i).colorID, held.value(i));
+    QCOMPARE(problems.filter(QStringLiteral("«Цвет» выхода")).size(), named);
+    QCOMPARE(problems.size(), named);
 }
 
 QTEST_GUILESS_MAIN(TestOstrelConfigRead)

@@ -38,7 +38,10 @@ OstrelConfig sample()
     c.toovSource = 1;
     c.toovLight = 40;
     c.timeoutKZ = 7;
+    // Three boards in use, every output on them with a colour its tile shows.
     c.boardCount = 3;
+    for (int i = 8; i < 24; ++i)
+        c.powerOuts[i].colorID = i % 5 + 1;
     c.powerOuts[20] = PowerOutEntry { 5, 3, true, 113 };
     c.directions[4] = DirectionEntry { 2, 4, 5, 6, 7, 0, 2 };
     c.conflicts[30] = 0x80000001u;
@@ -264,7 +267,7 @@ void TestOstrelDocument::read_repeatedSectionsAndRowsBeyondTheTables_areNamed_da
             { valueSection(QStringLiteral("weekPlanes"), QStringLiteral("2/3")),
                 valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("5"), 84)) } },
         { QStringLiteral("yearPlanes"),
-            { valueSection(QStringLiteral("yearPlanes"), QStringLiteral("4/0")),
+            { valueSection(QStringLiteral("yearPlanes"), QStringLiteral("4/5")),
                 valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("6"), 372)) } },
         { QStringLiteral("coordinationPlanes"),
             { section(QStringLiteral("coordinationPlanes"), plan(90, 3)),
@@ -441,14 +444,15 @@ void TestOstrelDocument::read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes_
         << "" << valueSection(QStringLiteral("conflicts"), QStringLiteral("1/x")) << ""
         << valueSection(QStringLiteral("conflicts"), QStringLiteral("1/0"))
         << "«Конфликт» направления 2: неверное значение «x» (допустимо от 0 до 4294967295; value)";
+    // A plan cell holds what its editor shows: the nearest bound.
     QTest::newRow("Sunday of week plan 2")
         << "" << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("1"), 13) + QStringLiteral("/13"))
-        << "" << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("1"), 14))
-        << "«ВС» недельного плана 2: неверное значение «13» (допустимо от 0 до 12; value)";
+        << "" << valueSection(QStringLiteral("weekPlanes"), parts(QStringLiteral("1"), 13) + QStringLiteral("/12"))
+        << "«ВС» недельного плана 2: неверное значение «13» (допустимо от 1 до 12; value)";
     QTest::newRow("February 1st")
         << "" << valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("1"), 31) + QStringLiteral("/-1"))
         << "" << valueSection(QStringLiteral("yearPlanes"), parts(QStringLiteral("1"), 32))
-        << "«Годовой план» месяц 2, день 1: неверное значение «-1» (допустимо от 0 до 12; value)";
+        << "«Годовой план» месяц 2, день 1: неверное значение «-1» (допустимо от 1 до 12; value)";
 }
 
 // A value its field's rule refuses keeps the value the field held, and the

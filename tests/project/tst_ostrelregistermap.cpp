@@ -25,7 +25,7 @@ private slots:
     void description_over128Bytes_isRefused();
     void mainParameters_timeZoneSignedOthersTruncated();
     void outputs_slotsPastTheModelAreZeros();
-    void plan_stagesAreNotBcdAndNumberIsLowByte();
+    void plan_stagesAreNotBcdAndNumberIsTheWholeRegister();
     void boardList_typeOnlyForThe32OutputController();
 };
 
@@ -118,6 +118,9 @@ void TestOstrelRegisterMap::bcdTime_decodesIgnoringTopBits_data()
     QTest::newRow("24:00") << 0x2400 << 6144;
     QTest::newRow("bits 14-15 set") << 0xC730 << 1822;
     QTest::newRow("bit 15 with 24:00") << 0xA400 << 6144;
+    // A units digit that is no decimal digit is no time: its part is refused.
+    QTest::newRow("hours' units 0xA") << 0x0A30 << (0xFF << 8 | 30);
+    QTest::newRow("minutes' units 0xF") << 0x073F << (7 << 8 | 0xFF);
 }
 
 void TestOstrelRegisterMap::bcdTime_decodesIgnoringTopBits()
@@ -137,12 +140,12 @@ void TestOstrelRegisterMap::dayPlan_sendsBcdTimesAndPlanNumber()
     QCOMPARE(regs.mid(0, 6), (Regs { 0x0000, 0x2400, 0, 0x0730, 0x2400, 3 }));
 
     Regs answer = regs;
-    answer[5] = 0x1203; // the plan number is the register's low byte
+    answer[5] = 0x1203; // the whole register: a high byte is no plan number
     const QVector<DayPlanEntry> back = decodeDayPlan(answer);
     QCOMPARE(back.size(), 12);
     QCOMPARE(back.at(1).startTime, quint16(1822));
     QCOMPARE(back.at(1).finishTime, quint16(6144));
-    QCOMPARE(back.at(1).number, quint8(3));
+    QCOMPARE(back.at(1).number, 0x1203);
 }
 
 void TestOstrelRegisterMap::description_isCp1251WithNulPadding_data()
@@ -210,7 +213,7 @@ void TestOstrelRegisterMap::outputs_slotsPastTheModelAreZeros()
     QVERIFY(!back.at(1).faultControl);
 }
 
-void TestOstrelRegisterMap::plan_stagesAreNotBcdAndNumberIsLowByte()
+void TestOstrelRegisterMap::plan_stagesAreNotBcdAndNumberIsTheWholeRegister()
 {
     CoordinationPlan plan;
     plan.type = 1;
@@ -226,7 +229,7 @@ void TestOstrelRegisterMap::plan_stagesAreNotBcdAndNumberIsLowByte()
     Regs answer = regs;
     answer[3] = 0xAB07;
     const CoordinationPlan back = decodePlan(answer);
-    QCOMPARE(back.stages[0].number, quint8(7));
+    QCOMPARE(back.stages[0].number, 0xAB07);
     QCOMPARE(back.stages[0].startTime, quint16(1822));
     QCOMPARE(back.stages[23].finishTime, quint16(90));
     QCOMPARE(back.shiftCicle, quint16(65535));

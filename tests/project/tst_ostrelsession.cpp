@@ -124,12 +124,15 @@ void fill(ProjectOstrel *p)
     p->toovSource = 1;
     p->toovLight = 80;
     p->timeoutKZ = 6;
+    // Every output on a board in use has a colour its tile shows: the three
+    // boards of kind 4, all outputs of kind 5.
     const int outputs = p->powerOuts.size();
+    const int onBoards = outputs == 32 ? 32 : 24;
     for (int i = 0; i < outputs; ++i)
-        p->powerOuts[i] = { i < 20 ? i % 5 + 1 : 0, i < 20 ? i % 5 + 1 : 0, i % 3 == 0, 20 + i };
+        p->powerOuts[i] = { i < 20 ? i % 5 + 1 : 0, i < onBoards ? i % 5 + 1 : 0, i % 3 == 0, 20 + i };
     p->powerOuts[outputs - 1] = { 32, 3, true, 200 }; // bit 31 or bit 47 of direction 32's mask
     p->powerOuts[29].direction = 30; // on the extension board of kind 5
-    p->boardCount = 3;
+    p->boardCount = onBoards / 8;
     for (int k = 0; k < 32; ++k)
         p->directions[k] = { k % 3 + 1, 2 + k % 4, 3, k + 1, 2, 0, k % 3 };
     p->conflicts[0] = 0x80000001u;
@@ -256,8 +259,15 @@ ProjectOstrel *TestOstrelSession::rig(int kind)
     m_ostrel.reset(new SimOstrel(m_sim, kind));
     m_ostrel->setAcceptedPrivilegeCode(TestPrivilegeCode);
     m_ostrel->setSerialNumber(0x00BC614Eu);
-    // A controller's bus address is never 0, which a read would refuse.
+    // A controller's bus address is never 0, which a read would refuse; nor
+    // does it hold what no page shows where an erased one holds 0: plan 1 on
+    // every day of the year plan and the week plans, a colour on the first
+    // board, as a new project has.
     m_sim->setHolding(10002, 1);
+    m_sim->setHoldings(13151, QVector<quint16>(12 * 31, 1));
+    m_sim->setHoldings(13523, QVector<quint16>(12 * 7, 1));
+    for (int i = 0; i < 8; ++i)
+        m_sim->setHolding(10006 + 3 * i, 1);
     if (!m_rig->ready())
         return nullptr;
     m_window = m_rig->window.get();
@@ -394,14 +404,14 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     m_sim->setHoldings(10002, { 5, 0xFFFD, 30, 120 });
     m_sim->setHoldings(14039, { 0xD2E5, 0xF1F2, 0x0000, 0x4142 });
     m_sim->setHoldings(14103, { 1, 1, 80, 3 });
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 16; ++i)
         m_sim->setHoldings(10006 + 3 * i, { 1, 0, 30 });
-    m_sim->setHoldings(10006 + 3 * 10, { 2, 5, 40 }); // after a gap: no board of its own
+    m_sim->setHoldings(10006 + 3 * 17, { 2, 5, 40 }); // after a gap: no board of its own
     m_sim->setHoldings(10260 + 5, { 0, 0, 0, 0x0001 }); // direction 1: output 1
     m_sim->setHoldings(10270 + 5, { 0, 0, 0, 0x0001 }); // direction 2 takes output 1 over
     m_sim->setHoldings(10300 + 5, { 0, 0, 0x8000, 0x0000 }); // direction 5: output 32
     m_sim->setHoldings(10310 + 5, { 0, 0x8000, 0, 0 }); // direction 6: output 48
-    m_sim->setHoldings(13607, { 0x0730, 0x2400, 0x0103 });
+    m_sim->setHoldings(13607, { 0x0730, 0x2400, 0x0003 });
     m_sim->setHolding(13151 + 31, 7); // February 1st
     m_sim->setHolding(13523 + 7 * 11 + 6, 9); // week plan 12, Sunday
 
@@ -417,8 +427,8 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     QCOMPARE(p->toovLight, 80);
     QCOMPARE(p->timeoutKZ, 3);
     QCOMPARE(p->boardCount, 2);
-    QVERIFY(p->powerOuts.at(10).faultControl);
-    QCOMPARE(p->powerOuts.at(10).current, 40);
+    QVERIFY(p->powerOuts.at(17).faultControl);
+    QCOMPARE(p->powerOuts.at(17).current, 40);
     QCOMPARE(p->powerOuts.at(0).direction, 2);
     QCOMPARE(p->powerOuts.at(31).direction, 5);
     QCOMPARE(p->powerOuts.at(47).direction, 6);
@@ -428,10 +438,10 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     }
     QCOMPARE(p->dayPlans[0][0].startTime, quint16(1822));
     QCOMPARE(p->dayPlans[0][0].finishTime, quint16(6144));
-    QCOMPARE(p->dayPlans[0][0].number, quint8(3));
+    QCOMPARE(p->dayPlans[0][0].number, 3);
     QCOMPARE(p->dayPlans[0][1].finishTime, quint16(0)); // not the default 24:00: read
     QCOMPARE(p->yearPlan[1][0], quint16(7));
-    QCOMPARE(p->yearPlan[0][0], quint16(0));
+    QCOMPARE(p->yearPlan[0][0], quint16(1));
     QCOMPARE(p->weekPlans[11][6], quint16(9));
     QCOMPARE(p->localPlan.cicleTime, quint16(0));
 }
@@ -459,9 +469,9 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue_data()
     row("timeoutKZ 65535", 4, 14106, { 0xFFFF },
         "«Период эмуляции нажатия КВПП при КЗ»: неверное значение «65535» (допустимо от 0 до 999; timeoutKZ)");
     row("colour of output 5", 4, 10006 + 12, { 6 },
-        "«Цвет» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)");
+        "«Цвет» выхода 5: неверное значение «6» (допустимо от 1 до 5; colorID)");
     row("current of output 32", 5, 10006 + 93 + 2, { 201 },
-        "«Уставка тока КК» выхода 32: неверное значение «201» (допустимо от 0 до 200; current)");
+        "«Уставка тока КК» выхода 32: неверное значение «2.01» (допустимо от 0.00 до 2.00; current)");
     row("direction type", 4, 10260 + 20, { 4 },
         "«Тип» направления 3: неверное значение «4» (допустимо от 0 до 3; type)");
     row("green blink time", 4, 10261, { 100 },
@@ -476,18 +486,26 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue_data()
         "«Старт» этапа 24 ПК24: неверное значение «1000» (допустимо от 0 до 999; startTime)");
     row("local plan stage", 4, 10676 + 98, { 1000 },
         "«Стоп» этапа 24 ЛПУ: неверное значение «1000» (допустимо от 0 до 999; finishTime)");
-    row("year plan", 4, 13151, { 13 },
-        "«Годовой план» месяц 1, день 1: неверное значение «13» (допустимо от 0 до 12; value)");
+    // The plan cells take the nearest bound, as their editors show them: the
+    // project held that bound already.
+    row("year plan", 4, 13151 + 11, { 13 },
+        "«Годовой план» месяц 1, день 12: неверное значение «13» (допустимо от 1 до 12; value)");
     row("week plan", 5, 13523 + 83, { 0xFFFF },
-        "«ВС» недельного плана 12: неверное значение «65535» (допустимо от 0 до 12; value)");
+        "«ВС» недельного плана 12: неверное значение «65535» (допустимо от 1 до 12; value)");
     row("day plan start 25:00", 4, 13607, { 0x2500 },
         "«Начало» строки 1 суточного плана 1: неверное время «25:00» (допустимо от 00:00 до 23:59 или 24:00; "
         "startTime)");
     row("day plan finish 12:60", 4, 13607 + 36 + 1, { 0x1260 },
         "«Окончание» строки 1 суточного плана 2: неверное время «12:60» (допустимо от 00:00 до 23:59 или 24:00; "
         "finishTime)");
+    // A high byte is part of the number: it is named, not dropped.
     row("day plan number", 5, 14038, { 0x0119 },
-        "«План координации» строки 12 суточного плана 12: неверное значение «25» (допустимо от 0 до 24; number)");
+        "«План координации» строки 12 суточного плана 12: неверное значение «281» (допустимо от 0 до 24; number)");
+    row("stage number", 4, 10775 + 99 + 3, { 0x0105 },
+        "«Номер фазы» этапа 1 ПК2: неверное значение «261» (допустимо от 0 до 255; number)");
+    row("day plan start, no decimal digit", 4, 13607 + 3, { 0x0A30 },
+        "«Начало» строки 2 суточного плана 1: неверное время «255:30» (допустимо от 00:00 до 23:59 или 24:00; "
+        "startTime)");
     // Many at once: one warning, the first five reasons and the count of the rest.
     QTest::newRow("every day plan register 0xFFFF") << 4 << 13607 << QVector<quint16>(432, 0xFFFF) << QStringList();
 }

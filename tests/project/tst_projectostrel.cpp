@@ -290,7 +290,7 @@ void TestProjectOstrel::document_roundTrip()
     a->timeoutKZ = 7;
     a->boardCount = 3;
     for (int i = 0; i < a->powerOuts.size(); ++i)
-        a->powerOuts[i] = { i % 33, i % 6, i % 2 == 0, 10 + i };
+        a->powerOuts[i] = { i % 33, i % 5 + 1, i % 2 == 0, 10 + i };
     for (int k = 0; k < 32; ++k)
         a->directions[k] = { k % 4, k, k + 1, k + 2, k + 3, 0, k % 3 };
     a->conflicts[5] = 0xFFFFFFFFu;
@@ -455,15 +455,16 @@ void TestProjectOstrel::document_dayPlanesTakenByPosition()
         QStringLiteral("<dayPlanes>"
                        "<DayPlane startTime=\"1\" finishTime=\"2\" number=\"3\"/>"
                        "<DayPlane startTime=\"4\" finishTime=\"5\" number=\"6\"/>"
-                       "<!-- a comment takes the third place -->"
+                       "<!-- a comment is no row -->"
+                       "<?note nor is an instruction?>"
                        "<Other startTime=\"10\" finishTime=\"11\" number=\"12\"/>"
                        "</dayPlanes>")));
-    QCOMPARE(p->dayPlans[0][0].number, quint8(3));
+    QCOMPARE(p->dayPlans[0][0].number, 3);
     QCOMPARE(p->dayPlans[0][1].startTime, quint16(4));
-    QCOMPARE(p->dayPlans[0][2].number, quint8(7));
-    QCOMPARE(p->dayPlans[0][2].startTime, quint16(0x0100));
-    QCOMPARE(p->dayPlans[0][3].startTime, quint16(10));
-    QCOMPARE(p->dayPlans[0][3].number, quint8(12));
+    QCOMPARE(p->dayPlans[0][2].startTime, quint16(10));
+    QCOMPARE(p->dayPlans[0][2].number, 12);
+    QCOMPARE(p->dayPlans[0][3].startTime, quint16(0));
+    QCOMPARE(p->dayPlans[0][3].number, 0);
     QCOMPARE(p->dayPlans[1][0].finishTime, quint16(6144));
 }
 
@@ -594,13 +595,14 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken_data()
             "«Направление» выхода 5: неверное значение «33» (допустимо от 0 до 32; direction)" },
         { "powerOut", 4, "direction", -1, "-1",
             "«Направление» выхода 5: неверное значение «-1» (допустимо от 0 до 32; direction)" },
-        { "powerOut", 4, "colorID", -1, "6", "«Цвет» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)" },
+        // Shown by its tile as red: held as red.
+        { "powerOut", 4, "colorID", -1, "0", "«Цвет» выхода 5: неверное значение «0» (допустимо от 1 до 5; colorID)" },
         { "powerOut", 4, "faultControl", -1, "2",
             "«Контроль неисправности» выхода 5: неверное значение «2» (допустимо от 0 до 1; faultControl)" },
         { "powerOut", 4, "current", -1, "201",
-            "«Уставка тока КК» выхода 5: неверное значение «201» (допустимо от 0 до 200; current)" },
+            "«Уставка тока КК» выхода 5: неверное значение «2.01» (допустимо от 0.00 до 2.00; current)" },
         { "powerOut", 0, "current", -1, "1e2",
-            "«Уставка тока КК» выхода 1: неверное значение «1e2» (допустимо от 0 до 200; current)" },
+            "«Уставка тока КК» выхода 1: неверное значение «1e2» (допустимо от 0.00 до 2.00; current)" },
         { "direction", 2, "type", -1, "4", "«Тип» направления 3: неверное значение «4» (допустимо от 0 до 3; type)" },
         { "direction", 2, "greenBlinkTime", -1, "100",
             "«Время миг. зеленого» направления 3: неверное значение «100» (допустимо от 0 до 99; greenBlinkTime)" },
@@ -636,14 +638,15 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken_data()
             "finishTime)" }, // 25:00
         { "DayPlane", 143, "number", -1, "25",
             "«План координации» строки 12 суточного плана 12: неверное значение «25» (допустимо от 0 до 24; number)" },
+        // A plan cell takes the nearest bound, as its editor shows it: 1 here.
         { "weekPlanes", 0, "value", 8, "-1",
-            "«ВТ» недельного плана 2: неверное значение «-1» (допустимо от 0 до 12; value)" },
-        { "weekPlanes", 0, "value", 83, "13",
-            "«ВС» недельного плана 12: неверное значение «13» (допустимо от 0 до 12; value)" },
+            "«ВТ» недельного плана 2: неверное значение «-1» (допустимо от 1 до 12; value)" },
+        { "weekPlanes", 0, "value", 83, "0",
+            "«ВС» недельного плана 12: неверное значение «0» (допустимо от 1 до 12; value)" },
         { "yearPlanes", 0, "value", 40, "-1",
-            "«Годовой план» месяц 2, день 10: неверное значение «-1» (допустимо от 0 до 12; value)" },
-        { "yearPlanes", 0, "value", 371, "13",
-            "«Годовой план» месяц 12, день 31: неверное значение «13» (допустимо от 0 до 12; value)" },
+            "«Годовой план» месяц 2, день 10: неверное значение «-1» (допустимо от 1 до 12; value)" },
+        { "yearPlanes", 0, "value", 371, "0",
+            "«Годовой план» месяц 12, день 31: неверное значение «0» (допустимо от 1 до 12; value)" },
         { "PlanCoordination", 1, "type", -1, "2",
             "«Тип плана» ПК2: неверное значение «2» (допустимо от 0 до 1; type)" },
         { "PlanCoordination", 1, "cicleTime", -1, "65536",
@@ -719,9 +722,10 @@ void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken_data()
     row("DayPlane", 0, "number", -1, "24");
     row("weekPlanes", 0, "value", 83, "12");
     row("yearPlanes", 0, "value", 0, "12");
-    // A blank controller holds plan 0.
-    row("weekPlanes", 0, "value", 8, "0");
-    row("yearPlanes", 0, "value", 40, "0");
+    row("weekPlanes", 0, "value", 8, "1");
+    row("yearPlanes", 0, "value", 40, "1");
+    row("powerOut", 4, "colorID", -1, "5");
+    row("powerOut", 4, "colorID", -1, "1");
     row("PlanCoordination", 3, "cicleTime", -1, "65535");
     row("Stage", 5, "number", -1, "255");
     row("Stage", 5, "finishTime", -1, "999");
@@ -750,12 +754,12 @@ void TestProjectOstrel::document_manyBadValues_warnOnceWithTheFirstFive()
     p->loadXml(text);
     QCOMPARE(m_sink.texts().size(), 1);
     const QString warning = m_sink.texts().at(0);
-    QVERIFY(warning.contains(QStringLiteral("«Цвет» выхода 5: неверное значение «9» (допустимо от 0 до 5; colorID)")));
+    QVERIFY(warning.contains(QStringLiteral("«Цвет» выхода 5: неверное значение «9» (допустимо от 1 до 5; colorID)")));
     QVERIFY(!warning.contains(QStringLiteral("выхода 6")));
     QVERIFY(warning.endsWith(QStringLiteral("Других ошибок: 2")));
     // The sound values load.
     QCOMPARE(p->timeRU, 5);
-    QCOMPARE(p->powerOuts.at(0).colorID, 1);
+    QCOMPARE(p->powerOuts.at(0).colorID, 5); // shown as the last colour
 }
 
 void TestProjectOstrel::document_countsAreBoundedToThePages_data()
@@ -794,6 +798,9 @@ void TestProjectOstrel::document_countsAreBoundedToThePages()
     auto p = newProject(4);
     p->phaseCount = 4;
     p->boardCount = 4;
+    // Coloured as every board the count may put in use.
+    for (PowerOutEntry &out : p->powerOuts)
+        out.colorID = 2;
     QString text = p->toXml();
     QDomDocument doc;
     QVERIFY(doc.setContent(text));

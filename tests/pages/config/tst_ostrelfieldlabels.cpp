@@ -53,11 +53,11 @@ template <typename Record> QStringList labelsOf()
     return labels;
 }
 
-QStringList labelsOf(FieldRule (*rule)(int), int cells)
+QStringList labelsOf(const FieldRule *rules, int count)
 {
     QStringList labels;
-    for (int i = 0; i < cells; ++i)
-        labels << rule(i).labelText();
+    for (int i = 0; i < count; ++i)
+        labels << rules[i].labelText();
     return labels;
 }
 
@@ -82,16 +82,13 @@ void TestOstrelFieldLabels::everyRule_namesItsFieldAsThePageShowsIt_data()
     QTest::newRow("outputs") << 4 << QByteArray("PowerOutPage") << labelsOf<PowerOutEntry>();
     QTest::newRow("32 outputs") << 5 << QByteArray("PowerOutPage2") << labelsOf<PowerOutEntry>();
     QTest::newRow("directions") << 4 << QByteArray("DirectionsPage") << labelsOf<DirectionEntry>();
-    QTest::newRow("conflicts") << 4 << QByteArray("ConflictPage")
-                               << labelsOf(OstrelConfig::conflictRule, OstrelConfig::ConflictCount);
+    QTest::newRow("conflicts") << 4 << QByteArray("ConflictPage") << labelsOf(&OstrelRules::conflict, 1);
     QTest::newRow("phases") << 4 << QByteArray("PhasePage") << labelsOf<PhaseEntry>();
     QTest::newRow("coordination plans") << 4 << QByteArray("CoordinationPage")
                                         << labelsOf<CoordinationPlan>() + labelsOf<CoordinationStage>();
     QTest::newRow("day plans") << 5 << QByteArray("DayPlanePage") << labelsOf<DayPlanEntry>();
-    QTest::newRow("week plans") << 4 << QByteArray("WeekPlanePage")
-                                << labelsOf(OstrelConfig::weekPlanRule, OstrelConfig::PlanCount * 7);
-    QTest::newRow("year plan") << 4 << QByteArray("YearPlanePage")
-                               << labelsOf(OstrelConfig::yearPlanRule, OstrelConfig::PlanCount * 31);
+    QTest::newRow("week plans") << 4 << QByteArray("WeekPlanePage") << labelsOf(OstrelRules::weekPlanDay, 7);
+    QTest::newRow("year plan") << 4 << QByteArray("YearPlanePage") << labelsOf(&OstrelRules::yearPlanDay, 1);
 }
 
 // Each label is a text of its own page, or of the program page's menu above

@@ -1,0 +1,86 @@
+#include "ostrelrules.h"
+
+namespace OstrelRules {
+
+namespace {
+constexpr qint64 Max32 = 0xFFFFFFFFll;
+constexpr qint64 PlanCount = 12;
+} // namespace
+
+const FieldRule serialNumber { "serialnumber", QT_TRANSLATE_NOOP("FieldRule", "Серийный номер"), 0, Max32 };
+const FieldRule mbAddress { "mbAddress", QT_TRANSLATE_NOOP("FieldRule", "Адрес MODBUS"), 1, 247, "247" };
+const FieldRule maxStageTime { "maxStageTime", QT_TRANSLATE_NOOP("FieldRule", "Максимальное время фазы"), 0, 999 };
+const FieldRule timeRU { "timeRU", QT_TRANSLATE_NOOP("FieldRule", "Время в РУ"), 0, 999 };
+const FieldRule timezone { "timezone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
+const FieldRule toovType { "toovType", QT_TRANSLATE_NOOP("FieldRule", "Тип табло"), 0, 1 };
+const FieldRule toovSource { "toovSource", QT_TRANSLATE_NOOP("FieldRule", "Источник значений для табло"), 0, 1 };
+const FieldRule toovLight { "toovLight", QT_TRANSLATE_NOOP("FieldRule", "Яркость табло"), 0, 100 };
+const FieldRule timeoutKZ { "timeoutKZ", QT_TRANSLATE_NOOP("FieldRule", "Период эмуляции нажатия КВПП при КЗ"), 0,
+    999 };
+// Only 1 ticks the box: a refused value reads as a missing one.
+const FieldRule use32 { "use32", QT_TRANSLATE_NOOP("FieldRule", "32 ключа"), 0, 1, "0", FieldRule::Number,
+    FieldRule::TakesMissing };
+// Not on any page: the reason names the attribute.
+const FieldRule documentVersion { "version", nullptr, 0, 0x7FFFFFFF, "1", FieldRule::Number, FieldRule::TakesMissing };
+const FieldRule documentBuild { "build", nullptr, 0, 0x7FFFFFFF, "5", FieldRule::Number, FieldRule::TakesMissing };
+
+// The pages' own words, in the warning of their add buttons.
+const FieldRule boardCount { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6, "0", FieldRule::Number,
+    FieldRule::TakesNearestBound };
+const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1, 32, "1", FieldRule::Number,
+    FieldRule::TakesNearestBound };
+
+// The labels are the output tile's tool tips and the boards' set-point header.
+const FieldRule outputDirection { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0, 32 };
+const FieldRule outputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 5, "0", FieldRule::Number,
+    FieldRule::TakesNearestBound };
+const FieldRule unusedOutputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 0, 5 };
+const FieldRule faultControl { "faultControl", QT_TRANSLATE_NOOP("FieldRule", "Контроль неисправности"), 0, 1 };
+const FieldRule current { "current", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 0, 200, "0",
+    FieldRule::WholeHundredths };
+
+const FieldRule directionType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 3 };
+const FieldRule greenBlinkTime { "greenBlinkTime", QT_TRANSLATE_NOOP("FieldRule", "Время миг. зеленого"), 0, 99, "2" };
+const FieldRule yellowTime { "yellowTime", QT_TRANSLATE_NOOP("FieldRule", "Время желтого"), 0, 99 };
+const FieldRule redTime { "redTime", QT_TRANSLATE_NOOP("FieldRule", "Время красного"), 0, 99 };
+const FieldRule yellowRedTime { "yellowRedTime", QT_TRANSLATE_NOOP("FieldRule", "Время ж/к"), 0, 99 };
+const FieldRule directionMode { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режим табло отсчета"), 0, 2 };
+
+const FieldRule phaseDirections { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направления"), 0, Max32 };
+const FieldRule phaseMinTime { "minTime", QT_TRANSLATE_NOOP("FieldRule", "Мин. время"), 0, 99 };
+
+const FieldRule planType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип плана"), 0, 1 };
+const FieldRule cicleTime { "cicleTime", QT_TRANSLATE_NOOP("FieldRule", "Время цикла"), 0, 65535 };
+const FieldRule shiftCicle { "shiftCicle", QT_TRANSLATE_NOOP("FieldRule", "Сдвиг"), 0, 65535 };
+const FieldRule stageNumber { "number", QT_TRANSLATE_NOOP("FieldRule", "Номер фазы"), 0, 255 };
+const FieldRule stageType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 7 };
+const FieldRule stageStart { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Старт"), 0, 999 };
+const FieldRule stageFinish { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Стоп"), 0, 999 };
+
+const FieldRule dayPlanStart { "startTime", QT_TRANSLATE_NOOP("FieldRule", "Начало"), 0, 24 << 8, "0",
+    FieldRule::TimeWord };
+const FieldRule dayPlanFinish { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Окончание"), 0, 24 << 8, "0",
+    FieldRule::TimeWord };
+const FieldRule dayPlanNumber { "number", QT_TRANSLATE_NOOP("FieldRule", "План координации"), 0, 24 };
+
+const FieldRule conflict { "value", QT_TRANSLATE_NOOP("FieldRule", "Конфликт"), 0, Max32 };
+const FieldRule weekPlanDay[7] = {
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "ПН"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "ВТ"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "СР"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "ЧТ"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "ПТ"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "СБ"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+    { "value", QT_TRANSLATE_NOOP("FieldRule", "ВС"), 1, PlanCount, "0", FieldRule::Number,
+        FieldRule::TakesNearestBound },
+};
+const FieldRule yearPlanDay { "value", QT_TRANSLATE_NOOP("FieldRule", "Годовой план"), 1, PlanCount, "0",
+    FieldRule::Number, FieldRule::TakesNearestBound };
+
+} // namespace OstrelRules
