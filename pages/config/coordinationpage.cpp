@@ -2,6 +2,7 @@
 #include "ui_coordinationpage.h"
 
 #include "coordinationwidget.h"
+#include "fieldrulebinder.h"
 #include "projectostrel.h"
 
 #include <QListWidgetItem>
@@ -16,6 +17,8 @@ CoordinationPage::CoordinationPage(QWidget *parent)
     , ui(new Ui::CoordinationPage)
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->spinBox_fullTime, OstrelRules::cicleTime);
+    FieldRuleBinder::bind(ui->spinBox_shiftTime, OstrelRules::shiftCicle);
     for (int n = 1; n <= ProjectOstrel::CoordinationPlanCount; ++n) {
         QPushButton *button = addPlanButton(tr("ПК%1").arg(n), n, ui->programsSelector, ButtonWidth);
         (n <= ProjectOstrel::CoordinationPlanCount / 2 ? ui->horizontalLayout1 : ui->horizontalLayout2)

@@ -1,6 +1,7 @@
 #include "coordinationwidget.h"
 #include "ui_coordinationwidget.h"
 
+#include "fieldrulebinder.h"
 #include "ostrelrecords.h"
 
 CoordinationWidget::CoordinationWidget(QWidget *parent)
@@ -8,6 +9,9 @@ CoordinationWidget::CoordinationWidget(QWidget *parent)
     , ui(new Ui::CoordinationWidget)
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->spinBox_phaseNum, OstrelRules::stageNumber);
+    FieldRuleBinder::bind(ui->spinBox_start, OstrelRules::stageStart);
+    FieldRuleBinder::bind(ui->spinBox_stop, OstrelRules::stageFinish);
 }
 
 CoordinationWidget::~CoordinationWidget()
@@ -26,7 +30,7 @@ void CoordinationWidget::setStage(const CoordinationStage &stage)
 void CoordinationWidget::storeStage(CoordinationStage &stage) const
 {
     stage.type = ui->comboBox_type->currentIndex();
-    stage.number = static_cast<quint8>(ui->spinBox_phaseNum->value());
+    stage.number = ui->spinBox_phaseNum->value();
     stage.startTime = static_cast<quint16>(ui->spinBox_start->value());
     stage.finishTime = static_cast<quint16>(ui->spinBox_stop->value());
 }

@@ -1,6 +1,7 @@
 #include "dayplanewidget.h"
 #include "ui_dayplanewidget.h"
 
+#include "fieldrulebinder.h"
 #include "ostrelrecords.h"
 
 DayPlaneWidget::DayPlaneWidget(QWidget *parent)
@@ -8,6 +9,7 @@ DayPlaneWidget::DayPlaneWidget(QWidget *parent)
     , ui(new Ui::DayPlaneWidget)
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->spinBox, OstrelRules::dayPlanNumber);
     ui->timeEdit_start->setText(QStringLiteral("00:00"));
     ui->timeEdit_end->setText(QStringLiteral("00:00"));
 }
@@ -40,5 +42,5 @@ void DayPlaneWidget::storeEntry(DayPlanEntry &entry) const
 {
     entry.setStart(ui->timeEdit_start->text());
     entry.setEnd(ui->timeEdit_end->text());
-    entry.number = static_cast<quint8>(ui->spinBox->value());
+    entry.number = ui->spinBox->value();
 }

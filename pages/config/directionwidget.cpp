@@ -1,7 +1,9 @@
 #include "directionwidget.h"
 #include "ui_directionwidget.h"
 
+#include "fieldrulebinder.h"
 #include "globals.h"
+#include "ostrelrules.h"
 
 DirectionWidget::DirectionWidget(int i, QWidget *parent)
     : QWidget(parent)
@@ -17,6 +19,10 @@ DirectionWidget::DirectionWidget(int i, QWidget *parent)
     ui->spinBox_Yellow->setFixedWidth(80);
     ui->spinBox_Red->setFixedWidth(80);
     ui->spinBox_RedYellow->setFixedWidth(80);
+    FieldRuleBinder::bind(ui->spinBox_BlinkGreen, OstrelRules::greenBlinkTime);
+    FieldRuleBinder::bind(ui->spinBox_Yellow, OstrelRules::yellowTime);
+    FieldRuleBinder::bind(ui->spinBox_Red, OstrelRules::redTime);
+    FieldRuleBinder::bind(ui->spinBox_RedYellow, OstrelRules::yellowRedTime);
     ui->comboBox_mode->addItems({ tr("выключен"), tr("постоянный"), tr("вызывной") });
     setFixedHeight(45);
 }

@@ -1,6 +1,7 @@
 #include "general.h"
 #include "ui_general.h"
 
+#include "fieldrulebinder.h"
 #include "projectostrel.h"
 #include "uintvalidator.h"
 
@@ -9,6 +10,14 @@ General::General(QWidget *parent)
     , ui(new Ui::General)
 {
     ui->setupUi(this);
+    FieldRuleBinder::bind(ui->mbAddress, OstrelRules::mbAddress);
+    FieldRuleBinder::bind(ui->timeRU, OstrelRules::timeRU);
+    FieldRuleBinder::bind(ui->maxStageTime, OstrelRules::maxStageTime);
+    FieldRuleBinder::bind(ui->timezone, OstrelRules::timezone);
+    FieldRuleBinder::bind(ui->spinBox_light, OstrelRules::toovLight);
+    FieldRuleBinder::bind(ui->spinBox_timeoutKZ, OstrelRules::timeoutKZ);
+    // The form's address until the first load: the one a document without it gives.
+    ui->mbAddress->setValue(QString::fromLatin1(OstrelRules::mbAddress.missing).toInt());
     ui->serialNumber->setValidator(new UIntValidator(0, 4294967295u, this));
     if (ProjectOstrel *project = model()) {
         ui->programDescription->setText(project->programDescription);

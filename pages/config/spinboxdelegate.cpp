@@ -1,5 +1,7 @@
 #include "spinboxdelegate.h"
 
+#include "fieldrulebinder.h"
+
 #include <QSpinBox>
 
 namespace {
@@ -49,15 +51,16 @@ height: 5px;
 
 } // namespace
 
-SpinBoxDelegate::SpinBoxDelegate(QObject *parent)
+SpinBoxDelegate::SpinBoxDelegate(const FieldRule &cellRule, QObject *parent)
     : QStyledItemDelegate(parent)
+    , rule(cellRule)
 {
 }
 
 QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     auto *editor = new QSpinBox(parent);
-    editor->setRange(minimum, maximum);
+    FieldRuleBinder::bind(editor, rule);
     editor->setAlignment(Qt::AlignCenter);
     editor->setStyleSheet(QString::fromLatin1(editorStyle));
     return editor;

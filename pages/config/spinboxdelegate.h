@@ -1,18 +1,19 @@
 #pragma once
 
+#include "fieldrule.h"
+
 #include <QStyledItemDelegate>
 
-// Edits a table cell with a spin box limited to [minimum, maximum].
+// Edits a table cell with a spin box limited to the range of the cell's rule.
 class SpinBoxDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit SpinBoxDelegate(QObject *parent = nullptr);
+    explicit SpinBoxDelegate(const FieldRule &rule, QObject *parent = nullptr);
 
-    // The editor's range, set by the creator.
-    int minimum = 0;
-    int maximum = 0;
+    // The rule of the cells, whose range the editor takes.
+    const FieldRule &rule;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

@@ -1,6 +1,7 @@
 #include "weekplanepage.h"
 #include "ui_weekplanepage.h"
 
+#include "fieldrulebinder.h"
 #include "projectostrel.h"
 
 #include <QPushButton>
@@ -16,6 +17,8 @@ WeekPlanePage::WeekPlanePage(QWidget *parent)
 
     m_days
         = { ui->spinBox_1, ui->spinBox_2, ui->spinBox_3, ui->spinBox_4, ui->spinBox_5, ui->spinBox_6, ui->spinBox_7 };
+    for (int d = 0; d < m_days.size(); ++d)
+        FieldRuleBinder::bind(m_days.at(d), OstrelRules::weekPlanDay[d]);
 }
 
 WeekPlanePage::~WeekPlanePage()
@@ -33,11 +36,8 @@ void WeekPlanePage::showPlan()
     ProjectOstrel *project = model();
     if (!project)
         return;
-    m_shown.clear();
-    for (int d = 0; d < m_days.size(); ++d) {
+    for (int d = 0; d < m_days.size(); ++d)
         m_days.at(d)->setValue(project->weekPlans[m_plan][d]);
-        m_shown.append(m_days.at(d)->value());
-    }
 }
 
 void WeekPlanePage::savePage()
@@ -45,9 +45,7 @@ void WeekPlanePage::savePage()
     ProjectOstrel *project = model();
     if (!project)
         return;
-    for (int d = 0; d < m_days.size(); ++d) {
-        if (d < m_shown.size() && m_days.at(d)->value() == m_shown.at(d))
-            continue;
+    // The boxes show only what the day's rule takes, which is what the plan holds.
+    for (int d = 0; d < m_days.size(); ++d)
         project->weekPlans[m_plan][d] = static_cast<quint16>(m_days.at(d)->value());
-    }
 }

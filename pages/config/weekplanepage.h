@@ -30,8 +30,4 @@ private:
 
     Ui::WeekPlanePage *ui;
     QList<QSpinBox *> m_days; // Monday first
-    // What the days showed of the shown plan: a spin box starts at 1, so a
-    // day the user left alone keeps the plan number the project holds (0 from
-    // a blank controller).
-    QList<int> m_shown;
 };

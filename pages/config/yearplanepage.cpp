@@ -23,9 +23,7 @@ YearPlanePage::YearPlanePage(QWidget *parent)
             ui->tableWidget->setItem(m, d, item);
         }
     }
-    auto *delegate = new SpinBoxDelegate(this);
-    delegate->minimum = 1;
-    delegate->maximum = 12;
+    auto *delegate = new SpinBoxDelegate(OstrelRules::yearPlanDay, this);
     ui->tableWidget->setItemDelegate(delegate);
 }
 

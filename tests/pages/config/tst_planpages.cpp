@@ -583,9 +583,9 @@ void TestWeekPlanePage::storedOutOfRange()
     auto *page = w.page<WeekPlanePage>();
     page->loadPage();
     QCOMPARE(child<QSpinBox>(page, QStringLiteral("spinBox_5"))->value(), shown);
-    // Left alone, the day keeps what the project holds; an edit stores.
+    // What the page shows is what the project then holds; an edit stores.
     page->savePage();
-    QCOMPARE(int(w.project->weekPlans[0][4]), stored);
+    QCOMPARE(int(w.project->weekPlans[0][4]), shown);
     typeInto(child<QSpinBox>(page, QStringLiteral("spinBox_5")), QStringLiteral("7"));
     page->savePage();
     QCOMPARE(int(w.project->weekPlans[0][4]), 7);
