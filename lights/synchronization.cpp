@@ -11,6 +11,8 @@
 #include "messagesink.h"
 #include "velkorn.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -42,6 +44,7 @@ Synchronization::Synchronization(QWidget *parent)
     : StackWidget(parent)
     , ui(new Ui::Synchronization)
     , m_timer(new QTimer(this))
+    , m_parametersNote(new QLabel(this))
 {
     ui->setupUi(this);
     FieldRuleBinder::bind(ui->timezone, LightsRules::timeZone);
@@ -57,6 +60,19 @@ Synchronization::Synchronization(QWidget *parent)
     // The set-point change times have no label of their own.
     for (QTimeEdit *edit : { ui->timeEdit_1, ui->timeEdit_2, ui->timeEdit_3, ui->timeEdit_4 })
         edit->setToolTip(LightsRules::syncTime1.labelText());
+    m_parametersNote->setObjectName(QStringLiteral("syncParametersNote"));
+    m_parametersNote->setText(tr("не поддерживается прошивкой контроллера"));
+    m_parametersNote->setWordWrap(true);
+    m_parametersNote->hide();
+    if (auto *grid = qobject_cast<QGridLayout *>(ui->label_15->parentWidget()->layout())) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(ui->label_15), &row, &column, &rows, &columns);
+        grid->addWidget(m_parametersNote, row + 1, 0, 1, 2);
+    }
+    if (Velkorn *window = mainWindow())
+        connect(&window->connection, &Connection::connected, this, &Synchronization::showFirmwareFields);
+    showFirmwareFields();
+
     // The PC clock runs for the page's whole life, shown or not.
     connect(m_timer, &QTimer::timeout, this, &Synchronization::updateTime);
     m_timer->start(1000);
@@ -241,7 +257,32 @@ void Synchronization::setForcedProgram(int program)
 }
 
 // Nothing is read from the controller when the page is shown.
-void Synchronization::loadPage() { }
+void Synchronization::loadPage()
+{
+    showFirmwareFields();
+}
+
+bool Synchronization::syncParametersRefused() const
+{
+    return !m_parametersNote->isHidden();
+}
+
+void Synchronization::showFirmwareFields()
+{
+    Velkorn *window = mainWindow();
+    const bool refused = window && window->connection.isConnected(false)
+        && !LightsRegisterMap::hasSyncParameters(LightsRegisterMap::firmwareOf(window->connection));
+    // The values stay editable and are saved with the project; only the
+    // controller does not take them.
+    const QString note = refused ? m_parametersNote->text() : QString();
+    for (QLabel *label : { ui->label_12, ui->label_13, ui->label_14, ui->label_15 })
+        label->setEnabled(!refused);
+    ui->spinBox_factor->setToolTip(note);
+    ui->spinBox_divider->setToolTip(note);
+    ui->spinBox_filter->setToolTip(note);
+    ui->spinBox_counter->setToolTip(note);
+    m_parametersNote->setVisible(refused);
+}
 
 // ---- clocks ----
 

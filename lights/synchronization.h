@@ -3,6 +3,7 @@
 #include "stackwidget.h"
 
 class QComboBox;
+class QLabel;
 class QTimer;
 
 namespace Ui {
@@ -36,6 +37,9 @@ public:
     void setForcedProgram(int program);
 
     void loadPage() override;
+    // Whether the page shows the synchronisation parameters as not taken by
+    // the connected controller's firmware.
+    bool syncParametersRefused() const;
 
     Ui::Synchronization *ui;
 
@@ -56,9 +60,15 @@ public slots:
     void on_sync4_toggled(bool on);
     void on_timeSync_stateChanged(int state);
 
+private slots:
+    // A controller whose firmware holds no synchronisation parameters (7.10
+    // and older) never gets them: while one is connected the page says so.
+    void showFirmwareFields();
+
 private:
     void chooseSetPoint(int n, bool on);
     void clearSelection(QComboBox *combo);
 
     QTimer *m_timer;
+    QLabel *m_parametersNote;
 };

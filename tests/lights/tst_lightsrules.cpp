@@ -205,6 +205,7 @@ private slots:
     void strayText_isNamed();
     void factor_doesNotWrap();
     void styleSheets_leaveTooltipsAlone();
+    void syncParameters_shownAsNotTakenByOldFirmware();
 };
 
 void TestLightsRules::initTestCase()
@@ -545,6 +546,35 @@ void TestLightsRules::styleSheets_leaveTooltipsAlone()
         }
     }
     QVERIFY(styled > 20);
+}
+
+// While a controller of firmware 7.10 or older is connected, the four
+// synchronisation parameters, which it never gets, say so; they are still
+// edited and saved.
+void TestLightsRules::syncParameters_shownAsNotTakenByOldFirmware()
+{
+    LightsWindow old(7, 10);
+    QVERIFY(old.sync()->syncParametersRefused());
+    auto *note = old.sync()->findChild<QLabel *>(QStringLiteral("syncParametersNote"));
+    QVERIFY(note);
+    QCOMPARE(note->text(), QStringLiteral("не поддерживается прошивкой контроллера"));
+    auto *factor = old.sync()->findChild<QSpinBox *>(QStringLiteral("spinBox_factor"));
+    QCOMPARE(factor->toolTip(), note->text());
+    QVERIFY(factor->isEnabled());
+    QVERIFY(!old.sync()->findChild<QLabel *>(QStringLiteral("label_12"))->isEnabled());
+    // Edited and saved all the same.
+    factor->setValue(9);
+    QVERIFY(old.project->toXml().contains(QStringLiteral("factor=\"9\"")));
+
+    // Back to normal once the link is closed.
+    old.window()->connection.close();
+    QVERIFY(!old.sync()->syncParametersRefused());
+    QVERIFY(factor->toolTip().isEmpty());
+    QVERIFY(old.sync()->findChild<QLabel *>(QStringLiteral("label_12"))->isEnabled());
+
+    // A newer firmware takes them.
+    LightsWindow recent(7, 11);
+    QVERIFY(!recent.sync()->syncParametersRefused());
 }
 
 QTEST_MAIN(TestLightsRules)
