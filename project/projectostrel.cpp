@@ -359,7 +359,12 @@ bool ProjectOstrel::readWholeConfiguration()
     }
     // A value the document's reader would refuse keeps the project's value:
     // saved, it would be replaced without a word when the document is opened.
-    read.keepRefused(*this, &problems);
+    // A refused address keeps the one the link reached the controller by, so
+    // that a write does not move the controller off it.
+    OstrelConfig held = *this;
+    if (const Connection *c = link(); c && OstrelRules::mbAddress.accepts(c->m_address))
+        held.mbAddress = static_cast<quint16>(c->m_address);
+    read.keepRefused(held, &problems);
     takeConfiguration(read);
     takeReadState(!problems.isEmpty());
     const LoopGuard guard(this);

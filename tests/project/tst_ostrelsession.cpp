@@ -195,6 +195,7 @@ private slots:
     void writeThenRead_givesTheSameProject();
     void read_derivesOutputsBoardsAndPhases();
     void read_kind5_ignoresSlotsPastItsOutputs();
+    void read_refusedAddress_keepsTheLinksAddress();
     void read_valueADocumentRefuses_keepsTheProjectsValue_data();
     void read_valueADocumentRefuses_keepsTheProjectsValue();
     void read_phaseCount_data();
@@ -261,12 +262,12 @@ ProjectOstrel *TestOstrelSession::rig(int kind)
     m_ostrel->setSerialNumber(0x00BC614Eu);
     // A controller's bus address is never 0, which a read would refuse; nor
     // does it hold what no page shows where an erased one holds 0: plan 1 on
-    // every day of the year plan and the week plans, a colour on the first
-    // board, as a new project has.
+    // every day of the year plan and the week plans, a colour on every output
+    // its pages show, as a new project has.
     m_sim->setHolding(10002, 1);
     m_sim->setHoldings(13151, QVector<quint16>(12 * 31, 1));
     m_sim->setHoldings(13523, QVector<quint16>(12 * 7, 1));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < (kind == 5 ? 32 : 8); ++i)
         m_sim->setHolding(10006 + 3 * i, 1);
     if (!m_rig->ready())
         return nullptr;
@@ -538,6 +539,10 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     QCOMPARE(p->timeRU, 41);
     QString expected = before;
     expected.replace(QStringLiteral(" timeRU=\"40\""), QStringLiteral(" timeRU=\"41\""));
+    // A refused address keeps the one the link reached the controller by.
+    if (reg == 10002)
+        expected.replace(QStringLiteral(" mbAddress=\"17\""),
+            QStringLiteral(" mbAddress=\"%1\"").arg(m_window->connection.m_address));
     QCOMPARE(p->toXml(), expected);
     QCOMPARE(m_boxes->seen().size(), 1);
     QCOMPARE(m_boxes->seen().at(0).title, QStringLiteral("Ошибка"));
@@ -561,6 +566,32 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     reopened->loadXml(p->toXml());
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(reopened->toXml(), p->toXml());
+}
+
+// An address register of 0 (refused) leaves the address the link reached the
+// controller by, not the kind's default (247 for the 32-output kind): a write
+// then keeps the controller where the link finds it.
+void TestOstrelSession::read_refusedAddress_keepsTheLinksAddress()
+{
+    ProjectOstrel *p = rig(5);
+    QVERIFY(p);
+    QCOMPARE(p->mbAddress, quint16(247));
+    const int link = m_window->connection.m_address;
+    QVERIFY(link != 247);
+    m_sim->setHolding(10002, 0);
+
+    p->readFromDevice();
+
+    QCOMPARE(int(p->mbAddress), link);
+    QCOMPARE(m_boxes->texts(),
+        QStringList { DocumentNumbers::deviceReadWarning(
+            { QStringLiteral("«Адрес MODBUS»: неверное значение «0» (допустимо от 1 до 247; mbAddress)") }) });
+    QVERIFY(p->isModified());
+    m_boxes->clear();
+    p->checkBeforeWrite();
+    p->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(int(m_sim->holdings(10002, 1).value(0)), link);
 }
 
 void TestOstrelSession::read_kind5_ignoresSlotsPastItsOutputs()
