@@ -25,9 +25,15 @@ bool OstrelConfigTransfer::readMainParameters(OstrelConfig &c, const TextReader 
     c.timeRU = p.timeRU;
     c.maxStageTime = p.maxStageTime;
     // The block holds the text and its NUL: a block without one (an erased
-    // controller reads 0xFFFF) gives a byte more than a write can send back.
-    c.programDescription = readText(DescriptionRegister, DescriptionReadCount).left(DescriptionMaxBytes - 1);
-    Q_UNUSED(problems)
+    // controller reads 0xFFFF) gives a byte more than a write can send back,
+    // so the text is cut, and the cut named.
+    const QString text = readText(DescriptionRegister, DescriptionReadCount);
+    c.programDescription = text.left(DescriptionMaxBytes - 1);
+    if (text.size() > c.programDescription.size() && problems)
+        problems->append(QCoreApplication::translate(
+            "Project", "«Название программы»: текст контроллера без завершающего нуля (%1 байт) обрезан до %2 символов")
+                             .arg(text.size())
+                             .arg(c.programDescription.size()));
     const std::optional<QVector<quint16>> display = m_transfer.read(DisplayRegister, 4);
     if (!display)
         return false;

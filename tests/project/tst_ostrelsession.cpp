@@ -196,6 +196,7 @@ private slots:
     void read_derivesOutputsBoardsAndPhases();
     void read_kind5_ignoresSlotsPastItsOutputs();
     void read_refusedAddress_keepsTheLinksAddress();
+    void read_descriptionWithoutNul_isCutAndNamed();
     void read_valueADocumentRefuses_keepsTheProjectsValue_data();
     void read_valueADocumentRefuses_keepsTheProjectsValue();
     void read_phaseCount_data();
@@ -592,6 +593,29 @@ void TestOstrelSession::read_refusedAddress_keepsTheLinksAddress()
     p->writeToDevice();
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(int(m_sim->holdings(10002, 1).value(0)), link);
+}
+
+// 128 bytes without a NUL are more than a write can send back: the read keeps
+// the first 127 and says so; 127 bytes and their NUL read without a word.
+void TestOstrelSession::read_descriptionWithoutNul_isCutAndNamed()
+{
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    m_sim->setHoldings(14039, QVector<quint16>(64, 0x4142)); // "ABAB..."
+
+    p->readFromDevice();
+
+    QCOMPARE(p->programDescription, QStringLiteral("AB").repeated(64).left(127));
+    QCOMPARE(m_boxes->texts(),
+        QStringList { DocumentNumbers::deviceReadWarning({ QStringLiteral(
+            "«Название программы»: текст контроллера без завершающего нуля (128 байт) обрезан до 127 символов") }) });
+    QVERIFY(p->isModified());
+
+    m_boxes->clear();
+    m_sim->setHolding(14039 + 63, 0x4100);
+    p->readFromDevice();
+    QCOMPARE(p->programDescription, QStringLiteral("AB").repeated(64).left(127));
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 void TestOstrelSession::read_kind5_ignoresSlotsPastItsOutputs()
