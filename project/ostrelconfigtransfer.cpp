@@ -77,13 +77,16 @@ bool OstrelConfigTransfer::readOutputBlocks(OstrelConfig &c)
     if (!m_transfer.pause())
         return false;
 
-    QVector<DirectionEntry> &dirs = c.directions;
-    for (int k = 0; k < dirs.size(); ++k) {
+    // Built anew and assigned whole: written in place through operator[] or
+    // replace(), the records made GCC warn of an overflow that cannot happen.
+    QVector<DirectionEntry> dirs;
+    dirs.reserve(c.directions.size());
+    for (int k = 0; k < c.directions.size(); ++k) {
         const auto regs = m_transfer.read(DirectionsRegister + k * DirectionRegisters, DirectionRegisters);
         if (!regs)
             return false;
-        dirs[k] = decodeDirection(*regs);
-        const quint64 mask = dirs.at(k).outputMask;
+        dirs.append(decodeDirection(*regs));
+        const quint64 mask = dirs.last().outputMask;
         for (int i = 0; i < outs.size() && i < 64; ++i) {
             if (mask & (quint64(1) << i))
                 outs[i].direction = k + 1;
@@ -91,6 +94,7 @@ bool OstrelConfigTransfer::readOutputBlocks(OstrelConfig &c)
         if (!m_transfer.pause())
             return false;
     }
+    c.directions = dirs;
     return true;
 }
 

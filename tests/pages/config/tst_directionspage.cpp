@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <vector>
+
 namespace {
 
 struct RowValues
@@ -36,6 +38,16 @@ DirectionEntry direction(int type, int blink, int yellow, int red, int redYellow
     e.yellowRedTime = redYellow;
     e.mode = mode;
     return e;
+}
+
+// Sets one direction record. Through a standard vector: written in place in
+// the QVector, the record made GCC warn (-Wstringop-overflow) of an overflow
+// that cannot happen.
+void setDirection(ProjectOstrel *project, int index, const DirectionEntry &entry)
+{
+    std::vector<DirectionEntry> records(project->directions.cbegin(), project->directions.cend());
+    records.at(std::size_t(index)) = entry;
+    project->directions = QVector<DirectionEntry>(records.cbegin(), records.cend());
 }
 
 int rowCount(DirectionsPage *page)
@@ -78,9 +90,9 @@ void TestDirectionsPage::load_showsUsedDirectionsWithTheirValues()
     QCOMPARE(rowCount(&page), rowsBefore);
 
     rig.useDirections(0);
-    rig.project->directions[0] = direction(1, 4, 5, 6, 7, 0);
-    rig.project->directions[1] = direction(2, 8, 9, 10, 11, 1);
-    rig.project->directions[2] = direction(3, 12, 13, 14, 15, 2);
+    setDirection(rig.project, 0, direction(1, 4, 5, 6, 7, 0));
+    setDirection(rig.project, 1, direction(2, 8, 9, 10, 11, 1));
+    setDirection(rig.project, 2, direction(3, 12, 13, 14, 15, 2));
     const QVector<DirectionEntry> before = rig.project->directions;
     page.loadPage();
 
@@ -107,8 +119,8 @@ void TestDirectionsPage::editAndSave_storesTheRows()
 {
     OstrelPageRig rig;
     DirectionsPage page(&rig.window);
-    rig.project->directions[1] = direction(2, 8, 9, 10, 11, 1);
-    rig.project->directions[5] = direction(0, 20, 21, 22, 23, 2);
+    setDirection(rig.project, 1, direction(2, 8, 9, 10, 11, 1));
+    setDirection(rig.project, 5, direction(0, 20, 21, 22, 23, 2));
     page.loadPage();
     QCOMPARE(rowCount(&page), 2);
 
