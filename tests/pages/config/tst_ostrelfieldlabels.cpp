@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -70,6 +71,8 @@ class TestOstrelFieldLabels : public QObject
 private slots:
     void everyRule_namesItsFieldAsThePageShowsIt_data();
     void everyRule_namesItsFieldAsThePageShowsIt();
+    void tooltips_takeNoStyleOfTheirWidgets_data() { everyRule_namesItsFieldAsThePageShowsIt_data(); }
+    void tooltips_takeNoStyleOfTheirWidgets();
 };
 
 void TestOstrelFieldLabels::everyRule_namesItsFieldAsThePageShowsIt_data()
@@ -118,6 +121,39 @@ void TestOstrelFieldLabels::everyRule_namesItsFieldAsThePageShowsIt()
     }
     for (const QString &label : labels)
         QVERIFY2(texts.contains(label), qPrintable(QStringLiteral("«%1» is not on the page").arg(label)));
+}
+
+// A tooltip is drawn with the style sheets of its widget and the widget's
+// ancestors, and its label is a QLabel: a sheet without a selector, or one
+// that styles every QLabel, would draw it (on an X server without a
+// compositor, as a black box). Every sheet on the way names what it styles.
+void TestOstrelFieldLabels::tooltips_takeNoStyleOfTheirWidgets()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, page);
+
+    OstrelPageRig rig(kind);
+    rig.useDirections(3);
+    General general(&rig.window);
+    ProgrammPage programs(kind, &rig.window);
+    QWidget *shown = page == "General" ? static_cast<QWidget *>(&general) : nullptr;
+    for (StackWidget *sub : programs.findChildren<StackWidget *>()) {
+        if (page == sub->metaObject()->className())
+            shown = sub;
+    }
+    QVERIFY(shown);
+    static_cast<StackWidget *>(shown)->loadPage();
+    const QRegularExpression everyLabel(QStringLiteral("(^|[\\s,}])QLabel\\s*[{,:]"));
+    for (const QWidget *w : shown->findChildren<QWidget *>()) {
+        if (w->toolTip().isEmpty())
+            continue;
+        for (const QWidget *a = w; a; a = a->parentWidget()) {
+            const QString sheet = a->styleSheet().trimmed();
+            const QString where = QStringLiteral("%1 (tooltip of %2)").arg(a->objectName(), w->objectName());
+            QVERIFY2(sheet.isEmpty() || sheet.contains(QLatin1Char('{')), qPrintable(where));
+            QVERIFY2(!everyLabel.match(sheet).hasMatch(), qPrintable(where));
+        }
+    }
 }
 
 QTEST_MAIN(TestOstrelFieldLabels)
