@@ -83,4 +83,13 @@ const FieldRule weekPlanDay[7] = {
 const FieldRule yearPlanDay { "value", QT_TRANSLATE_NOOP("FieldRule", "Годовой план"), 1, PlanCount, "0",
     FieldRule::Number, FieldRule::TakesNearestBound };
 
+const FieldRule *const everyRule[] = { &serialNumber, &mbAddress, &maxStageTime, &timeRU, &timezone, &toovType,
+    &toovSource, &toovLight, &timeoutKZ, &use32, &documentVersion, &documentBuild, &boardCount, &phaseCount,
+    &outputDirection, &outputColor, &unusedOutputColor, &faultControl, &current, &directionType, &greenBlinkTime,
+    &yellowTime, &redTime, &yellowRedTime, &directionMode, &phaseDirections, &phaseMinTime, &planType, &cicleTime,
+    &shiftCicle, &stageNumber, &stageType, &stageStart, &stageFinish, &dayPlanStart, &dayPlanFinish, &dayPlanNumber,
+    &conflict, &weekPlanDay[0], &weekPlanDay[1], &weekPlanDay[2], &weekPlanDay[3], &weekPlanDay[4], &weekPlanDay[5],
+    &weekPlanDay[6], &yearPlanDay };
+const int everyRuleCount = int(sizeof(everyRule) / sizeof(everyRule[0]));
+
 } // namespace OstrelRules

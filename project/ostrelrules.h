@@ -76,4 +76,8 @@ extern const FieldRule weekPlanDay[7];
 // A day of the year plan names its week plan; the cell's editor is 1..12.
 extern const FieldRule yearPlanDay;
 
+// Every rule above, once, for whoever walks them all.
+extern const FieldRule *const everyRule[];
+extern const int everyRuleCount;
+
 } // namespace OstrelRules

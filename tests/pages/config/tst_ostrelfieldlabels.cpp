@@ -5,6 +5,9 @@
 // phase and outputs page tests pin.
 
 #include "general.h"
+#include "ostreldocument.h"
+#include "ostrelrules.h"
+#include "projectostrel2.h"
 #include "ostrelpagerig.h"
 #include "programmpage.h"
 
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -62,6 +67,177 @@ QStringList labelsOf(const FieldRule *rules, int count)
     return labels;
 }
 
+// Where a rule's field sits: its page (its class), its editor (a spin box's
+// name; "" none, a combo box or a text; "*cell" the phase table's cell,
+// "*delegate" the year table's cell editor), and one of its values in the
+// document (element, its index among those of its tag, attribute, and the
+// part of a "/"-joined list, -1 none) with the words its reason uses.
+struct RuleRow
+{
+    const FieldRule *rule;
+    int kind;
+    const char *page;
+    const char *editor;
+    const char *tag;
+    int index;
+    int part;
+    const char *where;
+};
+
+const QList<RuleRow> &ruleRows()
+{
+    using namespace OstrelRules;
+    static const QList<RuleRow> rows {
+        { &serialNumber, 4, "General", "", "project", 0, -1, "" },
+        { &mbAddress, 4, "General", "mbAddress", "project", 0, -1, "" },
+        { &maxStageTime, 4, "General", "maxStageTime", "project", 0, -1, "" },
+        { &timeRU, 4, "General", "timeRU", "project", 0, -1, "" },
+        { &OstrelRules::timezone, 4, "General", "timezone", "project", 0, -1, "" },
+        { &toovType, 4, "General", "", "project", 0, -1, "" },
+        { &toovSource, 4, "General", "", "project", 0, -1, "" },
+        { &toovLight, 4, "General", "spinBox_light", "project", 0, -1, "" },
+        { &timeoutKZ, 4, "General", "spinBox_timeoutKZ", "project", 0, -1, "" },
+        { &use32, 5, "PowerOutPage2", "", "project", 0, -1, "" },
+        { &documentVersion, 4, "", "", "project", 0, -1, "" },
+        { &documentBuild, 4, "", "", "project", 0, -1, "" },
+        // The counts are named by their pages' warnings at the limit.
+        { &boardCount, 4, "", "", "powerOuts", 0, -1, "" },
+        { &phaseCount, 4, "", "", "phases", 0, -1, "" },
+        { &outputDirection, 4, "PowerOutPage", "", "powerOut", 2, -1, "выхода 3" },
+        { &outputColor, 4, "PowerOutPage", "", "powerOut", 2, -1, "выхода 3" },
+        { &unusedOutputColor, 4, "PowerOutPage", "", "powerOut", 20, -1, "выхода 21" },
+        { &faultControl, 4, "PowerOutPage", "", "powerOut", 2, -1, "выхода 3" },
+        { &current, 4, "PowerOutPage", "", "powerOut", 4, -1, "выхода 5" },
+        { &directionType, 4, "DirectionsPage", "", "direction", 1, -1, "направления 2" },
+        { &greenBlinkTime, 4, "DirectionsPage", "spinBox_BlinkGreen", "direction", 1, -1, "направления 2" },
+        { &yellowTime, 4, "DirectionsPage", "spinBox_Yellow", "direction", 1, -1, "направления 2" },
+        { &redTime, 4, "DirectionsPage", "spinBox_Red", "direction", 1, -1, "направления 2" },
+        { &yellowRedTime, 4, "DirectionsPage", "spinBox_RedYellow", "direction", 1, -1, "направления 2" },
+        { &directionMode, 4, "DirectionsPage", "", "direction", 1, -1, "направления 2" },
+        { &phaseDirections, 4, "PhasePage", "", "phase", 3, -1, "фазы 4" },
+        { &phaseMinTime, 4, "PhasePage", "*cell", "phase", 3, -1, "фазы 4" },
+        { &planType, 4, "CoordinationPage", "", "PlanCoordination", 1, -1, "ПК2" },
+        { &cicleTime, 4, "CoordinationPage", "spinBox_fullTime", "PlanCoordination", 1, -1, "ПК2" },
+        { &shiftCicle, 4, "CoordinationPage", "spinBox_shiftTime", "PlanCoordination", 24, -1, "ЛПУ" },
+        { &stageNumber, 4, "CoordinationPage", "spinBox_phaseNum", "Stage", 25, -1, "этапа 2 ПК2" },
+        { &stageType, 4, "CoordinationPage", "", "Stage", 25, -1, "этапа 2 ПК2" },
+        { &stageStart, 4, "CoordinationPage", "spinBox_start", "Stage", 25, -1, "этапа 2 ПК2" },
+        { &stageFinish, 4, "CoordinationPage", "spinBox_stop", "Stage", 24 * 24 + 3, -1, "этапа 4 ЛПУ" },
+        { &dayPlanStart, 5, "DayPlanePage", "", "DayPlane", 13, -1, "строки 2 суточного плана 2" },
+        { &dayPlanFinish, 5, "DayPlanePage", "", "DayPlane", 13, -1, "строки 2 суточного плана 2" },
+        { &dayPlanNumber, 5, "DayPlanePage", "spinBox", "DayPlane", 13, -1, "строки 2 суточного плана 2" },
+        { &conflict, 4, "ConflictPage", "", "conflicts", 0, 2, "направления 3" },
+        { &weekPlanDay[0], 4, "WeekPlanePage", "spinBox_1", "weekPlanes", 0, 7, "недельного плана 2" },
+        { &weekPlanDay[1], 4, "WeekPlanePage", "spinBox_2", "weekPlanes", 0, 8, "недельного плана 2" },
+        { &weekPlanDay[2], 4, "WeekPlanePage", "spinBox_3", "weekPlanes", 0, 9, "недельного плана 2" },
+        { &weekPlanDay[3], 4, "WeekPlanePage", "spinBox_4", "weekPlanes", 0, 10, "недельного плана 2" },
+        { &weekPlanDay[4], 4, "WeekPlanePage", "spinBox_5", "weekPlanes", 0, 11, "недельного плана 2" },
+        { &weekPlanDay[5], 4, "WeekPlanePage", "spinBox_6", "weekPlanes", 0, 12, "недельного плана 2" },
+        { &weekPlanDay[6], 4, "WeekPlanePage", "spinBox_7", "weekPlanes", 0, 83, "недельного плана 12" },
+        { &yearPlanDay, 4, "YearPlanePage", "*delegate", "yearPlanes", 0, 40, "месяц 2, день 10" },
+    };
+    return rows;
+}
+
+// The ranges the pages' editors allow (the forms' ranges before the rules
+// held them), written out: a rule's bound changed by mistake moves its
+// editor and its readers alike, and only this list notices.
+QPair<qint64, qint64> expectedRange(const FieldRule *rule)
+{
+    using namespace OstrelRules;
+    const qint64 max32 = 0xFFFFFFFFll;
+    const QHash<const FieldRule *, QPair<qint64, qint64>> ranges {
+        { &serialNumber, { 0, max32 } },
+        { &mbAddress, { 1, 247 } },
+        { &maxStageTime, { 0, 999 } },
+        { &timeRU, { 0, 999 } },
+        { &OstrelRules::timezone, { -12, 12 } },
+        { &toovType, { 0, 1 } },
+        { &toovSource, { 0, 1 } },
+        { &toovLight, { 0, 100 } },
+        { &timeoutKZ, { 0, 999 } },
+        { &use32, { 0, 1 } },
+        { &documentVersion, { 0, 0x7FFFFFFF } },
+        { &documentBuild, { 0, 0x7FFFFFFF } },
+        { &boardCount, { 0, 6 } },
+        { &phaseCount, { 1, 32 } },
+        { &outputDirection, { 0, 32 } },
+        { &outputColor, { 1, 5 } },
+        { &unusedOutputColor, { 0, 5 } },
+        { &faultControl, { 0, 1 } },
+        { &current, { 0, 200 } },
+        { &directionType, { 0, 3 } },
+        { &greenBlinkTime, { 0, 99 } },
+        { &yellowTime, { 0, 99 } },
+        { &redTime, { 0, 99 } },
+        { &yellowRedTime, { 0, 99 } },
+        { &directionMode, { 0, 2 } },
+        { &phaseDirections, { 0, max32 } },
+        { &phaseMinTime, { 0, 99 } },
+        { &planType, { 0, 1 } },
+        { &cicleTime, { 0, 65535 } },
+        { &shiftCicle, { 0, 65535 } },
+        { &stageNumber, { 0, 255 } },
+        { &stageType, { 0, 7 } },
+        { &stageStart, { 0, 999 } },
+        { &stageFinish, { 0, 999 } },
+        { &dayPlanStart, { 0, 24 << 8 } },
+        { &dayPlanFinish, { 0, 24 << 8 } },
+        { &dayPlanNumber, { 0, 24 } },
+        { &conflict, { 0, max32 } },
+        { &yearPlanDay, { 1, 12 } },
+    };
+    for (const FieldRule &day : weekPlanDay) {
+        if (rule == &day)
+            return { 1, 12 };
+    }
+    return ranges.value(rule, { -1, -1 });
+}
+
+// The document of a new project of the kind with one value changed.
+QString documentWith(int kind, const RuleRow &row, const QString &text)
+{
+    OstrelConfig config(kind == 5 ? 32 : OstrelConfig::OutputCount);
+    config.applyDefaults();
+    QDomDocument dom;
+    dom.setContent(OstrelDocument::write(config, QStringLiteral("ostrel"), 4, 15));
+    QDomElement e = dom.elementsByTagName(QLatin1String(row.tag)).at(row.index).toElement();
+    const QString attribute = row.rule->attributeName();
+    if (row.part < 0) {
+        e.setAttribute(attribute, text);
+    } else {
+        QStringList parts = e.attribute(attribute).split(QLatin1Char('/'));
+        parts[row.part] = text;
+        e.setAttribute(attribute, parts.join(QLatin1Char('/')));
+    }
+    return dom.toString(1);
+}
+
+// The reasons a document reader of the kind gives for the text.
+QStringList documentReasons(int kind, const QString &text)
+{
+    QDomDocument dom;
+    dom.setContent(text);
+    QStringList problems;
+    OstrelConfig config(kind == 5 ? 32 : OstrelConfig::OutputCount);
+    config.applyDefaults();
+    const QDomElement root = OstrelDocument::read(config, dom, &problems);
+    if (kind == 5) {
+        ProjectOstrel2 project(nullptr);
+        project.readExtraAttributes(root, &problems);
+    }
+    return problems;
+}
+
+// The editor of the field on the shown page, null when it has none.
+std::unique_ptr<QSpinBox> cellEditor(QWidget *page)
+{
+    auto *table = page->findChild<QTableWidget *>();
+    QStyleOptionViewItem option;
+    QWidget *editor = table->itemDelegate()->createEditor(table->viewport(), option, table->model()->index(1, 9));
+    return std::unique_ptr<QSpinBox>(qobject_cast<QSpinBox *>(editor));
+}
+
 } // namespace
 
 class TestOstrelFieldLabels : public QObject
@@ -71,6 +247,9 @@ class TestOstrelFieldLabels : public QObject
 private slots:
     void everyRule_namesItsFieldAsThePageShowsIt_data();
     void everyRule_namesItsFieldAsThePageShowsIt();
+    void everyRule_isWalked();
+    void everyRule_pageEditorAndDocumentAgree_data();
+    void everyRule_pageEditorAndDocumentAgree();
     void tooltips_takeNoStyleOfTheirWidgets_data() { everyRule_namesItsFieldAsThePageShowsIt_data(); }
     void tooltips_takeNoStyleOfTheirWidgets();
 };
@@ -121,6 +300,76 @@ void TestOstrelFieldLabels::everyRule_namesItsFieldAsThePageShowsIt()
     }
     for (const QString &label : labels)
         QVERIFY2(texts.contains(label), qPrintable(QStringLiteral("«%1» is not on the page").arg(label)));
+}
+
+void TestOstrelFieldLabels::everyRule_isWalked()
+{
+    QSet<const FieldRule *> walked;
+    for (const RuleRow &row : ruleRows())
+        walked.insert(row.rule);
+    for (int i = 0; i < OstrelRules::everyRuleCount; ++i)
+        QVERIFY2(walked.contains(OstrelRules::everyRule[i]), OstrelRules::everyRule[i]->attribute);
+    QCOMPARE(walked.size(), OstrelRules::everyRuleCount);
+}
+
+void TestOstrelFieldLabels::everyRule_pageEditorAndDocumentAgree_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < ruleRows().size(); ++i) {
+        const RuleRow &r = ruleRows().at(i);
+        QTest::addRow("%s %s %s", r.tag, r.rule->attribute, r.where) << i;
+    }
+}
+
+// The label is on the field's page, its editor allows exactly the rule's
+// range, and the document reader refuses the values just past each bound
+// with the rule's reason.
+void TestOstrelFieldLabels::everyRule_pageEditorAndDocumentAgree()
+{
+    QFETCH(int, row);
+    const RuleRow &r = ruleRows().at(row);
+    const FieldRule &rule = *r.rule;
+    QCOMPARE(qMakePair(rule.min, rule.max), expectedRange(r.rule));
+
+    if (*r.page) {
+        OstrelPageRig rig(r.kind);
+        rig.useDirections(3);
+        General general(&rig.window);
+        ProgrammPage programs(r.kind, &rig.window);
+        StackWidget *shown = qstrcmp(r.page, "General") == 0 ? static_cast<StackWidget *>(&general) : nullptr;
+        for (StackWidget *sub : programs.findChildren<StackWidget *>()) {
+            if (qstrcmp(r.page, sub->metaObject()->className()) == 0)
+                shown = sub;
+        }
+        QVERIFY(shown);
+        shown->loadPage();
+        QSet<QString> texts = shownTexts(shown);
+        for (const QWidget *w : programs.findChildren<QWidget *>())
+            texts += shownTexts(w);
+        QVERIFY2(texts.contains(rule.labelText()), qPrintable(rule.labelText()));
+
+        std::unique_ptr<QSpinBox> owned;
+        QSpinBox *editor = nullptr;
+        if (qstrcmp(r.editor, "*delegate") == 0) {
+            owned = cellEditor(shown);
+            editor = owned.get();
+        } else if (qstrcmp(r.editor, "*cell") == 0) {
+            editor = shown->findChild<QTableWidget *>()->findChild<QSpinBox *>();
+        } else if (*r.editor) {
+            editor = shown->findChild<QSpinBox *>(QLatin1String(r.editor));
+        }
+        if (*r.editor) {
+            QVERIFY2(editor, r.editor);
+            QCOMPARE(qint64(editor->minimum()), rule.min);
+            QCOMPARE(qint64(editor->maximum()), rule.max);
+        }
+    }
+
+    for (const qint64 past : { rule.min - 1, rule.max + 1 }) {
+        const QString text = QString::number(past);
+        const QStringList reasons = documentReasons(r.kind, documentWith(r.kind, r, text));
+        QVERIFY2(reasons.contains(rule.problem(QString::fromUtf8(r.where), text)), qPrintable(reasons.join('|')));
+    }
 }
 
 // A tooltip is drawn with the style sheets of its widget and the widget's
