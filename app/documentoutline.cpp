@@ -1,5 +1,6 @@
 #include "documentoutline.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace {
@@ -243,6 +244,41 @@ bool MarkupScan::run()
     return ok;
 }
 
+// A reason of the parsers in Russian, as one clause without a stop: the
+// stream reader's come translated where Qt's catalogue has them; the DOM
+// parser's come as English keys, which the catalogue translates in its own
+// context. What neither catalogue has gets a text of ours.
+QString parserReason(const QString &reason)
+{
+    QString text = reason.trimmed();
+    const QByteArray key = text.toLatin1();
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    if (text.contains(cyrillic)) {
+        // Ours, or translated already.
+    } else if (text == QLatin1String("unexpected end of file")) {
+        // The stream reader has already seen the document to its end: the DOM
+        // parser says so when a name or character stops it part-way.
+        text = DocumentOutline::tr("недопустимое имя или символ в разметке");
+    } else if (QCoreApplication::translate("QXml", key.constData()) != text) {
+        text = QCoreApplication::translate("QXml", key.constData());
+    } else {
+        static const QRegularExpression expected(QStringLiteral("^Expected (.*), but got '(.*)'\\.?$"));
+        static const QRegularExpression unexpected(QStringLiteral("^Unexpected '(.*)'\\.?$"));
+        QRegularExpressionMatch match;
+        if ((match = expected.match(text)).hasMatch())
+            text = DocumentOutline::tr("ожидалось %1, а встретилось «%2»").arg(match.captured(1), match.captured(2));
+        else if ((match = unexpected.match(text)).hasMatch())
+            text = DocumentOutline::tr("неожиданный символ «%1»").arg(match.captured(1));
+        else if (text == QLatin1String("Recursive entity detected."))
+            text = DocumentOutline::tr("рекурсивная ссылка на объект");
+    }
+    if (!text.contains(cyrillic))
+        text = DocumentOutline::tr("ошибка разметки");
+    while (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 DocumentOutline::DocumentOutline(const QString &text)
@@ -257,6 +293,7 @@ DocumentOutline::DocumentOutline(const QString &text)
     int line = 0;
     int column = 0;
     if (!parse(text, &m_document, &m_error, &line, &column)) {
+        m_error = parserReason(m_error);
         m_line = line;
         m_column = column;
         return;
@@ -329,7 +366,7 @@ bool DocumentOutline::readStream(const QString &text)
             break;
     }
     if (reader.hasError()) {
-        m_error = reader.errorString();
+        m_error = parserReason(reader.errorString());
         m_line = reader.lineNumber();
         m_column = reader.columnNumber();
         return false;

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -119,6 +120,30 @@ QString damaged(const QString &text, bool element, QChar c)
 
 Q_DECLARE_METATYPE(Road)
 
+namespace {
+
+// The refusal names the file and a Russian reason, one clause without a stop
+// of its own, with its place; only a file cut short says that it ended.
+void checkRefusal(const QString &text, const QString &path, bool cutShort)
+{
+    const QRegularExpression refusal(
+        QStringLiteral("^Файл %1 не является документом проекта: (.+) \\(строка [1-9][0-9]*, "
+                       "столбец [0-9]+\\)\\.$")
+            .arg(QRegularExpression::escape(path)));
+    const QRegularExpressionMatch match = refusal.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    const QString why = match.captured(1);
+    // Russian words; "XML" is the name of the markup, and what the document
+    // holds is quoted as it stands.
+    QString words = why;
+    words.remove(QRegularExpression(QStringLiteral("«[^»]*»"))).remove(QStringLiteral("XML"));
+    QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(why));
+    QVERIFY2(!why.contains(QLatin1Char('.')), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("конец")) == cutShort, qPrintable(why));
+}
+
+} // namespace
+
 class TestKindDocuments : public QObject
 {
     Q_OBJECT
@@ -134,8 +159,11 @@ private slots:
     void documentsOfTheKinds_lieWellWithinTheBounds();
     void damagedName_isRefusedAndTheProjectStays_data();
     void damagedName_isRefusedAndTheProjectStays();
+    void damagedText_isRefusedInOneRussianClause_data();
+    void damagedText_isRefusedInOneRussianClause();
 
 private:
+    QTranslator *m_translator = nullptr;
     // Runs the road; the boxes it shows are answered by `answerer`.
     void runRoad(Velkorn &window, Road road, const QString &saveAsPath, BoxAnswerer &answerer);
 
@@ -148,6 +176,10 @@ void TestKindDocuments::initTestCase()
     registerLightsKind();
     registerMainKinds();
     registerBeeperKind();
+    // The refusals are read in Qt's Russian texts, as the program installs them.
+    m_translator = new QTranslator(this);
+    QVERIFY(m_translator->load(QStringLiteral("://translations/qtbase_ru.qm")));
+    QCoreApplication::installTranslator(m_translator);
 }
 
 void TestKindDocuments::cleanupTestCase()
@@ -344,7 +376,8 @@ void TestKindDocuments::damagedName_isRefusedAndTheProjectStays_data()
     QTest::addColumn<bool>("overFile"); // over a document the window has open, else a new project
     const QList<QPair<int, const char *>> kinds { { 1, "lights" }, { 2, "sound signal" }, { 4, "main" } };
     const QList<QPair<QChar, const char *>> characters { { QLatin1Char('\\'), "backslash" },
-        { QLatin1Char('~'), "tilde" }, { QChar(0x20AC), "euro sign" }, { QChar(0x01), "control character" } };
+        { QLatin1Char('~'), "tilde" }, { QChar(0x20AC), "euro sign" }, { QChar(0x01), "control character" },
+        { QChar(0xFFFE), "noncharacter" } };
     for (const auto &kind : kinds) {
         for (const auto &c : characters) {
             for (bool element : { false, true }) {
@@ -396,16 +429,41 @@ void TestKindDocuments::damagedName_isRefusedAndTheProjectStays()
     const BoxAnswerer::Seen refusal = answerer.seen().constFirst();
     QCOMPARE(refusal.title, QStringLiteral("Ошибка"));
     QCOMPARE(refusal.icon, QMessageBox::Warning);
-    const QRegularExpression reason(QStringLiteral("^Файл %1 не является документом проекта: .+ \\(строка [1-9][0-9]*, "
-                                                   "столбец [0-9]+\\)\\.$")
-                                        .arg(QRegularExpression::escape(bad)));
-    QVERIFY2(reason.match(refusal.text).hasMatch(), qPrintable(refusal.text));
+    checkRefusal(refusal.text, bad, false);
     QCOMPARE(window.project, project.data());
     QCOMPARE(window.currentFileName(), overFile ? open : QString());
     QCOMPARE(window.project->toXml(), document);
     QCOMPARE(window.project->isModified(), modified);
     QCOMPARE(fieldValue(field(window, kind)), kept);
     QCOMPARE(appSettings().value(QStringLiteral("recentFileList")).toStringList(), recent);
+}
+
+void TestKindDocuments::damagedText_isRefusedInOneRussianClause_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("cutShort");
+    const QByteArray head = "<!DOCTYPE xml>\n<project version=\"4\" type=\"beeper\">\n";
+    QTest::newRow("cut short") << head + " <config mainVolume=\"80\"/>\n" << true;
+    QTest::newRow("tags that do not match") << head + " <config></schedule>\n</project>\n" << false;
+    QTest::newRow("an entity never declared") << head + " <config a=\"&bogus;\"/>\n</project>\n" << false;
+    QTest::newRow("a bare ampersand") << head + " <config a=\"1 & 2\"/>\n</project>\n" << false;
+    QTest::newRow("a second root") << head + "</project>\n<project/>\n" << false;
+    QTest::newRow("a tilde in an attribute name") << head + " <config a~b=\"1\"/>\n</project>\n" << false;
+    QTest::newRow("a control byte in an attribute name") << head + " <config a\x01=\"1\"/>\n</project>\n" << false;
+}
+
+void TestKindDocuments::damagedText_isRefusedInOneRussianClause()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, cutShort);
+    const QString bad = m_dir->filePath(QStringLiteral("damaged.vlk"));
+    writeFile(bad, text);
+    Velkorn window;
+    BoxAnswerer answerer;
+    window.openFile(bad);
+    QCOMPARE(answerer.seen().size(), 1);
+    checkRefusal(answerer.seen().constFirst().text, bad, cutShort);
+    QVERIFY(!window.project);
 }
 
 QTEST_MAIN(TestKindDocuments)
