@@ -55,7 +55,8 @@ bool DeviceClock::read(Connection &link, QDate &date, QTime &time, qint16 &timeZ
     const QDateTime dateTime = decode(bytes);
     date = dateTime.date();
     time = dateTime.time();
-    if (bytes.size() > 8)
+    // The long form's time zone is the two bytes after the date.
+    if (bytes.size() > 9)
         timeZone = static_cast<qint16>(static_cast<quint16>(bytes.at(8) << 8 | bytes.at(9)));
     return true;
 }
