@@ -1,8 +1,12 @@
 #include "fileerrortext.h"
 
+#include <QFile>
 #include <QFileDevice>
+#include <QSaveFile>
 
 #include <cerrno>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -42,7 +46,17 @@ const char *textOf(int code)
 
 QString FileErrorText::of(const QFileDevice &file)
 {
+    // A save that would replace a file checks first whether it may write the
+    // file and calls it protected; on a read-only file system it is not.
+    if (qobject_cast<const QSaveFile *>(&file) && !file.isOpen() && onReadOnlyFileSystem(file.fileName()))
+        return tr(textOf(EROFS));
     return fromSystemText(file.errorString());
+}
+
+bool FileErrorText::onReadOnlyFileSystem(const QString &path)
+{
+    struct statvfs st;
+    return ::statvfs(QFile::encodeName(path).constData(), &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
 }
 
 QString FileErrorText::fromSystemText(const QString &errorString)

@@ -16,6 +16,8 @@ class FileErrorText
 public:
     // The reason of the file's last failure.
     static QString of(const QFileDevice &file);
+    // Whether the path lies on a file system mounted read-only.
+    static bool onReadOnlyFileSystem(const QString &path);
     // The reason for an errorString of a file; one not recognised is given back unchanged.
     static QString fromSystemText(const QString &errorString);
 };

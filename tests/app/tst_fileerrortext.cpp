@@ -12,9 +12,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sched.h>
 #include <optional>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +61,7 @@ private slots:
     void failedFile_givesTheReasonInRussian();
     void otherTexts_areKeptAsTheSystemSaysThem_data();
     void otherTexts_areKeptAsTheSystemSaysThem();
+    void replacingOnReadOnlyFileSystem_namesTheFileSystem();
 
 private:
     QString failure(const QString &what, const QTemporaryDir &dir);
@@ -199,6 +203,50 @@ void TestFileErrorText::otherTexts_areKeptAsTheSystemSaysThem()
 {
     QFETCH(QString, text);
     QCOMPARE(FileErrorText::fromSystemText(text), text);
+}
+
+void TestFileErrorText::replacingOnReadOnlyFileSystem_namesTheFileSystem()
+{
+    // A read-only file system of the test's own, in a mount namespace of a
+    // child process, so that nothing of it reaches the machine.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("project.vlk"));
+    int channel[2];
+    QCOMPARE(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        const int flags = ::getuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+        if (::unshare(flags) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("velkorn", mountPoint.constData(), "tmpfs", 0, nullptr) != 0)
+            ::_exit(77);
+        QFile existing(path);
+        if (!existing.open(QIODevice::WriteOnly) || existing.write("<project/>") != 10)
+            ::_exit(77);
+        existing.close();
+        if (::mount("none", mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(77);
+        QSaveFile file(path);
+        const QByteArray reason = file.open(QIODevice::WriteOnly) ? QByteArray() : FileErrorText::of(file).toUtf8();
+        const bool written = ::write(channel[1], reason.constData(), reason.size()) == reason.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, int(n));
+    ::close(channel[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        QSKIP("No mount namespace here for a read-only file system");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(QString::fromUtf8(said), QStringLiteral("Файловая система доступна только для чтения"));
 }
 
 QTEST_GUILESS_MAIN(TestFileErrorText)
