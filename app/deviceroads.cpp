@@ -1,6 +1,7 @@
 #include "deviceroads.h"
 
 #include "devicekinds.h"
+#include "documentnumbers.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "project.h"
@@ -115,8 +116,15 @@ void DeviceRoads::readConfiguration()
         return;
     const LoopGuard &guard = wait.guard();
     project->readFromDevice();
-    if (guard.alive())
-        ProjectKinds::runHook(project->kind(), &ProjectKind::afterRead, &m_window);
+    if (!guard.alive())
+        return;
+    ProjectKinds::runHook(project->kind(), &ProjectKind::afterRead, &m_window);
+    // The pages show what was read before the warning of what was not taken.
+    if (!guard.alive())
+        return;
+    const QStringList problems = project->takeReadProblems();
+    if (!problems.isEmpty())
+        MessageSink::problems(&m_window, DocumentNumbers::deviceReadWarning(problems), problems);
 }
 
 void DeviceRoads::writeToDevice()

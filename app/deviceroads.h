@@ -37,7 +37,8 @@ private:
     // Closes the link to a device whose kind the program cannot serve; true
     // when it did.
     bool refuseUnservedDevice(int deviceKind);
-    // The read under the wait dialog, then the kind's hook.
+    // The read under the wait dialog, then the kind's hook, then the warning
+    // of what was not taken.
     void readConfiguration();
 
     Velkorn &m_window;

@@ -32,20 +32,6 @@ bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value)
     return true;
 }
 
-bool intAttribute(const QDomElement &element, const QString &name, int defaultValue, int *value, QStringList *problems)
-{
-    const QString text = element.hasAttribute(name) ? element.attribute(name) : QString::number(defaultValue);
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    if (!ok) {
-        qCDebug(lcDocument).noquote() << "Error while reading attribute " + name;
-        problems->append(QCoreApplication::translate("Project", "Ошибка чтения атрибута ") + name);
-        return false;
-    }
-    *value = v;
-    return true;
-}
-
 QString problemSummary(const QStringList &problems)
 {
     constexpr int shownProblems = 5;

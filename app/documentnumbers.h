@@ -12,10 +12,6 @@ namespace DocumentNumbers {
 bool isWholeNumber(const QString &text);
 // The value of such a number within [min, max]; false for anything else.
 bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
-// A decimal attribute, or the default when it is missing. Anything else gives
-// false, leaves `value` as it was, and the reason naming the attribute goes to
-// `problems`.
-bool intAttribute(const QDomElement &element, const QString &name, int defaultValue, int *value, QStringList *problems);
 
 // The reasons a document or a device read was not taken whole, as a warning
 // shows them: the first five in their order, then "Других ошибок: N" for the

@@ -2,6 +2,7 @@
 
 #include "devicekinds.h"
 #include "documentoutline.h"
+#include "documentvalue.h"
 #include "fileerrortext.h"
 #include "globals.h"
 #include "messagesink.h"
@@ -252,9 +253,9 @@ void DocumentRoads::openFile(const QString &path)
     if (!readDocument(path, text))
         return;
 
-    // Refuse what no project class can take before anything is replaced: the
-    // outline parses the document the kind then reads, so a document the kind
-    // cannot read never puts the open project away.
+    // Everything that can refuse the document comes before the open project
+    // is put away: the outline parses it, and the kind reads it into its
+    // plain value.
     const DocumentOutline outline(text);
     if (!outline.isValid()) {
         m_recentFiles.update(path, true);
@@ -267,7 +268,7 @@ void DocumentRoads::openFile(const QString &path)
     }
     const int kind = kindOfType(outline.type());
     const ProjectKind *registered = ProjectKinds::find(kind);
-    if (!registered || !registered->create) {
+    if (!registered || !registered->create || !registered->readDocument) {
         m_recentFiles.update(path, true);
         const QString title = DeviceKinds::title(kind);
         m_window.warn(tr("Ошибка"),
@@ -284,42 +285,52 @@ void DocumentRoads::openFile(const QString &path)
         return;
     }
     const ProjectKind entry = *registered;
+    const std::unique_ptr<DocumentValue> value = entry.readDocument(outline.document());
+    text.clear();
 
     m_recentFiles.update(path, false);
     delete m_window.project;
     m_window.project = nullptr;
     m_window.fileName = path;
-
     m_window.project = entry.create(&m_window);
-    // The hooks and the version warning let events run, in which the project
-    // may be replaced: the steps below belong to the one opened here.
+    // Building the pages, the hooks and the warnings let events run, in which
+    // the project may be replaced: the steps below belong to the one opened here.
     Project *const project = m_window.project;
     const ProjectWatch opened(project);
     m_window.showWorkspace();
     if (!opened.same(m_window.project))
         return;
-    project->loadDocument(outline.document(), text);
-    text.clear();
+    project->applyDocument(*value);
     ProjectKinds::runHook(kind, &ProjectKind::afterLoad, &m_window);
     if (!opened.same(m_window.project))
         return;
-    if (entry.warnsOldDocuments && project->fileVersion() < programVersion) {
-        m_window.warn(tr("Внимание!!!"),
-            tr("Файл был создан в версии программы %1.%2. Текущая версия %3.%4. В проекте могут "
-               "быть некорректные данные.")
-                .arg(project->fileVersion())
-                .arg(project->fileBuild())
-                .arg(programVersion)
-                .arg(programBuild));
-        if (!opened.same(m_window.project))
-            return;
-    }
     ProjectKinds::runHook(kind, &ProjectKind::afterOpen, &m_window);
     if (!opened.same(m_window.project))
         return;
-    project->markSaved();
+    project->takeOpenedState(!value->problems.isEmpty());
     m_window.enableEEPROM(connection.isConnected(false));
     emit m_window.appearanceChanged();
+    // The pages show the new project behind the warnings.
+    warnOpened(project, entry, *value);
+}
+
+void DocumentRoads::warnOpened(Project *project, const ProjectKind &entry, const DocumentValue &value)
+{
+    const ProjectWatch opened(project);
+    if (!value.problems.isEmpty()) {
+        Project::warnDocumentProblems(&m_window, value);
+        if (!opened.same(m_window.project))
+            return;
+    }
+    if (entry.warnsOldDocuments && value.version < programVersion) {
+        m_window.warn(tr("Внимание!!!"),
+            tr("Файл был создан в версии программы %1.%2. Текущая версия %3.%4. В проекте могут "
+               "быть некорректные данные.")
+                .arg(value.version)
+                .arg(value.build)
+                .arg(programVersion)
+                .arg(programBuild));
+    }
 }
 
 void DocumentRoads::save()

@@ -4,7 +4,10 @@
 #include <QString>
 
 class QByteArray;
+class DocumentValue;
+class Project;
 class RecentFiles;
+struct ProjectKind;
 class Velkorn;
 
 // The window's document roads: a new project, opening a document (through the
@@ -56,6 +59,10 @@ private:
     // regular file, a file that cannot be read or one too large for a project;
     // false after the refusal.
     bool readDocument(const QString &path, QString &text);
+    // The warnings of an open, once the pages show the opened project: the
+    // values the document did not give as the project holds them, then an
+    // older program version.
+    void warnOpened(Project *project, const ProjectKind &entry, const DocumentValue &value);
     // The kind's preparation of a save (the visible page stores its edits into
     // the project); false when the project went or was replaced meanwhile.
     bool storeVisibleEdits();

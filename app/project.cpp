@@ -4,10 +4,12 @@
 #include "deviceaccess.h"
 #include "documentnumbers.h"
 #include "documentoutline.h"
+#include "messagesink.h"
 #include "velkorn.h"
-#include "xmlparsingexception.h"
 
 #include <QTextCodec>
+
+#include <utility>
 
 Project::Project(QObject *parent)
     : QObject(parent)
@@ -22,7 +24,25 @@ bool Project::loadXml(const QString &text)
     QDomDocument document;
     if (!DocumentOutline::parse(text, &document))
         return false;
-    return loadDocument(document, text);
+    const std::unique_ptr<DocumentValue> value = readDocument(document);
+    applyDocument(*value);
+    takeOpenedState(!value->problems.isEmpty());
+    warnDocumentProblems(mainWindow, *value);
+    return true;
+}
+
+void Project::warnDocumentProblems(QWidget *parent, const DocumentValue &value)
+{
+    if (value.problems.isEmpty())
+        return;
+    MessageSink::problems(parent,
+        value.warning.isEmpty() ? DocumentNumbers::documentReadWarning(value.problems) : value.warning, value.problems);
+}
+
+void Project::takeOpenedState(bool incomplete)
+{
+    markSaved();
+    m_loadIncomplete = incomplete;
 }
 
 QString Project::markSaved()
@@ -34,12 +54,7 @@ QString Project::markSaved()
 
 void Project::takeSavedState(const QString &written)
 {
-    // The open road marks the project saved right after a load that was not
-    // whole; that mark must not hide it.
-    if (m_openMarkPending)
-        m_openMarkPending = false;
-    else
-        m_loadIncomplete = false;
+    m_loadIncomplete = false;
     savedXml = written;
 }
 
@@ -48,31 +63,20 @@ bool Project::isModified()
     return m_loadIncomplete || toXml() != savedXml;
 }
 
-void Project::takeLoadedState(const QString &text, bool incomplete)
+void Project::takeReadState(const QStringList &problems)
 {
-    savedXml = text;
-    m_loadIncomplete = incomplete;
-    m_openMarkPending = incomplete;
+    m_loadIncomplete = !problems.isEmpty();
+    m_readProblems = problems;
 }
 
-void Project::takeReadState(bool incomplete)
+QStringList Project::takeReadProblems()
 {
-    m_loadIncomplete = incomplete;
-    m_openMarkPending = false;
+    return std::exchange(m_readProblems, QStringList());
 }
 
 QString Project::htmlReport(double, double)
 {
     return QString();
-}
-
-int Project::readIntAttribute(const QDomElement &element, const QString &name, int defaultValue)
-{
-    int value = 0;
-    QStringList problems;
-    if (!DocumentNumbers::intAttribute(element, name, defaultValue, &value, &problems))
-        throw XMLParsingException(problems.constFirst());
-    return value;
 }
 
 QString Project::readTextRegisters(int start, int count)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "documentvalue.h"
+
 #include <QDomDocument>
-#include <QDomElement>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+
+class QWidget;
 class Velkorn;
 
 // The whole configuration of one device kind. The main window owns at most one
@@ -21,12 +26,24 @@ public:
     virtual QString title() = 0;
     virtual void setDefaults() = 0;
     virtual QString toXml() = 0;
-    // Reads a parsed document of the kind into the project; `text` is the
-    // document's text, the saved state until the open road marks it saved.
-    virtual bool loadDocument(const QDomDocument &document, const QString &text) = 0;
-    // Parses the text as the open road does and loads it; false, with the
-    // project as it was, when it does not parse.
+    // Reads a parsed document of the kind into the kind's plain value, with
+    // the reasons of what it did not take; nothing of the project is touched
+    // (the kind's registration reads with the same function).
+    virtual std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const = 0;
+    // Makes the project hold a value its kind's readDocument gave.
+    virtual void applyDocument(const DocumentValue &value) = 0;
+    // Parses the text as the open road does, reads and applies it, takes the
+    // saved state (modified when values were not taken) and warns of what
+    // was not taken as the road does; false, with the project as it was,
+    // when it does not parse.
     bool loadXml(const QString &text);
+    // The warning of a document that was not read whole: "Ошибка" with the
+    // kind's text, every reason behind the details.
+    static void warnDocumentProblems(QWidget *parent, const DocumentValue &value);
+    // After a document was applied: what the project would write now is its
+    // saved state, and a document that left values out keeps it modified
+    // until it is saved.
+    void takeOpenedState(bool incomplete);
     // Takes what the project would write now as its saved state; returns it.
     QString markSaved();
     // Takes the document just written for the project as its saved state,
@@ -52,23 +69,22 @@ public:
     virtual bool supportsAddressChange() { return true; }
     virtual QString htmlReport(double pageWidth, double pageHeight);
 
-    static int readIntAttribute(const QDomElement &element, const QString &name, int defaultValue);
     QString readTextRegisters(int start, int count);
+    // The reasons of the last device read that did not take every value;
+    // the read road shows them once the pages show what was read, and they
+    // are then gone.
+    QStringList takeReadProblems();
 
     Velkorn *mainWindow;
     // The document text of the saved state.
     QString savedXml;
 
 protected:
-    // After a document load: the text is the saved state, and a document
-    // that left values out keeps the project modified until it is saved,
-    // through the mark the open road gives right after the load.
-    void takeLoadedState(const QString &text, bool incomplete);
     // After a device read: one that left values out keeps the project
-    // modified until it is saved.
-    void takeReadState(bool incomplete);
+    // modified until it is saved, and its reasons wait for the read road.
+    void takeReadState(const QStringList &problems);
 
 private:
     bool m_loadIncomplete = false;
-    bool m_openMarkPending = false;
+    QStringList m_readProblems;
 };

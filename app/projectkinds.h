@@ -5,8 +5,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class DocumentValue;
 class Project;
+class QDomDocument;
 class Velkorn;
 
 // The one place where the device kinds plug into the shell: each kind that is
@@ -27,14 +30,18 @@ struct ProjectKind
     bool warnsOldDocuments = false;
     // Creates the project with the window as parent.
     std::function<Project *(Velkorn *)> create;
+    // Reads a parsed document of the kind into the kind's plain value, before
+    // the open project is put away (the project's readDocument does the same).
+    std::function<std::unique_ptr<DocumentValue>(const QDomDocument &)> readDocument;
     // Builds the kind's pages and buttons (Velkorn::addPage and friends), keeps
     // the window's page pointers, shows the first page and applies the
     // project's defaults.
     std::function<void(Velkorn *)> buildPages;
-    // Runs right after a document of this kind has been loaded, before the
-    // version check.
+    // Runs right after a document of this kind has been applied to the new
+    // project, before the pages show it.
     std::function<void(Velkorn *)> afterLoad;
-    // Runs at the end of opening a document, after the version check.
+    // Runs once a document has been applied and its first steps are done:
+    // the visible page shows the project, before any warning of the open.
     std::function<void(Velkorn *)> afterOpen;
     // Runs before a project of this kind is saved to a file.
     std::function<void(Velkorn *)> beforeSave;

@@ -1,6 +1,7 @@
 #include "beeperkind.h"
 
 #include "beeperconfig.h"
+#include "beeperdocumentvalue.h"
 #include "beeperschedule.h"
 #include "devicekinds.h"
 #include "documenttypes.h"
@@ -22,6 +23,7 @@ void registerBeeperKind()
     // Its documents carry no meaningful version.
     kind.warnsOldDocuments = false;
     kind.create = [](Velkorn *window) -> Project * { return new ProjectBeeper(window); };
+    kind.readDocument = [](const QDomDocument &document) { return BeeperDocumentValue::read(document); };
     kind.buildPages = [](Velkorn *window) {
         window->beeperConfig = new BeeperConfig(window);
         window->beeperSchedule = new BeeperSchedule(window);

@@ -2,13 +2,12 @@
 
 #include "beeperconfig.h"
 #include "beeperdocument.h"
+#include "beeperdocumentvalue.h"
 #include "blocktransfer.h"
 #include "connection.h"
 #include "devicekind.h"
-#include "documentnumbers.h"
 #include "globals.h"
 #include "loopguard.h"
-#include "messagesink.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
@@ -51,20 +50,14 @@ QString ProjectBeeper::toXml()
     return BeeperDocument::write(pages().gather());
 }
 
-bool ProjectBeeper::loadDocument(const QDomDocument &document, const QString &text)
+std::unique_ptr<DocumentValue> ProjectBeeper::readDocument(const QDomDocument &document) const
 {
-    // A field the document gives wrongly keeps what the pages show.
-    const BeeperPages beeperPages = pages();
-    BeeperSettings settings = beeperPages.gather();
-    QStringList problems;
-    BeeperDocument::read(settings, document, &problems);
-    beeperPages.apply(settings);
-    // What was sound stays, but the project must not look saved: the values
-    // that were not taken would be replaced without a word.
-    takeLoadedState(text, !problems.isEmpty());
-    if (!problems.isEmpty())
-        MessageSink::problems(mainWindow, DocumentNumbers::documentReadWarning(problems), problems);
-    return true;
+    return BeeperDocumentValue::read(document, pages().gather());
+}
+
+void ProjectBeeper::applyDocument(const DocumentValue &value)
+{
+    pages().apply(static_cast<const BeeperDocumentValue &>(value).settings);
 }
 
 int ProjectBeeper::fileVersion()
@@ -110,8 +103,7 @@ void ProjectBeeper::readFromDevice()
     if (problems.isEmpty())
         return;
     // The values left out would be saved as the pages show them without a word.
-    takeReadState(true);
-    MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
+    takeReadState(problems);
 }
 
 bool ProjectBeeper::readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read)

@@ -22,7 +22,8 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadDocument(const QDomDocument &document, const QString &text) override;
+    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
+    void applyDocument(const DocumentValue &value) override;
     int fileVersion() override;
     int fileBuild() override;
     void readFromDevice() override;

@@ -5,6 +5,7 @@
 #include "devicekinds.h"
 #include "direction.h"
 #include "documenttypes.h"
+#include "lightsdocumentvalue.h"
 #include "loopguard.h"
 #include "powerout.h"
 #include "programm.h"
@@ -41,6 +42,7 @@ void registerLightsKind()
     kind.newEntry.clear();
     kind.warnsOldDocuments = true;
     kind.create = [](Velkorn *window) -> Project * { return new ProjectLights(window); };
+    kind.readDocument = [](const QDomDocument &document) { return LightsDocumentValue::read(document); };
     kind.buildPages = [](Velkorn *window) {
         // The project works on the directions page's tiles and set-point
         // editors, so the project exists before the pages and the pages

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "lightscodec.h"
 #include "lightsdocument.h"
+#include "lightsdocumentvalue.h"
 #include "lightslists.h"
 #include "lightsoutputs.h"
 #include "lightsregistermap.h"
@@ -51,7 +52,7 @@ LightsPages ProjectLights::pages() const
 void ProjectLights::setDefaults()
 {
     pages().apply(LightsConfig::defaults());
-    takeLoadedState(toXml(), false);
+    markSaved();
 }
 
 QString ProjectLights::toXml()
@@ -59,25 +60,17 @@ QString ProjectLights::toXml()
     return LightsDocument::toXml(pages().gather());
 }
 
-bool ProjectLights::loadDocument(const QDomDocument &document, const QString &text)
+std::unique_ptr<DocumentValue> ProjectLights::readDocument(const QDomDocument &document) const
 {
-    const LightsPages lightsPages = pages();
-    LightsConfig config = lightsPages.gather();
-    const LightsDocument::ReadResult result = LightsDocument::read(document, &config);
-    version = result.version;
-    build = result.build;
-    lightsPages.apply(config);
-    // What loaded stays, but the project must not look saved: saving it as it
-    // stands would replace what did not load with defaults without a word.
-    takeLoadedState(text, !result.problems.isEmpty());
-    if (!result.problems.isEmpty()) {
-        MessageSink::problems(mainWindow,
-            tr("Файл проекта прочитан не полностью: непрочитанные параметры оставлены по умолчанию, проверьте "
-               "проект перед сохранением. %1")
-                .arg(DocumentNumbers::problemSummary(result.problems)),
-            result.problems);
-    }
-    return true;
+    return LightsDocumentValue::read(document, pages().gather());
+}
+
+void ProjectLights::applyDocument(const DocumentValue &value)
+{
+    const auto &lights = static_cast<const LightsDocumentValue &>(value);
+    version = lights.version;
+    build = lights.build;
+    pages().apply(lights.config);
 }
 
 // ---- device ----
@@ -154,8 +147,7 @@ void ProjectLights::readFromDevice()
             return;
         // As after a document with problems: saving the project as it stands
         // would keep the pages' values without a word.
-        takeReadState(true);
-        MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
+        takeReadState(problems);
         return;
     }
     // Quiet when the project or its pages went meanwhile.

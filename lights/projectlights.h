@@ -44,7 +44,8 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadDocument(const QDomDocument &document, const QString &text) override;
+    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
+    void applyDocument(const DocumentValue &value) override;
     int fileVersion() override { return version; }
     int fileBuild() override { return build; }
     void readFromDevice() override;

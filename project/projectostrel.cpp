@@ -13,6 +13,7 @@
 #include "messagesink.h"
 #include "ostrelconfigtransfer.h"
 #include "ostreldocument.h"
+#include "ostreldocumentvalue.h"
 #include "ostrelregistermap.h"
 #include "porttimeoutguard.h"
 #include "qmbsyncport.h"
@@ -98,22 +99,25 @@ QString ProjectOstrel::toXml()
         [this](QXmlStreamWriter &root) { writeExtraAttributes(root); });
 }
 
-bool ProjectOstrel::loadDocument(const QDomDocument &document, const QString &text)
+std::unique_ptr<DocumentValue> ProjectOstrel::readDocument(const QDomDocument &document) const
 {
-    QStringList problems;
-    const QDomElement root = OstrelDocument::read(*this, document, &problems);
-    readExtraAttributes(root, &problems);
-    // What was sound stays, but the project must not look saved: the values
-    // that were not taken would be replaced without a word.
-    takeLoadedState(text, !problems.isEmpty());
-    if (!problems.isEmpty())
-        MessageSink::problems(mainWindow, DocumentNumbers::documentReadWarning(problems), problems);
-    return true;
+    std::unique_ptr<DocumentValue> value = OstrelDocumentValue::read(document, *this);
+    readExtraAttributes(static_cast<OstrelDocumentValue &>(*value));
+    return value;
+}
+
+void ProjectOstrel::applyDocument(const DocumentValue &value)
+{
+    const auto &ostrel = static_cast<const OstrelDocumentValue &>(value);
+    static_cast<OstrelConfig &>(*this) = ostrel.config;
+    applyExtraAttributes(ostrel);
 }
 
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
 
-void ProjectOstrel::readExtraAttributes(const QDomElement &, QStringList *) { }
+void ProjectOstrel::readExtraAttributes(OstrelDocumentValue &) const { }
+
+void ProjectOstrel::applyExtraAttributes(const OstrelDocumentValue &) { }
 
 int ProjectOstrel::fileVersion()
 {
@@ -366,11 +370,9 @@ bool ProjectOstrel::readWholeConfiguration()
         held.mbAddress = static_cast<quint16>(c->m_address);
     read.keepRefused(held, &problems);
     takeConfiguration(read);
-    takeReadState(!problems.isEmpty());
+    takeReadState(problems);
     const LoopGuard guard(this);
     setConfigurationMode(SessionEnd);
-    if (!problems.isEmpty() && guard.alive())
-        MessageSink::problems(mainWindow, DocumentNumbers::deviceReadWarning(problems), problems);
     return guard.alive();
 }
 

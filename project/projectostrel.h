@@ -10,6 +10,7 @@
 #include <QVector>
 
 class BlockTransfer;
+class OstrelDocumentValue;
 class Connection;
 class QWidget;
 class QXmlStreamWriter;
@@ -35,7 +36,8 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadDocument(const QDomDocument &document, const QString &text) override;
+    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
+    void applyDocument(const DocumentValue &value) override;
     int fileVersion() override;
     int fileBuild() override;
     quint64 deviceSerialNumber() override;
@@ -51,7 +53,10 @@ public:
     virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
     virtual void writeExtraAttributes(QXmlStreamWriter &root);
     // Reads the kind's own root attributes; a refused one is named in `problems`.
-    virtual void readExtraAttributes(const QDomElement &root, QStringList *problems);
+    // The attributes a kind adds to the document's root: read into the value
+    // (their reasons with its problems), then applied with it.
+    virtual void readExtraAttributes(OstrelDocumentValue &value) const;
+    virtual void applyExtraAttributes(const OstrelDocumentValue &value);
     virtual void readBoardList();
     virtual QString boardName(int type);
     // The colour code an output tile shows after a click, from its current code

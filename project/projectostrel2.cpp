@@ -4,6 +4,7 @@
 #include "devicekinds.h"
 #include "documenttypes.h"
 #include "globals.h"
+#include "ostreldocumentvalue.h"
 
 #include <QDomDocument>
 #include <QXmlStreamWriter>
@@ -50,9 +51,14 @@ void ProjectOstrel2::writeExtraAttributes(QXmlStreamWriter &root)
     root.writeAttribute(OstrelRules::use32.attributeName(), QString::number(m_use32 ? 1 : 0));
 }
 
-void ProjectOstrel2::readExtraAttributes(const QDomElement &root, QStringList *problems)
+void ProjectOstrel2::readExtraAttributes(OstrelDocumentValue &value) const
 {
-    m_use32 = OstrelRules::use32.valueOf(root, QString(), problems, m_use32 ? 1 : 0) == 1;
+    value.use32 = OstrelRules::use32.valueOf(value.root, QString(), &value.problems, m_use32 ? 1 : 0) == 1;
+}
+
+void ProjectOstrel2::applyExtraAttributes(const OstrelDocumentValue &value)
+{
+    m_use32 = value.use32;
 }
 
 void ProjectOstrel2::readFromDevice()

@@ -61,15 +61,41 @@ QString RecordingProject::toXml()
     return doc.toString(1);
 }
 
-bool RecordingProject::loadDocument(const QDomDocument &document, const QString &text)
+namespace {
+
+struct RecordingValue : DocumentValue
 {
-    log(QStringLiteral("loadDocument"));
-    m_loadedText = text;
+    QString data;
+    QString text;
+};
+
+} // namespace
+
+std::unique_ptr<DocumentValue> RecordingProject::readValue(int kind, const QDomDocument &document)
+{
+    testLog() << QStringLiteral("%1:readDocument").arg(kind);
+    auto value = std::make_unique<RecordingValue>();
     const QDomElement root = document.documentElement();
-    m_fileVersion = root.attribute(QStringLiteral("version"), QStringLiteral("4")).toInt();
-    m_fileBuild = root.attribute(QStringLiteral("build"), QStringLiteral("15")).toInt();
-    m_data = root.firstChildElement(QStringLiteral("data")).text();
-    return true;
+    value->version = root.attribute(QStringLiteral("version"), QStringLiteral("4")).toInt();
+    value->build = root.attribute(QStringLiteral("build"), QStringLiteral("15")).toInt();
+    value->data = root.firstChildElement(QStringLiteral("data")).text();
+    value->text = document.toString(1);
+    return value;
+}
+
+std::unique_ptr<DocumentValue> RecordingProject::readDocument(const QDomDocument &document) const
+{
+    return readValue(m_kind, document);
+}
+
+void RecordingProject::applyDocument(const DocumentValue &value)
+{
+    log(QStringLiteral("applyDocument"));
+    const auto &recorded = static_cast<const RecordingValue &>(value);
+    m_loadedText = recorded.text;
+    m_fileVersion = recorded.version;
+    m_fileBuild = recorded.build;
+    m_data = recorded.data;
 }
 
 void RecordingProject::takeSavedState(const QString &written)

@@ -25,7 +25,11 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    bool loadDocument(const QDomDocument &document, const QString &text) override;
+    // The document's data, read before any project exists: logs
+    // "<kind>:readDocument".
+    static std::unique_ptr<DocumentValue> readValue(int kind, const QDomDocument &document);
+    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
+    void applyDocument(const DocumentValue &value) override;
     void takeSavedState(const QString &written) override;
     bool isModified() override;
     int fileVersion() override { return m_fileVersion; }

@@ -72,6 +72,7 @@ ProjectKind testKind(int k)
     ProjectKind kind;
     kind.kind = k;
     kind.create = [k](Velkorn *window) -> Project * { return new RecordingProject(k, window); };
+    kind.readDocument = [k](const QDomDocument &document) { return RecordingProject::readValue(k, document); };
     // The fields of the seam as the real registrations fill them.
     switch (k) {
     case 1:

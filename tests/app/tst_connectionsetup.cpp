@@ -45,7 +45,11 @@ public:
     QString title() override { return QStringLiteral("Проект %1").arg(m_kind); }
     void setDefaults() override { }
     QString toXml() override { return QString(); }
-    bool loadDocument(const QDomDocument &, const QString &) override { return true; }
+    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &) const override
+    {
+        return std::make_unique<DocumentValue>();
+    }
+    void applyDocument(const DocumentValue &) override { }
     void takeSavedState(const QString &) override { }
     bool isModified() override { return false; }
     int fileVersion() override { return 4; }

@@ -1,10 +1,8 @@
-#include "documentnumbers.h"
 #include "globals.h"
 #include "recordingproject.h"
 #include "simdevice.h"
 #include "velkorn.h"
 #include "windowrig.h"
-#include "xmlparsingexception.h"
 
 #include <QDomDocument>
 #include <QtTest>
@@ -19,8 +17,6 @@ class TestProject : public QObject
     Q_OBJECT
 
 private slots:
-    void readIntAttribute_data();
-    void readIntAttribute();
     void readTextRegisters_data();
     void readTextRegisters();
     void readTextRegisters_withoutLinkOrOnFailure_isEmpty();
@@ -39,7 +35,11 @@ public:
     QString title() override { return beeperTitle; }
     void setDefaults() override { }
     QString toXml() override { return QString(); }
-    bool loadDocument(const QDomDocument &, const QString &) override { return true; }
+    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &) const override
+    {
+        return std::make_unique<DocumentValue>();
+    }
+    void applyDocument(const DocumentValue &) override { }
     void takeSavedState(const QString &) override { }
     bool isModified() override { return false; }
     int fileVersion() override { return 1; }
@@ -50,44 +50,6 @@ public:
 };
 
 } // namespace
-
-void TestProject::readIntAttribute_data()
-{
-    QTest::addColumn<QString>("element");
-    QTest::addColumn<bool>("raises");
-    QTest::addColumn<int>("value");
-    QTest::newRow("missing gives the default") << "<e/>" << false << 7;
-    QTest::newRow("number") << "<e a=\"12\"/>" << false << 12;
-    QTest::newRow("negative") << "<e a=\"-5\"/>" << false << -5;
-    QTest::newRow("empty") << "<e a=\"\"/>" << true << 0;
-    QTest::newRow("letters after digits") << "<e a=\"12a\"/>" << true << 0;
-    QTest::newRow("eleven digits") << "<e a=\"12345678901\"/>" << true << 0;
-    QTest::newRow("hexadecimal") << "<e a=\"0x10\"/>" << true << 0;
-}
-
-void TestProject::readIntAttribute()
-{
-    QFETCH(QString, element);
-    QFETCH(bool, raises);
-    QFETCH(int, value);
-    QDomDocument doc;
-    QVERIFY(doc.setContent(element));
-    try {
-        const int read = Project::readIntAttribute(doc.documentElement(), QStringLiteral("a"), 7);
-        QVERIFY(!raises);
-        QCOMPARE(read, value);
-    } catch (const XMLParsingException &e) {
-        QVERIFY(raises);
-        QCOMPARE(e.message, QStringLiteral("Ошибка чтения атрибута a"));
-    }
-    // The document readers take the same answer without an exception, and a
-    // value that does not read leaves theirs as it was.
-    int shared = -1;
-    QStringList problems;
-    QCOMPARE(DocumentNumbers::intAttribute(doc.documentElement(), QStringLiteral("a"), 7, &shared, &problems), !raises);
-    QCOMPARE(shared, raises ? -1 : value);
-    QCOMPARE(problems, raises ? QStringList { QStringLiteral("Ошибка чтения атрибута a") } : QStringList());
-}
 
 void TestProject::readTextRegisters_data()
 {

@@ -280,7 +280,8 @@ void TestProjectKinds::roads_runTheKindsHooksInPlace_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<QStringList>("log");
     QTest::newRow("open") << "open"
-                          << QStringList { "5:setDefaults", "5:loadDocument", "afterLoad", "afterOpen", "5:markSaved" };
+                          << QStringList { "5:readDocument", "5:setDefaults", "5:applyDocument", "afterLoad",
+                                 "afterOpen", "5:markSaved" };
     QTest::newRow("save") << "save" << QStringList { "beforeSave", "5:markSaved" };
     QTest::newRow("write") << "write" << QStringList { "5:checkBeforeWrite", "beforeWrite", "5:writeToDevice" };
     QTest::newRow("read") << "read" << QStringList { "5:readFromDevice", "afterRead" };

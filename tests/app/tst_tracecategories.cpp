@@ -8,7 +8,6 @@
 #include "project.h"
 #include "styleloader.h"
 #include "tracecapture.h"
-#include "xmlparsingexception.h"
 
 #include <QtTest>
 
@@ -23,17 +22,6 @@
 namespace {
 
 using TraceSource = std::function<void()>;
-
-void readBadAttribute()
-{
-    QDomDocument doc;
-    QDomElement element = doc.createElement(QStringLiteral("sync"));
-    element.setAttribute(QStringLiteral("mode"), QStringLiteral("x"));
-    try {
-        Project::readIntAttribute(element, QStringLiteral("mode"), 0);
-    } catch (const XMLParsingException &) {
-    }
-}
 
 void readLightsDocument()
 {
@@ -94,7 +82,6 @@ void TestTraceCategories::trace_arrivesUnderItsArea_data()
     QTest::newRow("style sheet") << TraceSource([sheet] {
         StyleLoader(nullptr, sheet, QKeySequence()).applyStyleSheet();
     }) << QStringLiteral("velkorn.app");
-    QTest::newRow("attribute reader") << TraceSource(readBadAttribute) << QStringLiteral("velkorn.document");
     QTest::newRow("lights document") << TraceSource(readLightsDocument) << QStringLiteral("velkorn.document");
     QTest::newRow("output tile") << TraceSource(setTileType) << QStringLiteral("velkorn.pages");
 }

@@ -351,6 +351,8 @@ void TestVelkornDocuments::boxes_leaveAReplacementProjectAlone()
     sink.onMessage([&](const RecordingSink::Message &) {
         if (replacement)
             return;
+        // What the road did before the box is its own business.
+        testLog().clear();
         delete window.project;
         replacement = new RecordingProject(4, &window);
         replacement->setData(QStringLiteral("replacement"));
@@ -363,7 +365,7 @@ void TestVelkornDocuments::boxes_leaveAReplacementProjectAlone()
         window.openFile(path);
 
     QCOMPARE(sink.messages().size(), 1);
-    // The replacement was neither saved, nor marked saved, nor dropped.
+    // After the box, the replacement was neither saved, nor marked saved, nor dropped.
     QCOMPARE(window.project, replacement.data());
     QVERIFY(window.project->isModified());
     QVERIFY2(!testLog().contains(QStringLiteral("4:markSaved")), qPrintable(testLog().join(QLatin1Char(','))));
@@ -400,24 +402,25 @@ void TestVelkornDocuments::open_runsTheKindsLoadSequence_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("title");
     QTest::newRow("4") << 4
-                       << QStringList { QStringLiteral("load:Общие настройки"), QStringLiteral("4:setDefaults"),
-                              QStringLiteral("4:loadDocument"), QStringLiteral("load:Общие настройки"),
-                              QStringLiteral("4:markSaved") }
+                       << QStringList { QStringLiteral("4:readDocument"), QStringLiteral("load:Общие настройки"),
+                              QStringLiteral("4:setDefaults"), QStringLiteral("4:applyDocument"),
+                              QStringLiteral("load:Общие настройки"), QStringLiteral("4:markSaved") }
                        << QStringLiteral("Острель ЛОРВ");
     QTest::newRow("5") << 5
-                       << QStringList { QStringLiteral("load:Общие настройки"), QStringLiteral("5:setDefaults"),
-                              QStringLiteral("5:loadDocument"), QStringLiteral("load:Общие настройки"),
-                              QStringLiteral("5:markSaved") }
+                       << QStringList { QStringLiteral("5:readDocument"), QStringLiteral("load:Общие настройки"),
+                              QStringLiteral("5:setDefaults"), QStringLiteral("5:applyDocument"),
+                              QStringLiteral("load:Общие настройки"), QStringLiteral("5:markSaved") }
                        << QStringLiteral("ЖАРВ ЛОРВ");
     QTest::newRow("1") << 1
-                       << QStringList { QStringLiteral("load:Direction"), QStringLiteral("1:selectProgram(1)"),
-                              QStringLiteral("1:setDefaults"), QStringLiteral("1:updateHeader"),
-                              QStringLiteral("1:loadDocument"), QStringLiteral("1:selectProgram(1)"),
-                              QStringLiteral("1:updateHeader"), QStringLiteral("1:markSaved") }
+                       << QStringList { QStringLiteral("1:readDocument"), QStringLiteral("load:Direction"),
+                              QStringLiteral("1:selectProgram(1)"), QStringLiteral("1:setDefaults"),
+                              QStringLiteral("1:updateHeader"), QStringLiteral("1:applyDocument"),
+                              QStringLiteral("1:selectProgram(1)"), QStringLiteral("1:updateHeader"),
+                              QStringLiteral("1:markSaved") }
                        << QStringLiteral("ЖАРВ");
     QTest::newRow("2") << 2
-                       << QStringList { QStringLiteral("2:setDefaults"), QStringLiteral("2:loadDocument"),
-                              QStringLiteral("2:markSaved") }
+                       << QStringList { QStringLiteral("2:readDocument"), QStringLiteral("2:setDefaults"),
+                              QStringLiteral("2:applyDocument"), QStringLiteral("2:markSaved") }
                        << QStringLiteral("УЗС");
 }
 

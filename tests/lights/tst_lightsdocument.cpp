@@ -495,8 +495,6 @@ void TestLightsDocument::readers()
     } else {
         QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
     }
-    // The open road marks the project saved right after the load.
-    w.project->markSaved();
     QCOMPARE(w.project->isModified(), fails);
 }
 
@@ -519,14 +517,12 @@ void TestLightsDocument::failedDocument_staysModifiedUntilSaved()
     Parts broken;
     broken.sync = "<sync mode=\"\"/>";
     w.project->loadXml(broken.text());
-    w.project->markSaved();
     QVERIFY(w.project->isModified());
     // Saving writes what the pages show; from then on the text decides.
     w.project->markSaved();
     QVERIFY(!w.project->isModified());
     // A later whole document loads clean.
     w.project->loadXml(Parts().text());
-    w.project->markSaved();
     QVERIFY(!w.project->isModified());
 }
 
@@ -866,8 +862,6 @@ void TestLightsDocument::hostileDocuments()
             QCOMPARE(details, reasons);
         }
     }
-    // The open road marks the project saved right after the load.
-    w.project->markSaved();
     QCOMPARE(w.project->isModified(), !reasons.isEmpty());
 
     // What loaded saves as a sound document.

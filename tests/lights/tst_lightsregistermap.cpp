@@ -1005,7 +1005,8 @@ void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
     QVector<int> times = b.project->getProgram(0, 0);
     times[0] = 77;
     b.project->setStageProgramTimes(times, 0);
-    b.project->readFromDevice();
+    // Through the read road, which warns once the pages show what was read.
+    b.window()->on_ReadFromDevice();
 
     QStringList problems { "«Направление» выхода 17: неверное значение «40» (допустимо от 0 до 32; number)",
         "«Время красного» фазы 1: неверное значение «12» (допустимо от 0 до 9; Tpr)",

@@ -452,7 +452,6 @@ void TestLightsRules::setPoint_roundedIsNamed()
     }
     QCOMPARE(w.sink.messages().size(), 1);
     QCOMPARE(w.sink.messages().at(0).details, problem);
-    w.project->markSaved();
     QVERIFY(w.project->isModified());
 }
 

@@ -1,5 +1,6 @@
 #include "boxanswerer.h"
 #include "globals.h"
+#include "messagesink.h"
 #include "projectkinds.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
@@ -45,6 +46,12 @@ void registerKind(int kind)
     k.newEntryOrder = kind;
     k.warnsOldDocuments = true;
     k.create = [kind](Velkorn *w) -> Project * { return kind == 5 ? new ProjectOstrel2(w) : new ProjectOstrel(w); };
+    k.readDocument = [kind](const QDomDocument &document) {
+        // Over the values of a new project of the kind, as the registration reads.
+        std::unique_ptr<ProjectOstrel> fresh(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
+        fresh->setDefaults();
+        return fresh->readDocument(document);
+    };
     k.buildPages = [](Velkorn *w) {
         auto *page = new CountingPage(w);
         w->addPage(page)->setChecked(true);
@@ -73,6 +80,7 @@ private slots:
     void connectWriteReadSaveOpen_data();
     void connectWriteReadSaveOpen();
     void openHandEditedDocument_warnsAndStaysModified();
+    void warningsOfOpenAndRead_showTheNewProjectBehindThem();
 };
 
 void TestOstrelRoads::initTestCase()
@@ -203,6 +211,80 @@ void TestOstrelRoads::openHandEditedDocument_warnsAndStaysModified()
     window.saveProject();
     QVERIFY(!project->isModified());
     QCOMPARE(boxes.texts().size(), 1);
+}
+
+namespace {
+
+// Notes how often the visible page had shown the project when each box came.
+class PageAtBoxSink : public MessageSink
+{
+public:
+    explicit PageAtBoxSink(Velkorn &window)
+        : m_window(window)
+    {
+        MessageSink::install(this);
+    }
+    ~PageAtBoxSink() override { MessageSink::install(nullptr); }
+    QMessageBox::StandardButton show(QWidget *, QMessageBox::Icon, const QString &, const QString &text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton, const QString &) override
+    {
+        auto *page = dynamic_cast<CountingPage *>(m_window.currentPage());
+        loadsAtBox.append(page ? page->loads : -1);
+        texts.append(text);
+        return QMessageBox::Ok;
+    }
+    QList<int> loadsAtBox;
+    QStringList texts;
+
+private:
+    Velkorn &m_window;
+};
+
+} // namespace
+
+void TestOstrelRoads::warningsOfOpenAndRead_showTheNewProjectBehindThem()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edited.vlk"));
+    {
+        ProjectOstrel source(nullptr);
+        source.setDefaults();
+        QString text = source.toXml();
+        text.replace(QStringLiteral("timeRU=\""), QStringLiteral("timeRU=\"5000"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    WindowRig rig;
+    QVERIFY(rig.ready());
+    Velkorn &window = *rig.window;
+    PageAtBoxSink sink(window);
+    window.openFile(path);
+    auto *page = dynamic_cast<CountingPage *>(window.currentPage());
+    QVERIFY(page);
+    // Shown when the pages were built, then once the document was applied:
+    // the warning comes after both.
+    QCOMPARE(sink.texts.size(), 1);
+    QCOMPARE(sink.loadsAtBox, QList<int> { 2 });
+    QCOMPARE(page->loads, 2);
+
+    // A read that refuses a value: the page shows what was read first.
+    SimDevice &sim = rig.device;
+    SimOstrel controller(&sim, 4);
+    sim.setHolding(10002, 1);
+    rig.connectWindow();
+    page = dynamic_cast<CountingPage *>(window.currentPage());
+    QVERIFY(page);
+    const int loads = page->loads;
+    sink.loadsAtBox.clear();
+    sink.texts.clear();
+    sim.setHolding(10002, 0);
+    window.on_ReadFromDevice();
+    QCOMPARE(sink.texts.size(), 1);
+    QVERIFY2(sink.texts.constFirst().startsWith(QStringLiteral("Конфигурация прочитана не полностью")),
+        qPrintable(sink.texts.constFirst()));
+    QCOMPARE(sink.loadsAtBox, QList<int> { loads + 1 });
+    window.connection.close();
 }
 
 QTEST_MAIN(TestOstrelRoads)

@@ -535,7 +535,8 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     // One value a document refuses, and one it takes.
     m_sim->setHoldings(reg, values);
     m_sim->setHolding(10004, 41);
-    p->readFromDevice();
+    // Through the read road, which warns once the pages show what was read.
+    p->mainWindow->on_ReadFromDevice();
 
     QCOMPARE(p->timeRU, 41);
     QString expected = before;
@@ -581,7 +582,8 @@ void TestOstrelSession::read_refusedAddress_keepsTheLinksAddress()
     QVERIFY(link != 247);
     m_sim->setHolding(10002, 0);
 
-    p->readFromDevice();
+    // Through the read road, which warns once the pages show what was read.
+    p->mainWindow->on_ReadFromDevice();
 
     QCOMPARE(int(p->mbAddress), link);
     QCOMPARE(m_boxes->texts(),
@@ -603,7 +605,7 @@ void TestOstrelSession::read_descriptionWithoutNul_isCutAndNamed()
     QVERIFY(p);
     m_sim->setHoldings(14039, QVector<quint16>(64, 0x4142)); // "ABAB..."
 
-    p->readFromDevice();
+    p->mainWindow->on_ReadFromDevice();
 
     QCOMPARE(p->programDescription, QStringLiteral("AB").repeated(64).left(127));
     QCOMPARE(m_boxes->texts(),

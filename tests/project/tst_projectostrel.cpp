@@ -693,7 +693,6 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken()
         QVERIFY2(text.startsWith(QStringLiteral("Файл проекта прочитан не полностью")), qPrintable(text));
         QVERIFY2(text.contains(reason), qPrintable(text));
 
-        p->markSaved(); // as the open road does right after the load
         QVERIFY(p->isModified());
         p->markSaved(); // saved by the user
         QVERIFY(!p->isModified());
@@ -812,7 +811,6 @@ void TestProjectOstrel::document_countsAreBoundedToThePages()
     p->loadXml(doc.toString(1));
     QCOMPARE(element == QLatin1String("phases") ? p->phaseCount : p->boardCount, count);
     QCOMPARE(m_sink.texts().size(), warns ? 1 : 0);
-    p->markSaved();
     QCOMPARE(p->isModified(), warns);
 }
 

@@ -1,0 +1,3 @@
+#include "documentvalue.h"
+
+DocumentValue::~DocumentValue() = default;
