@@ -2,6 +2,7 @@
 
 #include "devicekinds.h"
 #include "documentoutline.h"
+#include "documenttext.h"
 #include "documentvalue.h"
 #include "fileerrortext.h"
 #include "globals.h"
@@ -22,7 +23,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QTextCodec>
 
 #include <cmath>
 
@@ -188,25 +188,7 @@ void DocumentRoads::openRecent(const QString &path)
     QApplication::restoreOverrideCursor();
 }
 
-QString DocumentRoads::decode(const QByteArray &bytes)
-{
-    QString text;
-    if (QTextCodec *unicode = QTextCodec::codecForUtfText(bytes, nullptr)) {
-        text = unicode->toUnicode(bytes);
-    } else {
-        // Documents written by older versions are in the Windows Cyrillic code
-        // page; anything that is not valid UTF-8 is read as such.
-        QTextCodec::ConverterState state;
-        text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-        if (state.invalidChars > 0 || state.remainingChars > 0)
-            text = QTextCodec::codecForName("CP1251")->toUnicode(bytes);
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
-bool DocumentRoads::readDocument(const QString &path, QString &text)
+bool DocumentRoads::readDocument(const QString &path, DocumentText &text)
 {
     // The path may come back from the recent files long after it was chosen:
     // what it names now is looked at first. It stays in the list, as the file
@@ -243,20 +225,20 @@ bool DocumentRoads::readDocument(const QString &path, QString &text)
                 .arg(path, locale.toString(shown, 'f', 1), locale.toString(DocumentOutline::maxSize / mebibyte)));
         return false;
     }
-    text = decode(bytes);
+    text = DocumentText::decode(bytes);
     return true;
 }
 
 void DocumentRoads::openFile(const QString &path)
 {
-    QString text;
-    if (!readDocument(path, text))
+    DocumentText decoded;
+    if (!readDocument(path, decoded))
         return;
 
     // Everything that can refuse the document comes before the open project
     // is put away: the outline parses it, and the kind reads it into its
     // plain value.
-    const DocumentOutline outline(text);
+    const DocumentOutline outline(decoded.text);
     if (!outline.isValid()) {
         m_recentFiles.update(path, true);
         m_window.warn(tr("Ошибка"),
@@ -286,7 +268,9 @@ void DocumentRoads::openFile(const QString &path)
     }
     const ProjectKind entry = *registered;
     const std::unique_ptr<DocumentValue> value = entry.readDocument(outline.document());
-    text.clear();
+    // Bytes of the file that the text does not hold as they were come first.
+    value->problems = decoded.problems + value->problems;
+    decoded = DocumentText();
 
     m_recentFiles.update(path, false);
     delete m_window.project;

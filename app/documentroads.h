@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 
-class QByteArray;
+class DocumentText;
 class DocumentValue;
 class Project;
 class RecentFiles;
@@ -50,15 +50,12 @@ public:
     // The kind of a document text, read from its root's "type" attribute; 0
     // when the text is no document or its type names no kind.
     static int kindOfDocument(const QString &text);
-    // The text of a document file: in the Unicode encoding its byte-order mark
-    // names, else UTF-8 when it is valid UTF-8, else the Windows Cyrillic code page.
-    static QString decode(const QByteArray &bytes);
 
 private:
     // Reads and decodes the document file, refusing a path that names no
     // regular file, a file that cannot be read or one too large for a project;
     // false after the refusal.
-    bool readDocument(const QString &path, QString &text);
+    bool readDocument(const QString &path, DocumentText &text);
     // The warnings of an open, once the pages show the opened project: the
     // values the document did not give as the project holds them, then an
     // older program version.

@@ -12,6 +12,7 @@
 #include "beeperkind.h"
 #include "documentoutline.h"
 #include "documentroads.h"
+#include "documenttext.h"
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
@@ -190,7 +191,7 @@ int openOne(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
-    const DocumentOutline outline(DocumentRoads::decode(file.readAll()));
+    const DocumentOutline outline(DocumentText::decode(file.readAll()).text);
     const qint64 outlineNs = wall.nsecsElapsed();
     Q_UNUSED(outline)
     std::printf("%s\t%.1f\t%.1f\t%.1f\t%.1f\t%s\n", opened ? "opened" : "refused", openNs / 1e6, outlineNs / 1e6,

@@ -12,16 +12,19 @@
 #include "lightskind.h"
 #include "mainkinds.h"
 #include "project.h"
+#include "recordingsink.h"
 #include "projectkinds.h"
 #include "stackwidget.h"
 #include "velkorn.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -161,6 +164,8 @@ private slots:
     void damagedName_isRefusedAndTheProjectStays();
     void damagedText_isRefusedInOneRussianClause_data();
     void damagedText_isRefusedInOneRussianClause();
+    void encodings_areReadAsTheBytesSay_data();
+    void encodings_areReadAsTheBytesSay();
 
 private:
     QTranslator *m_translator = nullptr;
@@ -464,6 +469,65 @@ void TestKindDocuments::damagedText_isRefusedInOneRussianClause()
     QCOMPARE(answerer.seen().size(), 1);
     checkRefusal(answerer.seen().constFirst().text, bad, cutShort);
     QVERIFY(!window.project);
+}
+
+void TestKindDocuments::encodings_areReadAsTheBytesSay_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("cp1251");
+    QTest::addColumn<bool>("strayByte");
+    const QList<QPair<int, const char *>> kinds { { 1, "lights" }, { 2, "sound signal" }, { 4, "main" } };
+    for (const auto &kind : kinds) {
+        QTest::addRow("%s, UTF-8", kind.second) << kind.first << false << false;
+        QTest::addRow("%s, older CP1251", kind.second) << kind.first << true << false;
+        QTest::addRow("%s, UTF-8 with a stray byte", kind.second) << kind.first << false << true;
+    }
+}
+
+void TestKindDocuments::encodings_areReadAsTheBytesSay()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, cp1251);
+    QFETCH(bool, strayByte);
+    // "РЁ" and "Я»" are pairs that are valid UTF-8 in CP1251 bytes.
+    const QString value = kind == 2 ? QStringLiteral("44") : QStringLiteral("РЁВА «ЗАРЯ» Перекресток");
+    const QString path = m_dir->filePath(QStringLiteral("encoded.vlk"));
+    {
+        Velkorn source;
+        QVERIFY(source.newProject(kind));
+        // Typed Cyrillic does not reach a widget in a test: the text is set.
+        QWidget *edit = field(source, kind);
+        QVERIFY(edit->metaObject()->userProperty().write(edit, value));
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+            emit line->textEdited(value);
+        source.currentPage()->savePage();
+        QString text = source.project->toXml();
+        QVERIFY(text.contains(value));
+        QByteArray bytes = cp1251 ? QTextCodec::codecForName("CP1251")->fromUnicode(text) : text.toUtf8();
+        // A comment added by hand on the second line, with one byte that is not UTF-8.
+        if (strayByte)
+            bytes.insert(bytes.indexOf('\n') + 1, "<!-- caf\xe9 -->\n");
+        writeFile(path, bytes);
+    }
+    appSettings().clear();
+    Velkorn window;
+    testsupport::RecordingSink sink;
+    window.openFile(path);
+    QVERIFY(window.project);
+    QCOMPARE(window.project->kind(), kind);
+    QCOMPARE(fieldValue(field(window, kind)), value);
+    // A document with no text beyond ASCII but the stray byte cannot be told
+    // from an older CP1251 one, and reads as such with its data unchanged.
+    if (strayByte && kind != 2) {
+        QCOMPARE(sink.messages().size(), 1);
+        QCOMPARE(sink.messages().at(0).title, QStringLiteral("Ошибка"));
+        QCOMPARE(sink.messages().at(0).details,
+            QStringLiteral("Байт 0xE9 не является символом UTF-8 и заменён (строка 2, столбец 9)"));
+        QVERIFY(window.project->isModified());
+    } else {
+        QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.lines().join(QLatin1Char('\n'))));
+        QVERIFY(!window.project->isModified());
+    }
 }
 
 QTEST_MAIN(TestKindDocuments)
