@@ -42,7 +42,13 @@ void DeviceRoads::connectDevice()
     }
     if (refuseUnservedDevice(deviceKind))
         return;
-    if (!m_window.newProject(deviceKind)) {
+    makeProjectOfDevice();
+}
+
+void DeviceRoads::makeProjectOfDevice()
+{
+    Connection &connection = m_window.connection;
+    if (!m_window.newProject(connection.controllerKind())) {
         // The old project stays; a link to a device of another kind would let
         // it be written there.
         connection.close();
@@ -77,7 +83,12 @@ void DeviceRoads::checkConnectedKind()
     const int deviceKind = connection.controllerKind();
     if (refuseUnservedDevice(deviceKind))
         return;
-    if (m_window.project && !projectMatchesDevice())
+    if (!m_window.project) {
+        // As a connect to that device leaves the window: its project, read from it.
+        makeProjectOfDevice();
+        return;
+    }
+    if (!projectMatchesDevice())
         connection.close();
 }
 

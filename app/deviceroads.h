@@ -19,7 +19,8 @@ public:
     void connectDevice();
     // After the connection page reconnected the link: a device of a kind that
     // differs from the project's, or of a kind no registered kind serves, is
-    // refused and the link closed.
+    // refused and the link closed; without a project, the window is left as
+    // a connect to the device leaves it.
     void checkConnectedKind();
     // Refuses a device operation when the project is not of the connected
     // device's kind.
@@ -40,6 +41,9 @@ private:
     // The read under the wait dialog, then the kind's hook, then the warning
     // of what was not taken.
     void readConfiguration();
+    // A new project of the connected device's kind, read from it (the link is
+    // closed when the project cannot be replaced).
+    void makeProjectOfDevice();
 
     Velkorn &m_window;
 };

@@ -856,15 +856,17 @@ void TestConnectionSetup::changeAddress_deviceOfAnotherKind_isRefused_data()
     QTest::addColumn<QString>("title"); // of the box after the success message; empty: none
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("kindAfter"); // of the window's project after the change; 0: none
 
     const QByteArray lights = QByteArray::fromHex("57ff00050000");
-    QTest::newRow("project's kind") << 1 << lights << QString() << QString() << true;
-    QTest::newRow("no project") << 0 << lights << QString() << QString() << true;
+    QTest::newRow("project's kind") << 1 << lights << QString() << QString() << true << 1;
+    // As a connect to that device leaves the window: with its project.
+    QTest::newRow("no project") << 0 << lights << QString() << QString() << true << 1;
     QTest::newRow("another kind") << 4 << lights << QStringLiteral("Ошибка")
                                   << QStringLiteral("Проект Проект 4 не соответствует подключенному контроллеру ЖАРВ.")
-                                  << false;
+                                  << false << 4;
     QTest::newRow("unknown kind") << 1 << QByteArray::fromHex("41ff00050000") << QStringLiteral("Сообщение")
-                                  << QStringLiteral("Обнаружен контроллер неизвестного типа.") << false;
+                                  << QStringLiteral("Обнаружен контроллер неизвестного типа.") << false << 1;
 }
 
 void TestConnectionSetup::changeAddress_deviceOfAnotherKind_isRefused()
@@ -874,6 +876,7 @@ void TestConnectionSetup::changeAddress_deviceOfAnotherKind_isRefused()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QFETCH(bool, linked);
+    QFETCH(int, kindAfter);
     DeviceShell shell(247);
     QVERIFY(shell.rig.ready());
     SimDevice &sim = shell.rig.device;
@@ -898,6 +901,7 @@ void TestConnectionSetup::changeAddress_deviceOfAnotherKind_isRefused()
     QCOMPARE(shell.window.connection.isConnected(false), linked);
     QCOMPARE(signalled.count(), linked ? 1 : 2);
     QCOMPARE(sim.requestLog().last().unit, 8);
+    QCOMPARE(shell.window.project ? shell.window.project->kind() : 0, kindAfter);
 }
 
 QTEST_MAIN(TestConnectionSetup)
