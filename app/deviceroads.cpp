@@ -184,7 +184,8 @@ void DeviceRoads::writeToEEPROM()
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes || !confirmed.same(project))
         return;
-    project->writeToEEPROM();
+    if (project->writeToEEPROM())
+        m_window.inform(tr("Конфигурация записана в ПЗУ контроллера."));
 }
 
 void DeviceRoads::restoreFromEEPROM()
@@ -194,5 +195,9 @@ void DeviceRoads::restoreFromEEPROM()
         return;
     if (!projectMatchesDevice())
         return;
-    project->restoreFromEEPROM();
+    // The pages still show the project, not what the controller now holds.
+    if (project->restoreFromEEPROM()) {
+        m_window.inform(tr("Конфигурация контроллера восстановлена из ПЗУ. Чтобы увидеть ее в проекте, выполните "
+                           "«Считать»."));
+    }
 }

@@ -64,8 +64,10 @@ public:
     // Whether the store into the device's EEPROM can be sent at all; asked
     // before the user is asked to confirm it. Warns itself when not.
     virtual bool canWriteToEEPROM() { return true; }
-    virtual void writeToEEPROM() { }
-    virtual void restoreFromEEPROM() { }
+    // The EEPROM commands: true once the device took the command; a failure
+    // shows its own warning.
+    virtual bool writeToEEPROM() { return false; }
+    virtual bool restoreFromEEPROM() { return false; }
     virtual bool supportsAddressChange() { return true; }
     virtual QString htmlReport(double pageWidth, double pageHeight);
 

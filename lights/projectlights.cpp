@@ -318,18 +318,20 @@ bool ProjectLights::eepromCommand(const QString &key, quint16 *command)
     return false;
 }
 
-void ProjectLights::sendEepromCommand(const QString &key, const QString &failureText)
+bool ProjectLights::sendEepromCommand(const QString &key, const QString &failureText)
 {
     if (!mainWindow)
-        return;
+        return false;
     quint16 command = 0;
     if (!eepromCommand(key, &command))
-        return;
+        return false;
     // Like the configuration transfers, a link closed meanwhile fails the
     // command with the link's text.
     BlockTransfer t(mainWindow, &mainWindow->connection, LoopGuard({ this, mainWindow }));
-    if (!t.write(Map::eepromCommandRegister, { command }))
-        t.fail(failureText);
+    if (t.write(Map::eepromCommandRegister, { command }))
+        return true;
+    t.fail(failureText);
+    return false;
 }
 
 bool ProjectLights::canWriteToEEPROM()
@@ -338,14 +340,14 @@ bool ProjectLights::canWriteToEEPROM()
     return eepromCommand(eepromStoreKey, &command);
 }
 
-void ProjectLights::writeToEEPROM()
+bool ProjectLights::writeToEEPROM()
 {
-    sendEepromCommand(eepromStoreKey, tr("Ошибка записи параметров в ПЗУ контроллера. %1"));
+    return sendEepromCommand(eepromStoreKey, tr("Ошибка записи параметров в ПЗУ контроллера. %1"));
 }
 
-void ProjectLights::restoreFromEEPROM()
+bool ProjectLights::restoreFromEEPROM()
 {
-    sendEepromCommand(eepromRestoreKey, tr("Ошибка восстановления параметров из ПЗУ контроллера. %1"));
+    return sendEepromCommand(eepromRestoreKey, tr("Ошибка восстановления параметров из ПЗУ контроллера. %1"));
 }
 
 // ---- report ----

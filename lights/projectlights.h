@@ -54,8 +54,8 @@ public:
     bool supportsEEPROM() override { return true; }
     // Refuses with a warning while the store command word is not set right.
     bool canWriteToEEPROM() override;
-    void writeToEEPROM() override;
-    void restoreFromEEPROM() override;
+    bool writeToEEPROM() override;
+    bool restoreFromEEPROM() override;
     QString htmlReport(double pageWidth, double pageHeight) override;
 
     // The pages of this project's window with its registered tiles.
@@ -111,7 +111,7 @@ private:
     // The command word of the setting `key`; warns under "Ошибка" and answers
     // false when the setting holds no word.
     bool eepromCommand(const QString &key, quint16 *command);
-    void sendEepromCommand(const QString &key, const QString &failureText);
+    bool sendEepromCommand(const QString &key, const QString &failureText);
     // Refreshes the programs page after a read, whatever its outcome, and
     // shows the given program again (0: the one it shows).
     void refreshProgramPage(int shownProgram = 0);

@@ -138,9 +138,9 @@ bool RecordingProject::checkBeforeWrite()
     return m_agreeToWrite;
 }
 
-void RecordingProject::writeRegister(int reg, quint16 value)
+bool RecordingProject::writeRegister(int reg, quint16 value)
 {
-    DeviceAccess(mainWindow->connection).writeHoldingRegisters(reg, { value });
+    return DeviceAccess(mainWindow->connection).writeHoldingRegisters(reg, { value }).isEmpty();
 }
 
 void RecordingProject::writeToDevice()
@@ -150,16 +150,16 @@ void RecordingProject::writeToDevice()
     writeRegister(100, m_value);
 }
 
-void RecordingProject::writeToEEPROM()
+bool RecordingProject::writeToEEPROM()
 {
     log(QStringLiteral("writeToEEPROM"));
-    writeRegister(3840, 1);
+    return writeRegister(3840, 1);
 }
 
-void RecordingProject::restoreFromEEPROM()
+bool RecordingProject::restoreFromEEPROM()
 {
     log(QStringLiteral("restoreFromEEPROM"));
-    writeRegister(3840, 2);
+    return writeRegister(3840, 2);
 }
 
 QString RecordingProject::htmlReport(double pageWidth, double pageHeight)

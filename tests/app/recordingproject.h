@@ -39,8 +39,8 @@ public:
     bool checkBeforeWrite() override;
     void writeToDevice() override;
     bool supportsEEPROM() override { return m_kind == 1; }
-    void writeToEEPROM() override;
-    void restoreFromEEPROM() override;
+    bool writeToEEPROM() override;
+    bool restoreFromEEPROM() override;
     QString htmlReport(double pageWidth, double pageHeight) override;
 
     // The project's data; a change makes it modified.
@@ -63,7 +63,7 @@ public:
 private:
     void log(const QString &what);
     void noteWaitDialogs();
-    void writeRegister(int reg, quint16 value);
+    bool writeRegister(int reg, quint16 value);
 
     int m_kind;
 };

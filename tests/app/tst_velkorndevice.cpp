@@ -516,12 +516,15 @@ void TestVelkornDevice::eepromStore_asksAndNoSendsNothing()
     answerer.button(QMessageBox::StandardButton(answer));
     window.writeEEPROMAct->trigger();
 
-    QCOMPARE(answerer.seen().size(), 1);
+    // The question, then, once the controller took the command, its message.
+    QCOMPARE(answerer.seen().size(), sent ? 2 : 1);
     QCOMPARE(answerer.seen().first().title, QStringLiteral("Сохранение в ПЗУ"));
     QCOMPARE(answerer.seen().first().text,
         QStringLiteral("Сейчас будет производится запись конфигурации в ПЗУ контроллера. Все предыдущие настройки "
                        "будут утеряны. Продолжать?"));
     if (sent) {
+        QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Сообщение"));
+        QCOMPARE(answerer.seen().at(1).text, QStringLiteral("Конфигурация записана в ПЗУ контроллера."));
         QCOMPARE(m_device->requestLog().size(), 1);
         QCOMPARE(m_device->requestLog().first().start, 3840);
         QCOMPARE(m_device->holding(3840), quint16(1));
@@ -571,7 +574,13 @@ void TestVelkornDevice::eepromRestore_sendsWithoutAQuestion()
     connectTo(window, 1);
     BoxAnswerer answerer;
     window.resetEEPROMAct->trigger();
-    QVERIFY(answerer.seen().isEmpty());
+    // No question; once the controller took the command, a message that the
+    // pages still show the project.
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Сообщение"));
+    QCOMPARE(answerer.seen().first().text,
+        QStringLiteral("Конфигурация контроллера восстановлена из ПЗУ. Чтобы увидеть ее в проекте, выполните "
+                       "«Считать»."));
     QCOMPARE(testLog(), QStringList { QStringLiteral("1:restoreFromEEPROM") });
     QCOMPARE(m_device->requestLog().size(), 1);
     QCOMPARE(m_device->holding(3840), quint16(2));

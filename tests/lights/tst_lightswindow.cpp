@@ -113,9 +113,11 @@ void TestLightsWindow::eepromStore_refusesAnUnusableWordBeforeTheQuestion_data()
     QTest::newRow("unset") << QString() << int(QMessageBox::Yes) << QStringList { refusal } << QVector<quint16> {};
     QTest::newRow("garbage") << "abc" << int(QMessageBox::Yes) << QStringList { refusal } << QVector<quint16> {};
     QTest::newRow("too large") << "65536" << int(QMessageBox::Yes) << QStringList { refusal } << QVector<quint16> {};
+    // A command the controller took ends with its message.
+    const QString stored = "Сообщение|Конфигурация записана в ПЗУ контроллера.";
     QTest::newRow("leading zero, decimal")
-        << "023041" << int(QMessageBox::Yes) << QStringList { question } << QVector<quint16> { 23041 };
-    QTest::newRow("hexadecimal") << "0x5A01" << int(QMessageBox::Yes) << QStringList { question }
+        << "023041" << int(QMessageBox::Yes) << QStringList { question, stored } << QVector<quint16> { 23041 };
+    QTest::newRow("hexadecimal") << "0x5A01" << int(QMessageBox::Yes) << QStringList { question, stored }
                                  << QVector<quint16> { 0x5A01 };
     QTest::newRow("answered no") << "7" << int(QMessageBox::No) << QStringList { question } << QVector<quint16> {};
 }
