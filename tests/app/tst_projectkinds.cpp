@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,6 +88,8 @@ private slots:
     void versionWarning_isTheKindsChoice();
     void roads_runTheKindsHooksInPlace_data();
     void roads_runTheKindsHooksInPlace();
+    void open_leavesAProjectThatReplacedItAlone_data();
+    void open_leavesAProjectThatReplacedItAlone();
 
 private:
     QList<int> m_registered;
@@ -325,6 +328,55 @@ void TestProjectKinds::roads_runTheKindsHooksInPlace()
             seen << entry;
     }
     QCOMPARE(seen, log);
+    QVERIFY2(sink.texts().isEmpty(), qPrintable(sink.texts().join(QLatin1Char('|'))));
+}
+
+void TestProjectKinds::open_leavesAProjectThatReplacedItAlone_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("building the pages") << "buildPages";
+    QTest::newRow("after the load") << "afterLoad";
+    QTest::newRow("after the open") << "afterOpen";
+}
+
+void TestProjectKinds::open_leavesAProjectThatReplacedItAlone()
+{
+    QFETCH(QString, step);
+    // The pages and the kind's steps let events run, in which the user may
+    // replace the project: the open's later steps and its warnings (here the
+    // old version's) belong to the project it opened, not to the replacement.
+    ProjectKind kind = hookedKind(5, { QStringLiteral("hooked") });
+    QPointer<Project> replacement;
+    const auto replace = [&replacement](Velkorn *window) {
+        delete window->project;
+        replacement = new RecordingProject(5, window);
+        window->project = replacement;
+        testLog() << QStringLiteral("replaced");
+    };
+    if (step == QLatin1String("buildPages")) {
+        const auto build = kind.buildPages;
+        kind.buildPages = [build, replace](Velkorn *window) {
+            build(window);
+            replace(window);
+        };
+    } else if (step == QLatin1String("afterLoad")) {
+        kind.afterLoad = replace;
+    } else {
+        kind.afterOpen = replace;
+    }
+    ProjectKinds::add(kind);
+    m_registered << 5;
+    QTemporaryDir dir;
+    const QString path = writeDocument(dir, QStringLiteral("hooked"), 3);
+
+    Velkorn window;
+    RecordingSink sink;
+    window.openFile(path);
+
+    QVERIFY(replacement);
+    QCOMPARE(window.project, replacement.data());
+    const QStringList after = testLog().mid(testLog().indexOf(QStringLiteral("replaced")) + 1);
+    QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char(','))));
     QVERIFY2(sink.texts().isEmpty(), qPrintable(sink.texts().join(QLatin1Char('|'))));
 }
 
