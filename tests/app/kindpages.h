@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recordingpage.h"
+#include "testlog.h"
 
 // Stand-ins under the class names of the lights and beeper pages, so that the
 // window's typed page pointers take them; the test kinds register them under
@@ -30,6 +31,11 @@ public:
     {
         setObjectName(QStringLiteral("Programm"));
     }
+
+    // What the lights kind asks of its program page, logged as "1:<call>".
+    void selectProgram(int program) { testLog() << QStringLiteral("1:selectProgram(%1)").arg(program); }
+    void updateHeader() { testLog() << QStringLiteral("1:updateHeader"); }
+    void updateStages() { testLog() << QStringLiteral("1:updateStages"); }
 };
 
 class Debuger : public RecordingPage

@@ -2,6 +2,7 @@
 
 #include "globals.h"
 #include "kindpages.h"
+#include "lightskind.h"
 #include "projectkinds.h"
 #include "recordingproject.h"
 #include "testlog.h"
@@ -25,26 +26,6 @@ void buildMainKindPages(Velkorn *window)
     window->switchToPage(pages.first());
     window->project->setDefaults();
     first->setChecked(true);
-}
-
-void buildLightsPages(Velkorn *window)
-{
-    window->directionPage = new Direction(window);
-    window->lightsProgramPage = new Programm(window);
-    window->debugerPage = new Debuger(window);
-    window->lightsSchedulePage = new WeekPlane(window);
-    window->synchronizationPage = new Synchronization(window);
-    QPushButton *first
-        = window->addPageWithCaption(window->directionPage, QStringLiteral("Направления"), KindPages::directions);
-    window->addPageWithCaption(window->lightsProgramPage, QStringLiteral("Программы"), KindPages::programs);
-    window->addPageWithCaption(window->debugerPage, QStringLiteral("Отладка"), KindPages::debug);
-    window->addPageWithCaption(window->lightsSchedulePage, QStringLiteral("Расписание"), KindPages::week);
-    window->addPageWithCaption(window->synchronizationPage, QStringLiteral("Синхронизация"), KindPages::sync);
-    window->switchToPage(window->directionPage);
-    first->setChecked(true);
-    testLog() << QStringLiteral("1:selectProgram(1)");
-    window->project->setDefaults();
-    testLog() << QStringLiteral("1:updateHeader");
 }
 
 void buildBeeperPages(Velkorn *window)
@@ -75,15 +56,14 @@ ProjectKind testKind(int k)
     kind.readDocument = [k](const QDomDocument &document) { return RecordingProject::readValue(k, document); };
     // The fields of the seam as the real registrations fill them.
     switch (k) {
-    case 1:
-        // Documents without a type are lights documents; no "Новый" entry.
-        kind.documentTypes = QStringList { QString(), QStringLiteral("lights") };
-        kind.warnsOldDocuments = true;
-        kind.buildPages = buildLightsPages;
-        kind.afterLoad
-            = [](Velkorn *) { testLog() << QStringLiteral("1:selectProgram(1)") << QStringLiteral("1:updateHeader"); };
-        kind.beforeSave = [](Velkorn *) { testLog() << QStringLiteral("1:updateStages"); };
+    case 1: {
+        // The lights kind's own registration, on the stand-in pages.
+        const ProjectKind recording = kind;
+        kind = lightsKind<Direction, Programm, Debuger, WeekPlane, Synchronization>(nullptr);
+        kind.create = recording.create;
+        kind.readDocument = recording.readDocument;
         break;
+    }
     case 2:
         kind.documentTypes = QStringList { QStringLiteral("beeper") };
         kind.newEntry = beeperTitle;
