@@ -218,15 +218,10 @@ QStringList documentReasons(int kind, const QString &text)
 {
     QDomDocument dom;
     dom.setContent(text);
-    QStringList problems;
-    OstrelConfig config(kind == 5 ? 32 : OstrelConfig::OutputCount);
-    config.applyDefaults();
-    const QDomElement root = OstrelDocument::read(config, dom, &problems);
-    if (kind == 5) {
-        ProjectOstrel2 project(nullptr);
-        project.readExtraAttributes(root, &problems);
-    }
-    return problems;
+    // Read as the open road reads, over a new project of the kind.
+    std::unique_ptr<ProjectOstrel> project(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
+    project->setDefaults();
+    return project->readDocument(dom)->problems;
 }
 
 // The editor of the field on the shown page, null when it has none.
