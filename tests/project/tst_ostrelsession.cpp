@@ -4,6 +4,8 @@
 #include "documentnumbers.h"
 #include "globals.h"
 #include "projectostrel.h"
+#include "ostrelrules.h"
+#include "projectostrel.h"
 #include "projectostrel2.h"
 #include "qfuncreadholdingreg.h"
 #include "qmbsyncport.h"
@@ -197,6 +199,8 @@ private slots:
     void read_kind5_ignoresSlotsPastItsOutputs();
     void read_refusedAddress_keepsTheLinksAddress();
     void read_descriptionWithoutNul_isCutAndNamed();
+    void read_refusesJustPastEveryBound_data();
+    void read_refusesJustPastEveryBound();
     void read_valueADocumentRefuses_keepsTheProjectsValue_data();
     void read_valueADocumentRefuses_keepsTheProjectsValue();
     void read_phaseCount_data();
@@ -595,6 +599,79 @@ void TestOstrelSession::read_refusedAddress_keepsTheLinksAddress()
     p->writeToDevice();
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(int(m_sim->holdings(10002, 1).value(0)), link);
+}
+
+// Every rule of a field the controller holds in a register of its own, just
+// past each bound that a register can hold: the read names the field with the
+// rule's reason, the value as the page would show it. (The serial number, the
+// masks and the plans' times fill their registers; the output's fault
+// control reads as "not 0"; the counts and the outputs' directions are
+// derived; the document frame and use32 are no registers.)
+void TestOstrelSession::read_refusesJustPastEveryBound_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reg");
+    QTest::addColumn<int>("value"); // the register
+    QTest::addColumn<qint64>("shown"); // the field's value as read
+    QTest::addColumn<QString>("reason");
+
+    using namespace OstrelRules;
+    const auto row = [](const FieldRule &rule, int kind, int reg, int value, qint64 shown, const char *where) {
+        QTest::addRow("%s %d", rule.attribute, value)
+            << kind << reg << value << shown << rule.problem(QString::fromUtf8(where), rule.shownValue(shown));
+    };
+    row(mbAddress, 4, 10002, 0, 0, "");
+    row(mbAddress, 5, 10002, 248, 248, "");
+    row(OstrelRules::timezone, 4, 10003, 0xFFF3, -13, "");
+    row(OstrelRules::timezone, 4, 10003, 13, 13, "");
+    row(timeRU, 4, 10004, 1000, 1000, "");
+    row(maxStageTime, 4, 10005, 1000, 1000, "");
+    row(toovType, 4, 14103, 2, 2, "");
+    row(toovSource, 4, 14104, 2, 2, "");
+    row(toovLight, 4, 14105, 101, 101, "");
+    row(timeoutKZ, 4, 14106, 1000, 1000, "");
+    row(outputColor, 4, 10006 + 3 * 2, 0, 0, "выхода 3");
+    row(outputColor, 5, 10006 + 3 * 31, 6, 6, "выхода 32");
+    row(unusedOutputColor, 4, 10006 + 3 * 47, 6, 6, "выхода 48");
+    row(current, 4, 10006 + 3 * 4 + 2, 201, 201, "выхода 5");
+    row(directionType, 4, 10270, 4, 4, "направления 2");
+    row(greenBlinkTime, 4, 10271, 100, 100, "направления 2");
+    row(yellowTime, 4, 10272, 100, 100, "направления 2");
+    row(redTime, 4, 10273, 100, 100, "направления 2");
+    row(yellowRedTime, 4, 10274, 100, 100, "направления 2");
+    row(directionMode, 4, 10279, 3, 3, "направления 2");
+    row(phaseMinTime, 4, 10580 + 9, 100, 100, "фазы 4");
+    row(planType, 4, 10775 + 99, 2, 2, "ПК2");
+    row(stageNumber, 4, 10775 + 99 + 7, 256, 256, "этапа 2 ПК2");
+    row(stageType, 4, 10775 + 99 + 8, 8, 8, "этапа 2 ПК2");
+    row(stageStart, 4, 10775 + 99 + 9, 1000, 1000, "этапа 2 ПК2");
+    row(stageFinish, 4, 10676 + 3 + 4 * 3 + 3, 1000, 1000, "этапа 4 ЛПУ");
+    row(dayPlanStart, 5, 13607 + 36 + 3, 0x2401, 24 << 8 | 1, "строки 2 суточного плана 2");
+    row(dayPlanFinish, 5, 13607 + 36 + 4, 0x2401, 24 << 8 | 1, "строки 2 суточного плана 2");
+    row(dayPlanNumber, 5, 13607 + 36 + 5, 25, 25, "строки 2 суточного плана 2");
+    for (int d = 0; d < 7; ++d) {
+        row(weekPlanDay[d], 4, 13523 + 7 + d, 0, 0, "недельного плана 2");
+        row(weekPlanDay[d], 5, 13523 + 7 + d, 13, 13, "недельного плана 2");
+    }
+    row(yearPlanDay, 4, 13151 + 31 + 9, 0, 0, "месяц 2, день 10");
+    row(yearPlanDay, 4, 13151 + 31 + 9, 13, 13, "месяц 2, день 10");
+}
+
+void TestOstrelSession::read_refusesJustPastEveryBound()
+{
+    QFETCH(int, kind);
+    QFETCH(int, reg);
+    QFETCH(int, value);
+    QFETCH(QString, reason);
+    ProjectOstrel *p = rig(kind);
+    QVERIFY(p);
+    m_sim->setHolding(reg, quint16(value));
+
+    // Through the read road, which warns once the pages show what was read.
+    p->mainWindow->on_ReadFromDevice();
+
+    QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::deviceReadWarning({ reason }) });
+    QVERIFY(p->isModified());
 }
 
 // 128 bytes without a NUL are more than a write can send back: the read keeps
