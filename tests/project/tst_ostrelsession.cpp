@@ -14,6 +14,7 @@
 #include "velkorn.h"
 #include "windowrig.h"
 
+#include <QDomDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -200,6 +201,8 @@ private slots:
     void read_refusedAddress_keepsTheLinksAddress();
     void read_descriptionWithoutNul_isCutAndNamed();
     void read_refusesJustPastEveryBound_data();
+    void unshownValues_areHeldSavedAndWrittenAsShown_data();
+    void unshownValues_areHeldSavedAndWrittenAsShown();
     void read_refusesJustPastEveryBound();
     void read_valueADocumentRefuses_keepsTheProjectsValue_data();
     void read_valueADocumentRefuses_keepsTheProjectsValue();
@@ -672,6 +675,56 @@ void TestOstrelSession::read_refusesJustPastEveryBound()
 
     QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::deviceReadWarning({ reason }) });
     QVERIFY(p->isModified());
+}
+
+void TestOstrelSession::unshownValues_areHeldSavedAndWrittenAsShown_data()
+{
+    QTest::addColumn<bool>("fromDevice");
+    QTest::newRow("document") << false;
+    QTest::newRow("device") << true;
+}
+
+// A week-plan day of 0 shows as 1 on its spin box, an output colour of 0 as
+// red on its tile: from a document or a controller, the project then holds
+// 1, names both, saves 1 and writes 1.
+void TestOstrelSession::unshownValues_areHeldSavedAndWrittenAsShown()
+{
+    QFETCH(bool, fromDevice);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    const QStringList reasons {
+        QStringLiteral("«Цвет» выхода 3: неверное значение «0» (допустимо от 1 до 5; colorID)"),
+        QStringLiteral("«СР» недельного плана 2: неверное значение «0» (допустимо от 1 до 12; value)"),
+    };
+    if (fromDevice) {
+        m_sim->setHolding(10006 + 3 * 2, 0);
+        m_sim->setHolding(13523 + 7 + 2, 0);
+        p->mainWindow->on_ReadFromDevice();
+        QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::deviceReadWarning(reasons) });
+    } else {
+        QDomDocument dom;
+        QVERIFY(dom.setContent(p->toXml()));
+        dom.elementsByTagName(QStringLiteral("powerOut")).at(2).toElement().setAttribute(QStringLiteral("colorID"), 0);
+        QDomElement week = dom.elementsByTagName(QStringLiteral("weekPlanes")).at(0).toElement();
+        QStringList days = week.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
+        days[9] = QStringLiteral("0");
+        week.setAttribute(QStringLiteral("value"), days.join(QLatin1Char('/')));
+        QVERIFY(p->loadXml(dom.toString(1)));
+        QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::documentReadWarning(reasons) });
+    }
+    QCOMPARE(p->powerOuts.at(2).colorID, 1);
+    QCOMPARE(int(p->weekPlans[1][2]), 1);
+    QVERIFY(p->isModified());
+    const QString saved = p->toXml();
+    QVERIFY(saved.contains(QStringLiteral("<powerOut direction=\"0\" colorID=\"1\"")));
+    QCOMPARE(saved.section(QStringLiteral("<weekPlanes value=\""), 1).section('/', 9, 9), QStringLiteral("1"));
+
+    m_boxes->clear();
+    p->checkBeforeWrite();
+    p->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(int(m_sim->holdings(10006 + 3 * 2, 1).value(0)), 1);
+    QCOMPARE(int(m_sim->holdings(13523 + 7 + 2, 1).value(0)), 1);
 }
 
 // 128 bytes without a NUL are more than a write can send back: the read keeps
