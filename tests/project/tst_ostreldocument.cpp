@@ -1,6 +1,7 @@
 #include "ostreldocument.h"
 #include "parseddocument.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
@@ -11,6 +12,9 @@ class TestOstrelDocument : public QObject
     Q_OBJECT
 
 private slots:
+    void read_commentsAndInstructionsInSections_areNoRows();
+    void read_strayTextInASection_isNamed_data();
+    void read_strayTextInASection_isNamed();
     void write_fixesTheAttributeOrder();
     void write_sameConfigurationGivesSameTextInEveryProcess();
     void roundTrip_keepsEveryField();
@@ -173,6 +177,62 @@ template <typename Record> QString agreeOnEveryField(int *tried)
 }
 
 } // namespace
+
+// A comment or a processing instruction before, between and after the rows
+// of every section (and inside a coordination plan, among its stages) is no
+// row: the document reads exactly as without them, and nothing is named.
+void TestOstrelDocument::read_commentsAndInstructionsInSections_areNoRows()
+{
+    const QString clean = OstrelDocument::write(sample(), QStringLiteral("ostrel"), 4, 15);
+    QString annotated = clean;
+    const QString note = QStringLiteral("<!-- hand edit --><?editor note?>");
+    // Inside every element that has children: after its start tag and before its end tag.
+    annotated.replace(QRegularExpression(QStringLiteral("(<(powerOuts|directions|phases|dayPlanes|coordinationPlanes|"
+                                                        "localPlanes|PlanCoordination)\\b[^>]*[^/]>)")),
+        QStringLiteral("\\1") + note);
+    annotated.replace(QRegularExpression(QStringLiteral("(</(powerOuts|directions|phases|dayPlanes|"
+                                                        "coordinationPlanes|localPlanes|PlanCoordination)>)")),
+        note + QStringLiteral("\\1"));
+    // And between two rows.
+    annotated.replace(QStringLiteral("/>\n  <DayPlane"), QStringLiteral("/>") + note + QStringLiteral("<DayPlane"));
+    annotated.replace(QStringLiteral("/>\n  <powerOut"), QStringLiteral("/>") + note + QStringLiteral("<powerOut"));
+    QVERIFY(annotated.count(QStringLiteral("<!-- hand edit -->")) > 200);
+
+    OstrelConfig read;
+    read.applyDefaults();
+    QStringList problems;
+    OstrelDocument::read(read, parsedDocument(annotated), &problems);
+    QCOMPARE(problems, QStringList());
+    QCOMPARE(OstrelDocument::write(read, QStringLiteral("ostrel"), 4, 15), clean);
+}
+
+void TestOstrelDocument::read_strayTextInASection_isNamed_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("problem");
+    const QString stray = QStringLiteral("%1: текст «лишнее» вне строк не прочитан");
+    for (const char *tag : { "powerOuts", "directions", "phases", "dayPlanes", "coordinationPlanes", "localPlanes" }) {
+        QTest::newRow(tag) << QStringLiteral("<%1>лишнее</%1>").arg(QLatin1String(tag))
+                           << stray.arg(QStringLiteral("Раздел %1").arg(QLatin1String(tag)));
+    }
+    QTest::newRow("weekPlanes") << QStringLiteral("<weekPlanes value=\"1\">лишнее</weekPlanes>")
+                                << stray.arg(QStringLiteral("Раздел weekPlanes"));
+    QTest::newRow("a plan's stages") << QStringLiteral("<coordinationPlanes><PlanCoordination>лишнее"
+                                                       "</PlanCoordination></coordinationPlanes>")
+                                     << stray.arg(QStringLiteral("ПК1"));
+}
+
+// Text where rows belong is named, and takes no row either.
+void TestOstrelDocument::read_strayTextInASection_isNamed()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, problem);
+    OstrelConfig read;
+    read.applyDefaults();
+    QStringList problems;
+    OstrelDocument::read(read, parsedDocument(document(body)), &problems);
+    QCOMPARE(problems, QStringList { problem });
+}
 
 void TestOstrelDocument::write_fixesTheAttributeOrder()
 {
