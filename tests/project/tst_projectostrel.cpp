@@ -30,6 +30,8 @@ class TestProjectOstrel : public QObject
     testsupport::RecordingSink m_sink;
 
 private slots:
+    void newProject_holdsNothingItsRulesRefuse_data();
+    void newProject_holdsNothingItsRulesRefuse();
     void init() { m_sink.clear(); }
     void construction_kind4();
     void construction_kind5();
@@ -888,6 +890,32 @@ void TestProjectOstrel::boardName_byKind()
     QFETCH(QString, name);
     auto p = newProject(kind);
     QCOMPARE(p->boardName(type), name);
+}
+
+void TestProjectOstrel::newProject_holdsNothingItsRulesRefuse_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+// The defaults pass every rule: the device read's check names nothing, and
+// the project's own document opens without a word.
+void TestProjectOstrel::newProject_holdsNothingItsRulesRefuse()
+{
+    QFETCH(int, kind);
+    auto p = newProject(kind);
+    OstrelConfig config = *p;
+    QStringList problems;
+    config.keepRefused(*p, &problems);
+    QCOMPARE(problems, QStringList());
+    // The 32-output kind shows its outputs without boards; its count is the read's own.
+    if (kind == 4)
+        QCOMPARE(config.boardCount, p->boardCount);
+    auto q = newProject(kind);
+    QVERIFY(q->loadXml(p->toXml()));
+    QCOMPARE(m_sink.texts(), QStringList());
+    QVERIFY(!q->isModified());
 }
 
 QTEST_GUILESS_MAIN(TestProjectOstrel)
