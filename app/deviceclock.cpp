@@ -3,6 +3,8 @@
 #include "bcd.h"
 #include "connection.h"
 #include "deviceaccess.h"
+#include "fieldrule.h"
+#include "messagesink.h"
 #include "tracecategories.h"
 
 #include <QDebug>
@@ -80,4 +82,14 @@ bool DeviceClock::write(
         return false;
     }
     return true;
+}
+
+bool DeviceClock::zoneTaken(const FieldRule &rule, qint16 zone, QWidget *parent)
+{
+    QStringList problems;
+    if (rule.check(zone, QString(), &problems))
+        return true;
+    MessageSink::warning(parent, tr("Ошибка"),
+        tr("Часы контроллера прочитаны, часовой пояс оставлен прежним. %1").arg(problems.constFirst()));
+    return false;
 }

@@ -5,6 +5,8 @@
 #include <QVector>
 
 class Connection;
+class QWidget;
+struct FieldRule;
 
 // The device clock in its holding registers: seconds, minutes, hours, weekday,
 // day, month and year as BCD bytes, then a zero byte; the long form (from
@@ -27,4 +29,7 @@ public:
     // failure in error.
     static bool write(
         Connection &link, const QDate &date, const QTime &time, qint16 timeZone, bool shortForm, QString *error);
+    // Whether the page may show the time zone a clock read gave: one its
+    // field's rule refuses is named in a warning, and the page keeps its own.
+    static bool zoneTaken(const FieldRule &rule, qint16 zone, QWidget *parent);
 };

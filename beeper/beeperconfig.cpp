@@ -3,6 +3,7 @@
 
 #include "beepercodec.h"
 #include "beeperrules.h"
+#include "deviceclock.h"
 #include "fieldrulebinder.h"
 #include "velkorn.h"
 
@@ -116,7 +117,8 @@ void BeeperConfig::on_pushButton_Refresh_clicked()
         return;
     ui->timeEdit_Device->setTime(time);
     ui->dateEdit_Device->setDate(date);
-    ui->timezone->setValue(BeeperCodec::timeZoneOrDefault(zone));
+    if (DeviceClock::zoneTaken(BeeperRules::timeZone, zone, this))
+        ui->timezone->setValue(zone);
 }
 
 void BeeperConfig::on_mainVolume_editingFinished()

@@ -2,6 +2,7 @@
 #include "ui_synchronization.h"
 
 #include "deviceaccess.h"
+#include "deviceclock.h"
 #include "fieldrulebinder.h"
 #include "lightscodec.h"
 #include "lightsconfig.h"
@@ -306,7 +307,8 @@ void Synchronization::on_pushButton_Refresh_clicked()
         return;
     ui->timeEdit_Device->setTime(time);
     ui->dateEdit_Device->setDate(date);
-    ui->timezone->setValue(zone);
+    if (DeviceClock::zoneTaken(LightsRules::timeZone, zone, this))
+        ui->timezone->setValue(zone);
 }
 
 void Synchronization::on_pushButton_SetToDevice_clicked()

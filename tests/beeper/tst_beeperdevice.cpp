@@ -478,17 +478,20 @@ void TestBeeperDevice::refresh_showsTheDeviceClock_data()
 {
     QTest::addColumn<int>("zoneRegister");
     QTest::addColumn<int>("zone");
-    QTest::newRow("-3") << 0xFFFD << -3;
-    QTest::newRow("12") << 12 << 12;
-    QTest::newRow("-12") << 0xFFF4 << -12;
-    QTest::newRow("200") << 200 << 0;
-    QTest::newRow("-13") << 0xFFF3 << 0;
+    // A zone the page cannot show is named, and the page keeps its own (9).
+    QTest::addColumn<QString>("named");
+    QTest::newRow("-3") << 0xFFFD << -3 << QString();
+    QTest::newRow("12") << 12 << 12 << QString();
+    QTest::newRow("-12") << 0xFFF4 << -12 << QString();
+    QTest::newRow("200") << 200 << 9 << "200";
+    QTest::newRow("-13") << 0xFFF3 << 9 << "-13";
 }
 
 void TestBeeperDevice::refresh_showsTheDeviceClock()
 {
     QFETCH(int, zoneRegister);
     QFETCH(int, zone);
+    QFETCH(QString, named);
     connectAndRead();
     window->beeperConfig->setTimeZone(9);
     sim->setTimeZone(quint16(zoneRegister));
@@ -499,7 +502,14 @@ void TestBeeperDevice::refresh_showsTheDeviceClock()
     QCOMPARE(window->beeperConfig->findChild<QTimeEdit *>("timeEdit_Device")->time(), QTime(23, 59, 58));
     QCOMPARE(window->beeperConfig->findChild<QDateEdit *>("dateEdit_Device")->date(), QDate(2025, 3, 2));
     QCOMPARE(window->beeperConfig->timeZone(), zone);
-    QVERIFY(boxes->seen().isEmpty());
+    if (named.isEmpty()) {
+        QVERIFY(boxes->seen().isEmpty());
+    } else {
+        QCOMPARE(boxes->texts(),
+            QStringList { QStringLiteral("Часы контроллера прочитаны, часовой пояс оставлен прежним. «Часовой пояс»: "
+                                         "неверное значение «%1» (допустимо от -12 до 12; timezone)")
+                              .arg(named) });
+    }
 }
 
 void TestBeeperDevice::failedRefresh_changesNothingSilently()

@@ -360,9 +360,14 @@ void TestLightsDevice::clock_readAndWrite()
     QCOMPARE(r.sync()->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Device"))->time(), QTime(23, 59, 58));
     QCOMPARE(r.sync()->findChild<QDateEdit *>(QStringLiteral("dateEdit_Device"))->date(), QDate(2025, 3, 2));
     QCOMPARE(r.sync()->timeZone(), -3);
+    // A zone the page cannot show is named, and the page keeps its own.
     r.rig().device.setHolding(260, 20);
     r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_Refresh"))->click();
-    QCOMPARE(r.sync()->timeZone(), 12);
+    QCOMPARE(r.sync()->timeZone(), -3);
+    QCOMPARE(r.sink.lines(),
+        QStringList { "Ошибка|Часы контроллера прочитаны, часовой пояс оставлен прежним. «Часовой пояс»: неверное "
+                      "значение «20» (допустимо от -12 до 12; timeZone)" });
+    r.sink.clear();
 
     // "Установить" copies the PC clock; "Записать" sends what the edits show.
     r.sync()->updateTime();
