@@ -115,9 +115,16 @@ void TestMainKinds::connectEditWriteSaveOpen()
     QVERIFY(encodeDescription(QStringLiteral("Площадь"), &description).isEmpty());
     rig.device.setHoldings(DescriptionRegister, description);
 
-    // Connecting creates the kind's project and reads the configuration.
+    // Connecting creates the kind's project and reads the configuration. A
+    // blank controller holds values no page shows (output colour 0, plan 0):
+    // the read names them once, and the pages hold what they show.
     rig.connectWindow();
     Velkorn *window = rig.window.get();
+    const QStringList readWarnings = sink.lines().filter(QStringLiteral("Ошибка"));
+    QCOMPARE(readWarnings.size(), 1);
+    QVERIFY2(readWarnings.constFirst().startsWith(QStringLiteral("Ошибка|Конфигурация прочитана не полностью")),
+        qPrintable(readWarnings.constFirst()));
+    sink.clear();
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), kind);
     auto *general = qobject_cast<General *>(window->currentPage());
