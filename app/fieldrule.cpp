@@ -211,7 +211,9 @@ qint64 FieldRule::valueOf(const QString &text, const QString &where, QStringList
 qint64 FieldRule::checked(
     qint64 value, const QString &where, QStringList *problems, qint64 held, const QString &shown) const
 {
-    return check(value, where, problems, shown) ? value : refusedValue(held);
+    // A device's number refused takes what a document's would: the nearest
+    // bound where the rule says so.
+    return check(value, where, problems, shown) ? value : refusedValue(held, QString::number(value));
 }
 
 QString FieldRule::shownValue(qint64 value) const

@@ -214,6 +214,12 @@ void TestFieldRule::refusal_keepsOrTakesTheMissingValue()
     QCOMPARE(count.refusedValue(5, QStringLiteral("40")), qint64(32));
     QCOMPARE(count.refusedValue(5, QStringLiteral("-3")), qint64(1));
     QCOMPARE(count.refusedValue(5, QStringLiteral("x")), qint64(5));
+    // A device's value refused takes the same as a document's.
+    QStringList problems;
+    QCOMPARE(count.checked(40, QString(), &problems, 5), qint64(32));
+    QCOMPARE(count.checked(0, QString(), &problems, 5), qint64(1));
+    QCOMPARE(brightness.checked(250, QString(), &problems, 42), qint64(42));
+    QCOMPARE(problems.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestFieldRule)
