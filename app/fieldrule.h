@@ -69,8 +69,9 @@ public:
     // Whether the value lies within the range (and is a time of day).
     bool accepts(qint64 value) const;
     // Whether the text is a whole number (a time of day for DayMinutes) the
-    // rule accepts; its value then. A decimal (Hundredths) is rounded to hundredths before its range is
-    // checked; `exact` tells whether nothing was lost by the rounding.
+    // rule accepts; its value then. A decimal (Hundredths) is rounded to
+    // hundredths before its range is checked; `exact` tells whether nothing
+    // was lost by the rounding.
     bool accepts(const QString &text, qint64 *value, bool *exact = nullptr) const;
     // The value a refusal of `text` leaves in a field that held `held`.
     qint64 refusedValue(qint64 held, const QString &text = QString()) const;
