@@ -301,11 +301,9 @@ void DocumentRoads::openFile(const QString &path)
 void DocumentRoads::warnOpened(Project *project, const ProjectKind &entry, const DocumentValue &value)
 {
     const ProjectWatch opened(project);
-    if (!value.problems.isEmpty()) {
-        Project::warnDocumentProblems(&m_window, value);
-        if (!opened.same(m_window.project))
-            return;
-    }
+    Project::warnDocumentProblems(&m_window, value);
+    if (!opened.same(m_window.project))
+        return;
     if (entry.warnsOldDocuments && value.version < programVersion) {
         m_window.warn(tr("Внимание!!!"),
             tr("Файл был создан в версии программы %1.%2. Текущая версия %3.%4. В проекте могут "

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -86,6 +87,16 @@ bool hundredthsOf(const QString &text, qint64 *value, bool *exact)
     return true;
 }
 
+// A whole number of any size the text holds, if it holds one.
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    qint64 value = 0;
+    if (!DocumentNumbers::valueInRange(
+            text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &value))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 QLocale FieldRule::decimalLocale()
@@ -150,6 +161,11 @@ bool FieldRule::accepts(const QString &text, qint64 *value, bool *exact) const
 
 qint64 FieldRule::refusedValue(qint64 held, const QString &text) const
 {
+    return refusedNumber(held, wholeNumber(text));
+}
+
+qint64 FieldRule::refusedNumber(qint64 held, std::optional<qint64> number) const
+{
     switch (refusal) {
     case KeepsValue:
         break;
@@ -158,13 +174,10 @@ qint64 FieldRule::refusedValue(qint64 held, const QString &text) const
         qint64 value = 0;
         return accepts(QString::fromLatin1(missing), &value) ? value : held;
     }
-    case TakesNearestBound: {
-        qint64 value = 0;
-        if (DocumentNumbers::valueInRange(
-                text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &value))
-            return qBound(min, value, max);
+    case TakesNearestBound:
+        if (number)
+            return qBound(min, *number, max);
         break;
-    }
     }
     return held;
 }
@@ -213,7 +226,7 @@ qint64 FieldRule::checked(
 {
     // A device's number refused takes what a document's would: the nearest
     // bound where the rule says so.
-    return check(value, where, problems, shown) ? value : refusedValue(held, QString::number(value));
+    return check(value, where, problems, shown) ? value : refusedNumber(held, value);
 }
 
 QString FieldRule::shownValue(qint64 value) const
@@ -278,12 +291,9 @@ QString FieldRule::problem(const QString &where, const QString &text) const
         break;
     }
     // A whole number of hundredths reads as the page shows it.
-    qint64 written = 0;
-    const bool whole = form == WholeHundredths
-        && DocumentNumbers::valueInRange(
-            text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), &written);
+    const std::optional<qint64> written = form == WholeHundredths ? wholeNumber(text) : std::nullopt;
     const QString field = fieldText(where);
     const bool time = form == TimeWord || form == DayMilliseconds || form == BcdTime || form == DayMinutes;
     const QString kind = time ? tr("неверное время") : tr("неверное значение");
-    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, whole ? shownValue(written) : text, range, attributeName());
+    return tr("%1: %2 «%3» (%4; %5)").arg(field, kind, written ? shownValue(*written) : text, range, attributeName());
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The rule of one field of a project, written once and read by every kind's
 // document reader, its device read and its writer: the attribute that holds
 // the field in a document, the label the page shows it under, the range its
@@ -75,6 +77,8 @@ public:
     bool accepts(const QString &text, qint64 *value, bool *exact = nullptr) const;
     // The value a refusal of `text` leaves in a field that held `held`.
     qint64 refusedValue(qint64 held, const QString &text = QString()) const;
+    // The same for a refused value given as a number (a device's), or none.
+    qint64 refusedNumber(qint64 held, std::optional<qint64> number) const;
 
     // The attribute's text, or the missing one, when the rule takes it; else
     // false and the reason goes to `problems`. A decimal taken only by
