@@ -128,6 +128,8 @@ bool FieldRule::accepts(qint64 value) const
     switch (form) {
     case TimeWord:
         return isTimeWord(value);
+    case DayMilliseconds:
+        return value % 60000 == 0;
     case BcdTime:
         return isBcdTime(value);
     case SingleBit:

@@ -24,7 +24,8 @@ public:
         Number,
         // Hours << 8 | minutes: 00:00 to 23:59, or 24:00.
         TimeWord,
-        // Milliseconds since midnight, shown as a time of day.
+        // Milliseconds since midnight in whole minutes, shown as a time of
+        // day: an editor shows no seconds, so one with seconds is refused.
         DayMilliseconds,
         // Hundredths, edited and shown as a decimal with two places.
         Hundredths,

@@ -25,22 +25,6 @@ struct FieldValue
     qint64 value;
 };
 
-// A row's time as its editor shows it, in whole minutes: one with seconds is
-// refused as one out of range is, and the row keeps what it showed.
-QTime readMinutes(
-    const FieldRule &rule, const QDomElement &element, const QString &where, QStringList *problems, const QTime &kept)
-{
-    const QString text = rule.textIn(element);
-    qint64 value = 0;
-    bool taken = rule.read(text, where, problems, &value);
-    if (taken && value % 60000 != 0) {
-        taken = false;
-        if (problems)
-            problems->append(rule.problem(where, text));
-    }
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(taken ? value : rule.refusedValue(msecsOf(kept), text)));
-}
-
 // Text is no data anywhere in the document: a non-blank text (or CDATA) child
 // of a section is named with the section; comments and processing
 // instructions are passed over without a word.
@@ -166,8 +150,11 @@ BeeperScheduleRecord BeeperDocument::recordFromElement(
     BeeperScheduleRecord record;
     record.activated = read(BeeperRules::activated, kept.activated) != 0;
     record.number = static_cast<int>(read(BeeperRules::number, kept.number));
-    record.start = readMinutes(BeeperRules::start, element, what, problems, kept.start);
-    record.end = readMinutes(BeeperRules::end, element, what, problems, kept.end);
+    auto readTime = [&](const FieldRule &rule, const QTime &held) {
+        return QTime::fromMSecsSinceStartOfDay(static_cast<int>(read(rule, msecsOf(held))));
+    };
+    record.start = readTime(BeeperRules::start, kept.start);
+    record.end = readTime(BeeperRules::end, kept.end);
     record.volume = static_cast<int>(read(BeeperRules::rowVolume, kept.volume));
     record.week = static_cast<quint8>(read(BeeperRules::week, kept.week));
     return record;
