@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>
+#include <QTimeEdit>
 
 #include <limits>
 
@@ -24,4 +25,11 @@ void FieldRuleBinder::bind(QDoubleSpinBox *box, const FieldRule &rule)
     box->setDecimals(rule.form == FieldRule::Hundredths ? 2 : 0);
     const double scale = rule.form == FieldRule::Hundredths ? 100.0 : 1.0;
     box->setRange(rule.min / scale, rule.max / scale);
+}
+
+void FieldRuleBinder::bind(QTimeEdit *edit, const FieldRule &rule)
+{
+    const qint64 scale = rule.form == FieldRule::DayMinutes ? 60000 : 1;
+    edit->setTimeRange(QTime::fromMSecsSinceStartOfDay(toInt(rule.min * scale)),
+        QTime::fromMSecsSinceStartOfDay(toInt(rule.max * scale)));
 }

@@ -5,19 +5,6 @@
 #include "beeperrules.h"
 #include "fieldrulebinder.h"
 
-#include <QTimeEdit>
-
-namespace {
-
-// A time editor's range from its rule (milliseconds since midnight).
-void bindTime(QTimeEdit *edit, const FieldRule &rule)
-{
-    edit->setTimeRange(QTime::fromMSecsSinceStartOfDay(static_cast<int>(rule.min)),
-        QTime::fromMSecsSinceStartOfDay(static_cast<int>(rule.max)));
-}
-
-} // namespace
-
 BeeperScheduleElement::BeeperScheduleElement(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::BeeperScheduleElement)
@@ -25,8 +12,8 @@ BeeperScheduleElement::BeeperScheduleElement(QWidget *parent)
     ui->setupUi(this);
     // The editors allow what the readers take.
     FieldRuleBinder::bind(ui->volume, BeeperRules::rowVolume);
-    bindTime(ui->startTime, BeeperRules::start);
-    bindTime(ui->endTime, BeeperRules::end);
+    FieldRuleBinder::bind(ui->startTime, BeeperRules::start);
+    FieldRuleBinder::bind(ui->endTime, BeeperRules::end);
 }
 
 BeeperScheduleElement::~BeeperScheduleElement()
