@@ -148,10 +148,8 @@ bool Connection::identify(int slaveAddr, QString *message, QMBSyncPort *port)
         const int portStatus = p->status();
         if (portStatus > mbsSlaveException && portStatus < 0x200)
             text += QStringLiteral(". %1.").arg(tr("Обнаружен контроллер неизвестного типа"));
-        else if (portStatus == mbsBadCrc && p->packetStatus() != mpBadSlaveAddress
-            && p->packetStatus() != mpEchoedRequest)
-            // A sound answer from another address shows the wiring is right,
-            // and an echo of the request is no fault of the polarity.
+        else if (portStatus == mbsBadCrc && !QMBPort::isForeignFrame(p->packetStatus()))
+            // A sound frame that is not the answer shows the wiring is right.
             text += tr(". Возможно перепутана полярность подключения связи.");
     } else if (func->data().size() < 6) {
         text = tr("Обнаружен контроллер неизвестного типа");

@@ -391,6 +391,11 @@ QString QMBPort::packetStatusText(int packetStatus)
     }
 }
 
+bool QMBPort::isForeignFrame(int packetStatus)
+{
+    return packetStatus == mpBadSlaveAddress || packetStatus == mpEchoedRequest;
+}
+
 QString QMBPort::statusText(int status, const QString &errorText, int packetStatus) const
 {
     const QString detail = errorText.isNull() ? comErrorText() : errorText;
@@ -402,12 +407,11 @@ QString QMBPort::statusText(int status, const QString &errorText, int packetStat
     case mbsPortBusy:
         return tr("Порт занят, выполняется запрос");
     case mbsBadCrc:
-        // A sound frame from another slave is no fault of the wiring.
-        if (packetStatus == mpBadSlaveAddress)
-            return tr("Ответ получен от устройства с другим адресом");
-        // Nor is a line that hands the request back.
-        if (packetStatus == mpEchoedRequest)
-            return packetStatusText(mpEchoedRequest);
+        // No fault of the wiring: the other slave is named by its address.
+        if (isForeignFrame(packetStatus)) {
+            return packetStatus == mpBadSlaveAddress ? tr("Ответ получен от устройства с другим адресом")
+                                                     : packetStatusText(packetStatus);
+        }
         // A TCP frame has no checksum; the master keeps no packet status
         // there and the connection's text names the fault (the length).
         if (packetStatus == mpOk && !errorText.isEmpty())

@@ -92,6 +92,10 @@ public:
 
     QString statusText(int status, const QString &errorText, int packetStatus) const;
     static QString packetStatusText(int packetStatus);
+    // Whether a bad-CRC status names a sound frame that is not the answer (one
+    // from another slave, or the request the line hands back): no line noise,
+    // so no fault of the wiring or its polarity.
+    static bool isForeignFrame(int packetStatus);
     QString comErrorText() const;
 
     // The platform layer: the serial line (owned) and the time source.
