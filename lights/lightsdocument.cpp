@@ -186,7 +186,8 @@ bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
 bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *problems)
 {
     QVector<LightsConfig::Stage> stages;
-    QVector<int> blinkTimes = blinkTimesFromText(QString(), QVector<int>(), problems);
+    // Filled by the stages section, without which nothing is taken.
+    QVector<int> blinkTimes;
     QSet<QString> sectionsRead;
     // The trace names each section once: a document may hold any number of
     // other elements, which are only counted.
