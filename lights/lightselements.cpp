@@ -229,33 +229,23 @@ bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStr
         problems->append(tr("Неверный признак контроля выхода"));
         return false;
     }
-    // The tile takes its four values together or keeps them all.
-    PowerOutInfo info = *powerOut;
-    qint64 controlled = 0;
-    bool fits = loadOutputFields(e, output, &info, problems);
-    fits = control.read(controlText, LightsRules::outputWhere(output), problems, &controlled) && fits;
-    if (fits) {
-        info.control = controlled != 0;
-        *powerOut = info;
-    }
-    return true;
-}
-
-bool loadOutputFields(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
-{
+    // The tile takes its four values together or keeps them all; every
+    // field refused is told, though one refuses the tile.
     const QString where = LightsRules::outputWhere(output);
     qint64 direction = 0;
     qint64 type = 0;
     qint64 color = 0;
-    // Every field refused is told, though one refuses the tile.
+    qint64 controlled = 0;
     bool fits = LightsRules::direction.read(e, where, problems, &direction);
     fits = LightsRules::outputType.read(e, where, problems, &type) && fits;
     fits = LightsRules::color.read(e, where, problems, &color) && fits;
-    if (!fits)
-        return false;
-    powerOut->direction = static_cast<int>(direction);
-    powerOut->type = static_cast<int>(type);
-    powerOut->color = static_cast<int>(color);
+    fits = control.read(controlText, where, problems, &controlled) && fits;
+    if (fits) {
+        powerOut->direction = static_cast<int>(direction);
+        powerOut->type = static_cast<int>(type);
+        powerOut->color = static_cast<int>(color);
+        powerOut->control = controlled != 0;
+    }
     return true;
 }
 

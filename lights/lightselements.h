@@ -54,13 +54,10 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
 // The text of the `name` element; false when the node is another one.
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems);
 // The `powerOut` attributes of output `output` (1-32) into what the output
-// held: the direction, type and colour together (loadOutputFields), the
-// control flag by its rule. False when control is not a number at all.
+// held: the direction, type, colour and control flag by their rules, all
+// four together or none, each refused one told. False when control is not a
+// number at all.
 bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
-// The direction, type and colour of output `output` (1-32) by their rules.
-// False, with the reason of each field refused, when one does not fit its
-// tile: the tile then keeps all three.
-bool loadOutputFields(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
 // A `row` element with its "pos" (0 when its rule refuses it: the row has
 // no place), over the row `held` holds at that place; a value its rule
 // refuses keeps the held one. False when its last tested number (type, else
