@@ -1,10 +1,18 @@
 #include "ostrelrules.h"
 
+#include "ostrelconfig.h"
+
 namespace OstrelRules {
 
 namespace {
 constexpr qint64 Max32 = 0xFFFFFFFFll;
-constexpr qint64 PlanCount = 12;
+
+// A day of a week or the year plan names a week plan, 1..PlanCount. Constant,
+// so the rules stay initialised before any other file's statics read them.
+constexpr FieldRule planDay(const char *label)
+{
+    return { "value", label, 1, OstrelConfig::PlanCount, "0", FieldRule::Number, FieldRule::TakesNearestBound };
+}
 } // namespace
 
 const FieldRule serialNumber { "serialnumber", QT_TRANSLATE_NOOP("FieldRule", "Серийный номер"), 0, Max32 };
@@ -27,11 +35,12 @@ const FieldRule documentBuild { "build", nullptr, 0, 0x7FFFFFFF, "5", FieldRule:
 // The pages' own words, in the warning of their add buttons.
 const FieldRule boardCount { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6, "0", FieldRule::Number,
     FieldRule::TakesNearestBound };
-const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1, 32, "1", FieldRule::Number,
-    FieldRule::TakesNearestBound };
+const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1, OstrelConfig::PhaseCount, "1",
+    FieldRule::Number, FieldRule::TakesNearestBound };
 
 // The labels are the output tile's tool tips and the boards' set-point header.
-const FieldRule outputDirection { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0, 32 };
+const FieldRule outputDirection { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0,
+    OstrelConfig::DirectionCount };
 const FieldRule outputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 5, "0", FieldRule::Number,
     FieldRule::TakesNearestBound };
 const FieldRule unusedOutputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 0, 5 };
@@ -61,27 +70,15 @@ const FieldRule dayPlanStart { "startTime", QT_TRANSLATE_NOOP("FieldRule", "На
     FieldRule::TimeWord };
 const FieldRule dayPlanFinish { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Окончание"), 0, 24 << 8, "0",
     FieldRule::TimeWord };
-const FieldRule dayPlanNumber { "number", QT_TRANSLATE_NOOP("FieldRule", "План координации"), 0, 24 };
+const FieldRule dayPlanNumber { "number", QT_TRANSLATE_NOOP("FieldRule", "План координации"), 0,
+    OstrelConfig::CoordinationPlanCount };
 
 const FieldRule conflict { "value", QT_TRANSLATE_NOOP("FieldRule", "Конфликт"), 0, Max32 };
-const FieldRule weekPlanDay[7] = {
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "ПН"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "ВТ"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "СР"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "ЧТ"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "ПТ"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "СБ"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-    { "value", QT_TRANSLATE_NOOP("FieldRule", "ВС"), 1, PlanCount, "0", FieldRule::Number,
-        FieldRule::TakesNearestBound },
-};
-const FieldRule yearPlanDay { "value", QT_TRANSLATE_NOOP("FieldRule", "Годовой план"), 1, PlanCount, "0",
-    FieldRule::Number, FieldRule::TakesNearestBound };
+const FieldRule weekPlanDay[7] = { planDay(QT_TRANSLATE_NOOP("FieldRule", "ПН")),
+    planDay(QT_TRANSLATE_NOOP("FieldRule", "ВТ")), planDay(QT_TRANSLATE_NOOP("FieldRule", "СР")),
+    planDay(QT_TRANSLATE_NOOP("FieldRule", "ЧТ")), planDay(QT_TRANSLATE_NOOP("FieldRule", "ПТ")),
+    planDay(QT_TRANSLATE_NOOP("FieldRule", "СБ")), planDay(QT_TRANSLATE_NOOP("FieldRule", "ВС")) };
+const FieldRule yearPlanDay = planDay(QT_TRANSLATE_NOOP("FieldRule", "Годовой план"));
 
 const FieldRule *const everyRule[] = { &serialNumber, &mbAddress, &maxStageTime, &timeRU, &timezone, &toovType,
     &toovSource, &toovLight, &timeoutKZ, &use32, &documentVersion, &documentBuild, &boardCount, &phaseCount,
