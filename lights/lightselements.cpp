@@ -285,7 +285,7 @@ bool loadScheduleRow(
     item.end = time(LightsRules::scheduleEnd, item.end);
     item.days = static_cast<uchar>(LightsRules::scheduleDays.valueOf(e, where, problems, item.days));
     item.name = e.attribute(QStringLiteral("name"));
-    const FieldRule &mode = type <= 4 ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
+    const FieldRule &mode = LightsRules::isSpecialRow(type) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
     item.program = static_cast<uchar>(mode.valueOf(e, where, problems, item.program));
     *row = item;
     *pos = type;

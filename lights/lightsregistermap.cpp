@@ -275,7 +275,8 @@ void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config,
     item.start = scheduleTime(LightsRules::scheduleStart, regs.value(0), where, problems, held.start);
     item.end = scheduleTime(LightsRules::scheduleEnd, regs.value(1), where, problems, held.end);
     item.days = static_cast<uchar>(LightsRules::scheduleDays.checked(read.days, where, problems, held.days));
-    const FieldRule &mode = row < 4 ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
+    const FieldRule &mode
+        = LightsRules::isSpecialRow(row + 1) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
     item.program = static_cast<uchar>(mode.checked(read.program, where, problems, held.program));
     setScheduleRow(item, row, config);
 }

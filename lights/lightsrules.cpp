@@ -86,8 +86,13 @@ QString columnWhere(int column)
 
 QString scheduleWhere(int type)
 {
-    return type <= 4 ? QCoreApplication::translate("Project", "специального режима %1").arg(type)
-                     : QCoreApplication::translate("Project", "временной программы %1").arg(type - 4);
+    return isSpecialRow(type) ? QCoreApplication::translate("Project", "специального режима %1").arg(type)
+                              : QCoreApplication::translate("Project", "временной программы %1").arg(type - 4);
+}
+
+bool isSpecialRow(int type)
+{
+    return type <= 4;
 }
 
 QString setPointWhere(int setPoint)

@@ -92,6 +92,10 @@ QString programWhere(int stage, int program);
 QString outputWhere(int output);
 QString columnWhere(int column);
 QString scheduleWhere(int type);
+
+// Schedule row types 1-4 are the special modes, which alone hold a mode;
+// the rest are temporary programs.
+bool isSpecialRow(int type);
 QString setPointWhere(int setPoint);
 QString numberWhere(int number);
 
