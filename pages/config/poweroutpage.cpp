@@ -44,9 +44,9 @@ PlateWidget *PowerOutPage::addPlateWidget(int boardIndex, bool initModel)
 
     ProjectOstrel *p = project();
     if (initModel && p) {
-        static const int colors[OutputsPerBoard] = { 1, 2, 3, 3, 1, 2, 3, 3 };
-        for (int o = 0; o < OutputsPerBoard; ++o) {
-            const int r = boardIndex * OutputsPerBoard + o;
+        static const int colors[OstrelConfig::OutputsPerBoard] = { 1, 2, 3, 3, 1, 2, 3, 3 };
+        for (int o = 0; o < OstrelConfig::OutputsPerBoard; ++o) {
+            const int r = boardIndex * OstrelConfig::OutputsPerBoard + o;
             if (r >= p->powerOuts.size())
                 break;
             PowerOutEntry &out = p->powerOuts[r];
@@ -75,8 +75,8 @@ void PowerOutPage::removePlate()
     if (!p)
         return;
     const int board = rows - 1;
-    for (int o = 0; o < OutputsPerBoard; ++o) {
-        const int r = board * OutputsPerBoard + o;
+    for (int o = 0; o < OstrelConfig::OutputsPerBoard; ++o) {
+        const int r = board * OstrelConfig::OutputsPerBoard + o;
         if (r < p->powerOuts.size())
             p->powerOuts[r] = PowerOutEntry();
     }
@@ -96,13 +96,13 @@ void PowerOutPage::loadPage()
     if (!p)
         return;
     const QStringList names = p->directionNames();
-    const int boards = p->powerOuts.size() / OutputsPerBoard;
+    const int boards = p->powerOuts.size() / OstrelConfig::OutputsPerBoard;
     for (int b = 0; b < boards && b < p->boardCount; ++b) {
         PlateWidget *widget = row(b);
         if (!widget)
             widget = addPlateWidget(b, false);
-        for (int o = 0; o < OutputsPerBoard; ++o) {
-            const PowerOutEntry &out = p->powerOuts.at(b * OutputsPerBoard + o);
+        for (int o = 0; o < OstrelConfig::OutputsPerBoard; ++o) {
+            const PowerOutEntry &out = p->powerOuts.at(b * OstrelConfig::OutputsPerBoard + o);
             widget->plates.at(o)->showOutput(out, names);
             if (o == 0)
                 widget->currentWidget1->setValue(out.current / 100.0);
@@ -122,8 +122,8 @@ void PowerOutPage::savePage()
         return;
     for (int b = 0; b < ui->listWidget->count(); ++b) {
         const PlateWidget *widget = row(b);
-        for (int o = 0; o < OutputsPerBoard; ++o) {
-            const int r = b * OutputsPerBoard + o;
+        for (int o = 0; o < OstrelConfig::OutputsPerBoard; ++o) {
+            const int r = b * OstrelConfig::OutputsPerBoard + o;
             if (r >= p->powerOuts.size())
                 return;
             PowerOutEntry &out = p->powerOuts[r];

@@ -17,8 +17,6 @@ class PowerOutPage : public StackWidget
     Q_OBJECT
 
 public:
-    static constexpr int OutputsPerBoard = 8;
-
     explicit PowerOutPage(QWidget *parent = nullptr);
     ~PowerOutPage() override;
 

@@ -16,7 +16,7 @@ namespace {
 QPair<int, int> cellOfOutput(int k)
 {
     if (k < 24)
-        return { 1 + k % 8, 1 + k / 8 };
+        return { 1 + k % OstrelConfig::OutputsPerBoard, 1 + k / OstrelConfig::OutputsPerBoard };
     if (k < 28)
         return { 9 + k - 24, 3 };
     return { 9 + k - 28, 1 };
