@@ -248,10 +248,11 @@ void setScheduleRow(ScheduleItem item, int row, LightsConfig *config)
     config->schedule[row] = item;
 }
 
-// A BCD time as the schedule rules hold it, in minutes; -1 when it is none.
-QTime scheduleTime(const FieldRule &rule, quint16 word, const QString &where, QStringList *problems, const QTime &held)
+// The time `word` decodes to, checked by its rule in minutes (-1 when it is
+// none, shown as the word's BCD digits); a refused one keeps `held`.
+QTime scheduleTime(const FieldRule &rule, quint16 word, const QTime &time, const QString &where, QStringList *problems,
+    const QTime &held)
 {
-    const QTime time = LightsCodec::timeFromBcd(word);
     // The word carries hours and minutes only; bits 14-15 are no part of it.
     const bool valid = time.isValid() && (word & 0xC000) == 0;
     const qint64 minutes = valid ? time.hour() * 60 + time.minute() : -1;
@@ -272,13 +273,14 @@ void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config,
     const ScheduleItem read = decodeScheduleRow(regs);
     const QString where = LightsRules::scheduleWhere(row + 1);
     ScheduleItem item = held;
-    item.start = scheduleTime(LightsRules::scheduleStart, regs.value(0), where, problems, held.start);
-    item.end = scheduleTime(LightsRules::scheduleEnd, regs.value(1), where, problems, held.end);
+    item.start = scheduleTime(LightsRules::scheduleStart, regs.value(0), read.start, where, problems, held.start);
+    item.end = scheduleTime(LightsRules::scheduleEnd, regs.value(1), read.end, where, problems, held.end);
     item.days = static_cast<uchar>(LightsRules::scheduleDays.checked(read.days, where, problems, held.days));
     const FieldRule &mode
         = LightsRules::isSpecialRow(row + 1) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
     item.program = static_cast<uchar>(mode.checked(read.program, where, problems, held.program));
-    setScheduleRow(item, row, config);
+    // The row keeps its name: the controller holds none.
+    config->schedule[row] = item;
 }
 
 void noScheduleRow(int row, LightsConfig *config)
