@@ -6,7 +6,7 @@ std::unique_ptr<DocumentValue> OstrelDocumentValue::read(const QDomDocument &doc
 {
     auto value = std::make_unique<OstrelDocumentValue>();
     value->config = base;
-    value->root = OstrelDocument::read(value->config, document, &value->problems);
+    OstrelDocument::read(value->config, document, &value->problems);
     value->version = value->config.loadedVersion;
     value->build = value->config.loadedBuild;
     return value;

@@ -4,7 +4,6 @@
 #include "ostrelconfig.h"
 
 #include <QDomDocument>
-#include <QDomElement>
 
 #include <memory>
 
@@ -18,8 +17,6 @@ public:
     static std::unique_ptr<DocumentValue> read(const QDomDocument &document, const OstrelConfig &base);
 
     OstrelConfig config;
-    // The root, for the attributes a kind adds to it.
-    QDomElement root;
     // The 32-output kind's extension board (its root's "use32").
     bool use32 = false;
 };

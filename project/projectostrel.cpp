@@ -102,7 +102,7 @@ QString ProjectOstrel::toXml()
 std::unique_ptr<DocumentValue> ProjectOstrel::readDocument(const QDomDocument &document) const
 {
     std::unique_ptr<DocumentValue> value = OstrelDocumentValue::read(document, *this);
-    readExtraAttributes(static_cast<OstrelDocumentValue &>(*value));
+    readExtraAttributes(document.documentElement(), static_cast<OstrelDocumentValue &>(*value));
     return value;
 }
 
@@ -115,7 +115,7 @@ void ProjectOstrel::applyDocument(const DocumentValue &value)
 
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
 
-void ProjectOstrel::readExtraAttributes(OstrelDocumentValue &) const { }
+void ProjectOstrel::readExtraAttributes(const QDomElement &, OstrelDocumentValue &) const { }
 
 void ProjectOstrel::applyExtraAttributes(const OstrelDocumentValue &) { }
 

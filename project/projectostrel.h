@@ -52,10 +52,9 @@ public:
     virtual QString typeName();
     virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
     virtual void writeExtraAttributes(QXmlStreamWriter &root);
-    // Reads the kind's own root attributes; a refused one is named in `problems`.
-    // The attributes a kind adds to the document's root: read into the value
-    // (their reasons with its problems), then applied with it.
-    virtual void readExtraAttributes(OstrelDocumentValue &value) const;
+    // The attributes a kind adds to the document's root: read from `root` into
+    // the value (their reasons with its problems), then applied with it.
+    virtual void readExtraAttributes(const QDomElement &root, OstrelDocumentValue &value) const;
     virtual void applyExtraAttributes(const OstrelDocumentValue &value);
     virtual void readBoardList();
     virtual QString boardName(int type);

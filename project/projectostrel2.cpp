@@ -51,9 +51,9 @@ void ProjectOstrel2::writeExtraAttributes(QXmlStreamWriter &root)
     root.writeAttribute(OstrelRules::use32.attributeName(), QString::number(m_use32 ? 1 : 0));
 }
 
-void ProjectOstrel2::readExtraAttributes(OstrelDocumentValue &value) const
+void ProjectOstrel2::readExtraAttributes(const QDomElement &root, OstrelDocumentValue &value) const
 {
-    value.use32 = OstrelRules::use32.valueOf(value.root, QString(), &value.problems, m_use32 ? 1 : 0) == 1;
+    value.use32 = OstrelRules::use32.valueOf(root, QString(), &value.problems, m_use32 ? 1 : 0) == 1;
 }
 
 void ProjectOstrel2::applyExtraAttributes(const OstrelDocumentValue &value)
