@@ -154,6 +154,11 @@ void Debuger::pollFailed(const QString &error)
     }
     // Cancel (also the Escape key), or a page left meanwhile: polling stays
     // off until the page is shown again.
+    stopPolling();
+}
+
+void Debuger::stopPolling()
+{
     m_timer->stop();
     showPollingStopped(true);
 }
@@ -380,6 +385,5 @@ void Debuger::on_pushButton_ReadJurnal_clicked()
     MessageSink::warning(window, tr("Ошибка"), tr("Ошибка чтения журнала аварий. %1").arg(error));
     if (!guard.alive())
         return;
-    m_timer->stop();
-    showPollingStopped(true);
+    stopPolling();
 }

@@ -49,6 +49,8 @@ public slots:
 private:
     void poll();
     void pollFailed(const QString &error);
+    // Polling stays off, and the page says so, until it is restarted.
+    void stopPolling();
     void showPollingStopped(bool stopped);
 
     Ui::Debuger *ui;

@@ -106,17 +106,17 @@ void afterFirstRecord(LightsWindow &w, std::function<void()> work)
 
 // The parts of the page that show what the controller reported and are
 // faded while polling is stopped.
+const QStringList allValues { "infoBox", "widgetsGrid", "gpsCoords" };
+
 QStringList fadedValues(const LightsWindow &w)
 {
     QStringList faded;
-    for (const char *name : { "infoBox", "widgetsGrid", "gpsCoords" }) {
-        if (w.debugPage->findChild<QWidget *>(QLatin1String(name))->graphicsEffect())
-            faded << QLatin1String(name);
+    for (const QString &name : allValues) {
+        if (w.debugPage->findChild<QWidget *>(name)->graphicsEffect())
+            faded << name;
     }
     return faded;
 }
-
-const QStringList allValues { "infoBox", "widgetsGrid", "gpsCoords" };
 
 bool polledState(const LightsWindow &w)
 {
