@@ -307,18 +307,12 @@ void ProjectOstrel::readSerialNumber(bool showError)
 bool ProjectOstrel::readMainParameters()
 {
     BlockTransfer t = transfer();
-    OstrelConfig read = *this;
+    const OstrelConfig before = *this;
     QStringList problems;
-    const bool complete = OstrelConfigTransfer(t).readMainParameters(read, textReader(this), &problems);
-    // What arrived is taken field by field, as the whole read takes it.
-    OstrelXml::keepRefused(read, static_cast<const OstrelConfig &>(*this), QString(), &problems);
-    QVector<qint64> values;
-    OstrelConfig::fields(read, [&values](const FieldRule &, const auto &field) { values.append(qint64(field)); });
-    int i = 0;
-    OstrelConfig::fields(static_cast<OstrelConfig &>(*this), [&values, &i](const FieldRule &, auto &field) {
-        field = static_cast<std::decay_t<decltype(field)>>(values.at(i++));
-    });
-    programDescription = read.programDescription;
+    const bool complete = OstrelConfigTransfer(t).readMainParameters(*this, textReader(this), &problems);
+    // What arrived is taken field by field, as the whole read takes it, also
+    // when the read stopped half-way.
+    OstrelXml::keepRefused(static_cast<OstrelConfig &>(*this), before, QString(), &problems);
     if (!complete) {
         t.warn(mainParametersFailure());
         return false;
