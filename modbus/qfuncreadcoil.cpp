@@ -15,7 +15,7 @@ void QFuncReadCoil::parseResponse(int &status, const QVector<quint8> &answer)
         // The port names the fault as for every function: an echoing line,
         // another slave, the connection's own text over TCP.
         m_result.clear();
-        m_errorText = m_port->errorText();
+        m_errorText = m_port->errorText(answer);
         return;
     }
     const int bytes = (m_count + 7) / 8;
