@@ -12,8 +12,10 @@ QFuncReadCoil *QFuncReadCoil::create(int slaveAddr, int startCoil, quint16 count
 void QFuncReadCoil::parseResponse(int &status, const QVector<quint8> &answer)
 {
     if (status > 4) {
+        // The port names the fault as for every function: an echoing line,
+        // another slave, the connection's own text over TCP.
         m_result.clear();
-        m_errorText = portStatusText(status, mpNoText);
+        m_errorText = m_port->errorText(answer);
         return;
     }
     const int bytes = (m_count + 7) / 8;

@@ -12,7 +12,7 @@ void QFuncReadHoldingReg::parseResponse(int &status, const QVector<quint8> &answ
 {
     if (status > 4) {
         m_result.clear();
-        m_errorText = m_port->errorText();
+        m_errorText = m_port->errorText(answer);
         return;
     }
     m_result = answer.mid(3);

@@ -42,8 +42,8 @@ QVector<quint8> QFuncWriteHoldingReg::makeRequest()
     return request;
 }
 
-void QFuncWriteHoldingReg::parseResponse(int &status, const QVector<quint8> &)
+void QFuncWriteHoldingReg::parseResponse(int &status, const QVector<quint8> &answer)
 {
     // The master has compared the echo with the request.
-    takeErrorText(status);
+    takeErrorText(status, answer);
 }

@@ -24,8 +24,8 @@ QVector<quint8> QFuncWriteSingleCoil::makeRequest()
         static_cast<quint8>(m_coil & 0xFF), static_cast<quint8>(m_value == 1 ? 0xFF : 0x00), 0x00 };
 }
 
-void QFuncWriteSingleCoil::parseResponse(int &status, const QVector<quint8> &)
+void QFuncWriteSingleCoil::parseResponse(int &status, const QVector<quint8> &answer)
 {
     // The master has compared the echo with the request.
-    takeErrorText(status);
+    takeErrorText(status, answer);
 }

@@ -37,10 +37,10 @@ QString QMBFunction::portStatusText(int status, int packetStatus) const
     return m_port ? m_port->statusText(status, QString(), packetStatus) : QString();
 }
 
-void QMBFunction::takeErrorText(int status)
+void QMBFunction::takeErrorText(int status, const QVector<quint8> &answer)
 {
     if (status > 4)
-        m_errorText = m_port->errorText();
+        m_errorText = m_port->errorText(answer);
     else
         m_errorText.clear();
 }

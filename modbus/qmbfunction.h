@@ -25,8 +25,8 @@ public:
 
 protected:
     QString portStatusText(int status, int packetStatus) const;
-    // The port's text after a failed exchange, none after a good one.
-    void takeErrorText(int status);
+    // The port's text after a failed exchange with this answer, none after a good one.
+    void takeErrorText(int status, const QVector<quint8> &answer);
 
     QMBPortMaster *m_port;
     QString m_errorText;

@@ -409,27 +409,29 @@ ModbusStatus QMBPortMaster::resultToStatus(int masterResult)
     }
 }
 
-QString QMBPortMaster::errorText()
+QString QMBPortMaster::errorText(const QVector<quint8> &reply)
 {
     // The request went out and the gateway told why no device answered: that
     // is the fault to show, not a check of the request.
-    const QString gateway = gatewayFaultText();
+    const QString gateway = gatewayFaultText(reply);
     if (!gateway.isEmpty())
         return gateway;
     return statusText(status(), tcpErrorText(m_slaveAddress), m_packetStatus);
 }
 
-QString QMBPortMaster::gatewayFaultText()
+QString QMBPortMaster::gatewayFaultText(const QVector<quint8> &reply) const
 {
-    // Over TCP every exception code above 4 ends the call as a failed check.
-    if (m_rtuMode || status() != mbsRequestCheckError || m_slaveAddress == 0)
+    // Only a TCP gateway answers for the units behind it; on a serial line
+    // these codes are out of protocol. The connection puts the unit asked
+    // into the reply's address.
+    if (m_rtuMode || reply.size() < 3 || !(reply.at(1) & 0x80) || reply.at(0) == 0)
         return QString();
-    QTCPSlaveConnection *conn = tcpConnection(m_slaveAddress);
-    switch (conn ? conn->exceptionCode() : 0) {
+    const int unit = reply.at(0);
+    switch (reply.at(2)) {
     case exGatewayPathUnavailable:
-        return tr("Шлюз: нет пути к устройству с адресом %1").arg(m_slaveAddress);
+        return tr("Шлюз: нет пути к устройству с адресом %1").arg(unit);
     case exGatewayTargetFailed:
-        return tr("Шлюз: устройство с адресом %1 не ответило").arg(m_slaveAddress);
+        return tr("Шлюз: устройство с адресом %1 не ответило").arg(unit);
     default:
         return QString();
     }

@@ -81,11 +81,13 @@ public:
     void waitForWork(int maxMs);
 
     static ModbusStatus resultToStatus(int masterResult);
-    QString errorText();
+    // The text of the last failed exchange; reply is the answer it got, if
+    // any, which carries a device's or a gateway's exception code.
+    QString errorText(const QVector<quint8> &reply = QVector<quint8>());
     QString tcpErrorText(int slaveAddr);
-    // What a TCP gateway said of the unit of the last request when it answered
-    // for it with a gateway exception; empty otherwise.
-    QString gatewayFaultText();
+    // What a TCP gateway said of the unit it answered for with a gateway
+    // exception in reply; empty for any other reply.
+    QString gatewayFaultText(const QVector<quint8> &reply) const;
 
     // TCP mode
     void addTcpAddrCfg(const TcpAddrCfg *cfg);

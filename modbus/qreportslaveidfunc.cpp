@@ -23,7 +23,7 @@ QVector<quint8> QReportSlaveIDFunc::makeRequest()
 void QReportSlaveIDFunc::parseResponse(int &status, const QVector<quint8> &answer)
 {
     if (status >= 6) {
-        m_errorText = m_port->errorText();
+        m_errorText = m_port->errorText(answer);
         status = m_port->status();
         return;
     }

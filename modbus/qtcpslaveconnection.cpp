@@ -315,7 +315,6 @@ bool QTCPSlaveConnection::workConnected()
         m_answer.clear();
         // A failure of this exchange must not read as one of an earlier exchange.
         m_errorText.clear();
-        m_exceptionCode = 0;
         const QString frameHex = QMBPort::requestLogHex(m_frame, 6);
         emit m_master->onTCPRequest(m_ip.toIPv4Address(), frameHex);
         m_socket->write(reinterpret_cast<const char *>(m_frame.constData()), m_frame.size());
@@ -416,7 +415,6 @@ bool QTCPSlaveConnection::workSent()
         break;
     case mpOkSlaveException:
         log(QStringLiteral("read mpOkSlaveException"), m_answer);
-        m_exceptionCode = m_answer.at(2);
         // Code 0 is no exception a device may send; it must not pass as success.
         m_result = m_answer.at(2) != 0 ? m_answer.at(2) : int(QMBPortMaster::mrBadData);
         break;

@@ -55,9 +55,6 @@ public:
     QHostAddress address() const { return m_ip; }
     int slaveAddress() const { return m_slaveAddress; }
     QString errorText() const { return m_errorText; }
-    // The exception code of the last answer on this connection, 0 when the
-    // last answer was none or no request has been answered since the last send.
-    int exceptionCode() const { return m_exceptionCode; }
     QAbstractSocket::SocketState socketState() const;
 
 public slots:
@@ -104,7 +101,6 @@ private:
     // exchange under way: the reason when the exchange runs out of time.
     QString m_lostReason;
     int m_result = 0;
-    int m_exceptionCode = 0;
     bool m_unconnectedReported = false;
     // A new connection waits for the pause after the last attempt.
     bool m_reconnectPending = false;

@@ -3,6 +3,7 @@
 // and over the serial line, against the simulated device.
 
 #include "connection.h"
+#include "qfuncreadcoil.h"
 #include "qfuncreadholdingreg.h"
 #include "qfuncwriteholdingreg.h"
 #include "qmbsyncport.h"
@@ -28,12 +29,14 @@ struct Outcome
     QString text;
 };
 
-// One request of the given function (3: read, 16: write of three registers)
-// on the link.
+// One request of the given function (1: read of eight coils, 3: read, 16:
+// write of three registers) on the link.
 Outcome runRequest(Connection &link, int function)
 {
     std::unique_ptr<QMBFunction> request;
-    if (function == 3)
+    if (function == 1)
+        request.reset(QFuncReadCoil::create(link.m_address, 0, 8, link.m_port));
+    else if (function == 3)
         request.reset(QFuncReadHoldingReg::create(link.m_address, Start, quint16(Values.size()), link.m_port));
     else
         request.reset(QFuncWriteHoldingReg::create(
@@ -131,6 +134,14 @@ void TestAnswerTexts::exceptionAnswer_namesTheDevicesAnswer_data()
         QTest::addRow("%s, read, code 11", t)
             << transport << 3 << 11 << (tcp ? 1139 : 544)
             << (tcp ? QStringLiteral("Шлюз: устройство с адресом 1 не ответило") : outOfProtocol);
+        // A coil read names them as a register read does.
+        QTest::addRow("%s, read coils, code 2", t)
+            << transport << 1 << 2 << 258 << QStringLiteral("Устройство вернуло ошибку 2");
+        QTest::addRow("%s, read coils, code 10", t)
+            << transport << 1 << 10 << (tcp ? 1139 : 544)
+            << (tcp ? QStringLiteral("Шлюз: нет пути к устройству с адресом 1") : outOfProtocol);
+        QTest::addRow("%s, read coils, code 6", t)
+            << transport << 1 << 6 << (tcp ? 1139 : 544) << (tcp ? checkFailed : outOfProtocol);
         QTest::addRow("%s, read, code 255", t)
             << transport << 3 << 255 << (tcp ? 1139 : 544) << (tcp ? checkFailed : outOfProtocol);
     }

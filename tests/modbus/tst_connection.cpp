@@ -3,8 +3,10 @@
 #include "filelogger.h"
 #include "modbusdata.h"
 #include "porttimeoutguard.h"
+#include "qfuncreadcoil.h"
 #include "qfuncreadholdingreg.h"
 #include "qfuncwriteholdingreg.h"
+#include "qfuncwritesinglecoil.h"
 #include "qmbsyncport.h"
 #include "simdevice.h"
 #include "testparameters.h"
@@ -27,6 +29,24 @@ QStringList g_warnings;
 void recordWarning(QObject *, const QString &title, const QString &text)
 {
     g_warnings << title + QLatin1Char('|') + text;
+}
+
+// One request of the function on the link: read coils (1), read registers
+// (3), write a coil (5), write one register (6), write registers (16).
+QMBFunction *echoRequest(const Connection &link, int function)
+{
+    switch (function) {
+    case 1:
+        return QFuncReadCoil::create(link.m_address, 0, 8, link.m_port);
+    case 3:
+        return QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port);
+    case 5:
+        return QFuncWriteSingleCoil::create(link.m_address, 0, 1, link.m_port);
+    case 6:
+        return QFuncWriteHoldingReg::create(link.m_address, 100, QByteArray::fromHex("0102"), true, link.m_port);
+    default:
+        return QFuncWriteHoldingReg::create(link.m_address, 100, QByteArray::fromHex("01020304"), false, link.m_port);
+    }
 }
 
 } // namespace
@@ -203,45 +223,59 @@ void TestConnection::serialLink_answerFromOtherAddressSaysSo()
 }
 
 // A two-wire adapter without echo suppression hands every request back: the
-// text names the echo (not noise nor polarity), and the request is sent once.
+// text names the echo (not noise nor polarity) for every function, and the
+// request is sent once. Writes of one coil or one register are answered by a
+// copy of the request: an echo that comes alone is their sound answer.
 void TestConnection::serialLink_echoingLineSaysSo_data()
 {
+    QTest::addColumn<int>("function");
     QTest::addColumn<int>("slave");
     QTest::addColumn<int>("delayMs");
-    QTest::addColumn<bool>("poll");
-    QTest::newRow("connect, answer behind the echo") << 1 << 0 << false;
-    QTest::newRow("connect, no device at the address") << 5 << 0 << false;
-    QTest::newRow("connect, answer after the gap") << 1 << 100 << false;
-    QTest::newRow("poll, answer behind the echo") << 1 << 0 << true;
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    const QString echoText = QStringLiteral(
+        "Вместо ответа получен собственный запрос: линия возвращает отправленный запрос (эхо адаптера)");
+    // Function 17 is the identification of the connect.
+    QTest::newRow("connect, answer behind the echo") << 17 << 1 << 0 << 17 << echoText;
+    QTest::newRow("connect, no device at the address") << 17 << 5 << 0 << 17 << echoText;
+    QTest::newRow("connect, answer after the gap") << 17 << 1 << 100 << 17 << echoText;
+    const QList<QPair<int, const char *>> functions { { 1, "read coils" }, { 3, "read registers" }, { 5, "write coil" },
+        { 6, "write register" }, { 16, "write registers" } };
+    for (const auto &function : functions) {
+        QTest::addRow("%s, answer behind the echo", function.second) << function.first << 1 << 0 << 17 << echoText;
+        const bool echoIsAnswer = function.first == 5 || function.first == 6;
+        QTest::addRow("%s, answer after the gap", function.second)
+            << function.first << 1 << 100 << (echoIsAnswer ? 0 : 17) << (echoIsAnswer ? QString() : echoText);
+    }
 }
 
 void TestConnection::serialLink_echoingLineSaysSo()
 {
+    QFETCH(int, function);
     QFETCH(int, slave);
     QFETCH(int, delayMs);
-    QFETCH(bool, poll);
-    const QString echoText = QStringLiteral(
-        "Вместо ответа получен собственный запрос: линия возвращает отправленный запрос (эхо адаптера)");
+    QFETCH(int, status);
+    QFETCH(QString, text);
     m_params.useSerial(m_sim->startRtu());
     m_params.slave = slave;
-    if (delayMs > 0)
-        m_sim->inject(SimFault::delay(delayMs));
     Connection link;
     link.setParameters(&m_params);
-    QString text;
-    if (poll) {
+    if (function == 17) {
+        if (delayMs > 0)
+            m_sim->inject(SimFault::delay(delayMs));
+        m_sim->setRtuEcho(true);
+        QCOMPARE(link.connectToController(), text);
+        QVERIFY(!link.m_port);
+    } else {
         QCOMPARE(link.connectToController(), QString());
         m_sim->clearLog();
+        if (delayMs > 0)
+            m_sim->inject(SimFault::delay(delayMs));
         m_sim->setRtuEcho(true);
-        std::unique_ptr<QFuncReadHoldingReg> read(QFuncReadHoldingReg::create(link.m_address, 100, 2, link.m_port));
-        QCOMPARE(read->exec(), 17);
-        text = read->errorText();
-    } else {
-        m_sim->setRtuEcho(true);
-        text = link.connectToController();
-        QVERIFY(!link.m_port);
+        std::unique_ptr<QMBFunction> request(echoRequest(link, function));
+        QCOMPARE(request->exec(), status);
+        QCOMPARE(request->errorText(), text);
     }
-    QCOMPARE(text, echoText);
     QCOMPARE(m_sim->requestCount(), 1);
 }
 
