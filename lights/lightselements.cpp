@@ -50,13 +50,18 @@ QVector<QDomElement> sectionElements(const QDomElement &section, QStringList *pr
     return elements;
 }
 
+void writeField(QXmlStreamWriter &xml, const FieldRule &rule, qint64 value)
+{
+    xml.writeAttribute(rule.attributeName(), QString::number(value));
+}
+
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
 {
     xml.writeEmptyElement(QStringLiteral("powerOut"));
-    xml.writeAttribute(LightsRules::direction.attributeName(), QString::number(info.direction));
-    xml.writeAttribute(LightsRules::outputType.attributeName(), QString::number(info.type));
-    xml.writeAttribute(LightsRules::color.attributeName(), QString::number(info.color));
-    xml.writeAttribute(QStringLiteral("control"), info.control ? QStringLiteral("1") : QStringLiteral("0"));
+    writeField(xml, LightsRules::direction, info.direction);
+    writeField(xml, LightsRules::outputType, info.type);
+    writeField(xml, LightsRules::color, info.color);
+    writeField(xml, LightsRules::control, info.control ? 1 : 0);
 }
 
 void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArray &list)
@@ -70,12 +75,12 @@ void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArra
 void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes)
 {
     xml.writeStartElement(QStringLiteral("stage"));
-    xml.writeAttribute(LightsRules::tpr.attributeName(), QString::number(stage.tpr));
-    xml.writeAttribute(LightsRules::tpy.attributeName(), QString::number(stage.tpy));
-    xml.writeAttribute(LightsRules::tya.attributeName(), QString::number(stage.tya));
-    xml.writeAttribute(QStringLiteral("kvpp1"), QString::number(stage.kvpp1 ? 1 : 0));
-    xml.writeAttribute(QStringLiteral("kvpp2"), QString::number(stage.kvpp2 ? 1 : 0));
-    xml.writeAttribute(QStringLiteral("kvpp"), QString::number(stage.kvpp ? 1 : 0));
+    writeField(xml, LightsRules::tpr, stage.tpr);
+    writeField(xml, LightsRules::tpy, stage.tpy);
+    writeField(xml, LightsRules::tya, stage.tya);
+    writeField(xml, LightsRules::kvpp1, stage.kvpp1 ? 1 : 0);
+    writeField(xml, LightsRules::kvpp2, stage.kvpp2 ? 1 : 0);
+    writeField(xml, LightsRules::kvpp, stage.kvpp ? 1 : 0);
     toggleListToXml(xml, QStringLiteral("yellowToggle"), stage.yellowToggle);
     toggleListToXml(xml, QStringLiteral("greenToggle"), stage.greenToggle);
     toggleListToXml(xml, QStringLiteral("blinkToggle"), stage.blinkToggle);
@@ -95,12 +100,14 @@ QString timeText(const QTime &time)
 void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item)
 {
     xml.writeEmptyElement(QStringLiteral("row"));
-    xml.writeAttribute(QStringLiteral("pos"), QString::number(pos));
-    xml.writeAttribute(QStringLiteral("start"), timeText(item.start));
-    xml.writeAttribute(QStringLiteral("end"), timeText(item.end));
-    xml.writeAttribute(QStringLiteral("days"), QString::number(item.days));
+    writeField(xml, LightsRules::schedulePos, pos);
+    xml.writeAttribute(LightsRules::scheduleStart.attributeName(), timeText(item.start));
+    xml.writeAttribute(LightsRules::scheduleEnd.attributeName(), timeText(item.end));
+    writeField(xml, LightsRules::scheduleDays, item.days);
+    // The row's name is free text, which no rule bounds.
     xml.writeAttribute(QStringLiteral("name"), item.name);
-    xml.writeAttribute(QStringLiteral("type"), QString::number(item.program));
+    const FieldRule &mode = LightsRules::isSpecialRow(pos) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
+    writeField(xml, mode, item.program);
 }
 
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems)
