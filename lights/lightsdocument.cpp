@@ -5,7 +5,6 @@
 #include "documentwriter.h"
 #include "lightsrules.h"
 #include "programversion.h"
-#include "setpointrule.h"
 #include "tracecategories.h"
 
 #include <QCoreApplication>
@@ -56,7 +55,7 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *pr
         if (counter < config->setPoints.size()) {
             const qint64 held = qRound64(config->setPoints.at(counter) * 100);
             config->setPoints[counter]
-                = setPointRule.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held) / 100.0;
+                = LightsRules::setPoint.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held) / 100.0;
         }
         ++counter;
     }
@@ -263,7 +262,7 @@ QString toXml(const LightsConfig &config)
     xml.writeStartElement(QStringLiteral("currentOuts"));
     for (int i = 0; i < LightsConfig::maxSetPoints && i < config.setPoints.size(); ++i) {
         xml.writeEmptyElement(QStringLiteral("currentOut"));
-        xml.writeAttribute(setPointRule.attributeName(), QString::number(config.setPoints.at(i), 'g', 6));
+        xml.writeAttribute(LightsRules::setPoint.attributeName(), QString::number(config.setPoints.at(i), 'g', 6));
     }
     xml.writeEndElement();
 

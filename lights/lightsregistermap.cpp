@@ -3,7 +3,6 @@
 #include "lightscodec.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
-#include "setpointrule.h"
 
 #include <iterator>
 
@@ -307,7 +306,7 @@ QVector<quint16> encodeSetPoints(const WriteSource &source, int)
 void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k) {
-        if (setPointRule.check(regs.at(k), LightsRules::outputWhere(k + 1), problems))
+        if (LightsRules::setPoint.check(regs.at(k), LightsRules::outputWhere(k + 1), problems))
             config->setPoints[k] = regs.at(k) / 100.0;
     }
 }
