@@ -53,9 +53,9 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *pr
         if (c.tagName() != QLatin1String("currentOut"))
             continue;
         if (counter < config->setPoints.size()) {
-            const qint64 held = qRound64(config->setPoints.at(counter) * 100);
-            config->setPoints[counter]
-                = LightsRules::setPoint.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held) / 100.0;
+            const qint64 held = config->setPoints.at(counter);
+            config->setPoints[counter] = static_cast<int>(
+                LightsRules::setPoint.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held));
         }
         ++counter;
     }
@@ -262,7 +262,9 @@ QString toXml(const LightsConfig &config)
     xml.writeStartElement(QStringLiteral("currentOuts"));
     for (int i = 0; i < LightsConfig::maxSetPoints && i < config.setPoints.size(); ++i) {
         xml.writeEmptyElement(QStringLiteral("currentOut"));
-        xml.writeAttribute(LightsRules::setPoint.attributeName(), QString::number(config.setPoints.at(i), 'g', 6));
+        // In amperes, as few decimals as the value needs ("0.3", "2").
+        xml.writeAttribute(
+            LightsRules::setPoint.attributeName(), QString::number(config.setPoints.at(i) / 100.0, 'g', 6));
     }
     xml.writeEndElement();
 

@@ -79,7 +79,7 @@ qint64 probeValue(const LightsConfig &config, const QString &field)
         { "stage1.tya", stage1.tya }, { "stage2.tpr", stage2.tpr }, { "stage3.tpr", config.stages.value(2).data.tpr },
         { "stage1.program4", config.stages.value(0).programTimes.value(3) },
         { "stage3.program1", config.stages.value(2).programTimes.value(0) }, { "counter", config.sync.counter },
-        { "setPoint1", qRound64(config.setPoints.value(0) * 100) } };
+        { "setPoint1", config.setPoints.value(0) } };
     return values.value(field, -1);
 }
 
@@ -369,7 +369,7 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     config.additionalKeys = true;
     config.delayPP = 6;
     config.callMode = 1;
-    config.setPoints = { 0.25, 1.5, 2, 0.02, 0.3, 0.45, 1.99, 1 };
+    config.setPoints = { 25, 150, 200, 2, 30, 45, 199, 100 };
     config.schedule[0] = { QTime(6, 30), QTime(22, 0), 0x1F, QString(), 2 };
     config.schedule[3] = { QTime(1, 0), QTime(2, 15), 0x60, QString(), 8 };
     config.schedule[9] = { QTime(7, 45), QTime(9, 5), 0x7F, QString(), 0 };
@@ -461,7 +461,7 @@ void TestLightsRegisterMap::blockTable_blocksTheFirmwareLacks()
     LightsConfig config = LightsConfig::defaults();
     config.delayPP = 5;
     config.callMode = 1;
-    config.setPoints[0] = 1.25;
+    config.setPoints[0] = 125;
     config.schedule[2] = { QTime(1, 0), QTime(2, 0), 0x7F, QStringLiteral("ЖМ3"), 4 };
     config.schedule[5].days = 0x03;
     config.sync.factor = 9;
@@ -586,7 +586,7 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses()
     times[3] = 77;
     config.stages = { { first, times }, { second, LightsConfig::defaultProgramTimes() } };
     config.sync.counter = 70000;
-    config.setPoints[0] = 1.25;
+    config.setPoints[0] = 125;
 
     QStringList problems;
     Map::registerBlock(static_cast<Map::BlockKind>(kind)).decode(regs, index, &config, &problems);

@@ -463,7 +463,7 @@ void TestLightsRules::comments_takeNoPlaceInAnySection()
     sample.stages[1].data.tpr = 5;
     sample.stages[1].programTimes[2] = 44;
     sample.outputs[1].direction = 7;
-    sample.setPoints[1] = 1.5;
+    sample.setPoints[1] = 150;
     sample.schedule[1].days = 9;
     const QString plain = LightsDocument::toXml(sample);
     QString commented = plain;
