@@ -192,8 +192,8 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     result.stage.kvpp2 = LightsRules::kvpp2.valueOf(e, where, problems, 0) != 0;
     result.stage.kvpp = LightsRules::kvpp.valueOf(e, where, problems, 0) != 0;
     qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
-                        << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
-                        << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
+                        << "  k1:" << e.attribute(LightsRules::kvpp1.attributeName())
+                        << "  k2:" << e.attribute(LightsRules::kvpp2.attributeName());
     const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
         QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
     QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
@@ -225,10 +225,10 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
 
 bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
 {
-    qCDebug(lcDocument) << "  ty:" << e.attribute(QStringLiteral("type"))
-                        << "  cn:" << e.attribute(QStringLiteral("control"))
-                        << "  nu:" << e.attribute(QStringLiteral("number"))
-                        << "  cr:" << e.attribute(QStringLiteral("color"));
+    qCDebug(lcDocument) << "  ty:" << e.attribute(LightsRules::outputType.attributeName())
+                        << "  cn:" << e.attribute(LightsRules::control.attributeName())
+                        << "  nu:" << e.attribute(LightsRules::direction.attributeName())
+                        << "  cr:" << e.attribute(LightsRules::color.attributeName());
     const FieldRule &control = LightsRules::control;
     const QString controlText = control.textIn(e);
     if (!DocumentNumbers::isWholeNumber(controlText)) {
@@ -259,10 +259,10 @@ bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStr
 bool loadScheduleRow(
     const QDomElement &e, const QVector<ScheduleItem> &held, ScheduleItem *row, int *pos, QStringList *problems)
 {
-    qCDebug(lcDocument) << "  ts:" << e.attribute(QStringLiteral("start"))
-                        << "  te:" << e.attribute(QStringLiteral("end"))
-                        << "  days:" << e.attribute(QStringLiteral("days"))
-                        << "  pos:" << e.attribute(QStringLiteral("pos"))
+    qCDebug(lcDocument) << "  ts:" << e.attribute(LightsRules::scheduleStart.attributeName())
+                        << "  te:" << e.attribute(LightsRules::scheduleEnd.attributeName())
+                        << "  days:" << e.attribute(LightsRules::scheduleDays.attributeName())
+                        << "  pos:" << e.attribute(LightsRules::schedulePos.attributeName())
                         << "  name:" << e.attribute(QStringLiteral("name"));
     // A row whose last number (its type, else its days) is no number at all
     // ends the document, as it always did.
