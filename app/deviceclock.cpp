@@ -4,10 +4,16 @@
 #include "connection.h"
 #include "deviceaccess.h"
 #include "fieldrule.h"
+#include "loopguard.h"
 #include "messagesink.h"
+#include "stackwidget.h"
 #include "tracecategories.h"
+#include "velkorn.h"
 
+#include <QDateEdit>
 #include <QDebug>
+#include <QSpinBox>
+#include <QTimeEdit>
 
 QDateTime DeviceClock::decode(const QVector<quint8> &bytes)
 {
@@ -92,4 +98,24 @@ bool DeviceClock::zoneTaken(const FieldRule &rule, qint16 zone, QWidget *parent)
     MessageSink::warning(parent, tr("Ошибка"),
         tr("Часы контроллера прочитаны, часовой пояс оставлен прежним. %1").arg(problems.constFirst()));
     return false;
+}
+
+void DeviceClock::refresh(
+    QWidget *page, QDateEdit *dateEdit, QTimeEdit *timeEdit, QSpinBox *zoneBox, const FieldRule &zoneRule)
+{
+    Velkorn *window = findMainWindow(page);
+    if (!window)
+        return;
+    QDate date;
+    QTime time;
+    qint16 zone = 0;
+    // The read waits in an event loop, in which the page may go.
+    LoopGuard guard(page);
+    const bool read = window->readDateTime(date, time, zone, false);
+    if (!guard.alive() || !read)
+        return;
+    timeEdit->setTime(time);
+    dateEdit->setDate(date);
+    if (zoneTaken(zoneRule, zone, page))
+        zoneBox->setValue(zone);
 }

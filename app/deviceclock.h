@@ -5,6 +5,9 @@
 #include <QVector>
 
 class Connection;
+class QDateEdit;
+class QSpinBox;
+class QTimeEdit;
 class QWidget;
 struct FieldRule;
 
@@ -32,4 +35,11 @@ public:
     // Whether the page may show the time zone a clock read gave: one its
     // field's rule refuses is named in a warning, and the page keeps its own.
     static bool zoneTaken(const FieldRule &rule, qint16 zone, QWidget *parent);
+    // The "Обновить" button of a page's clock panel: reads the device clock
+    // (short form) through the page's window into the panel's date and time,
+    // and its time zone into `zoneBox` where `zoneRule` takes it. Nothing
+    // changes without a window, when the read fails, or when the page went
+    // while the read waited.
+    static void refresh(
+        QWidget *page, QDateEdit *dateEdit, QTimeEdit *timeEdit, QSpinBox *zoneBox, const FieldRule &zoneRule);
 };

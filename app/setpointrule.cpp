@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-const FieldRule setPointRule { "value", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 2, 200, "0.3",
+const FieldRule setPointRule { "", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 2, 200, "0.3",
     FieldRule::Hundredths };
 
 QString setPointHeading()

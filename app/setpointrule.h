@@ -4,10 +4,11 @@
 
 #include <QString>
 
-// A lamp-current set-point, 0.02 to 2.00 A in hundredths: the range its editor
-// (Validator) allows, which the lights document reader and the lights device
-// read take too. A missing value reads as a new set-point's 0.30 A; a refused
-// one keeps what the field held.
+// A lamp-current set-point's editor (Validator), 0.02 to 2.00 A in hundredths,
+// which the main controller's pages and the lights kind's share. No document
+// holds a set-point by this rule: the lights kind's rule (LightsRules::setPoint)
+// takes this range and adds its attribute, and the main controller's holds its
+// own (OstrelRules::current).
 extern const FieldRule setPointRule;
 
 // The heading over a column of set-point editors: the label and the range,

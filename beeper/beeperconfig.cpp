@@ -107,18 +107,7 @@ void BeeperConfig::on_pushButton_SetToDevice_clicked()
 
 void BeeperConfig::on_pushButton_Refresh_clicked()
 {
-    Velkorn *window = mainWindow();
-    if (!window)
-        return;
-    QDate date;
-    QTime time;
-    qint16 zone = 0;
-    if (!window->readDateTime(date, time, zone, false))
-        return;
-    ui->timeEdit_Device->setTime(time);
-    ui->dateEdit_Device->setDate(date);
-    if (DeviceClock::zoneTaken(BeeperRules::timeZone, zone, this))
-        ui->timezone->setValue(zone);
+    DeviceClock::refresh(this, ui->dateEdit_Device, ui->timeEdit_Device, ui->timezone, BeeperRules::timeZone);
 }
 
 void BeeperConfig::on_mainVolume_editingFinished()

@@ -7,7 +7,7 @@ LightsConfig LightsConfig::defaults()
     LightsConfig config;
     for (int tile = 0; tile < LightsOutputs::outputCount; ++tile)
         config.outputs.append(defaultOutput(tile));
-    config.setPoints = QVector<double>(8, 0.3);
+    config.setPoints = QVector<int>(8, 30);
     config.stages.append(newStage());
     config.blinkTimes = QVector<int>(blinkTimeCount, 3);
     for (int type = 1; type <= scheduleRows; ++type)

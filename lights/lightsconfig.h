@@ -58,9 +58,10 @@ struct LightsConfig
 
     // The 32 outputs in tile order (entry i is output i + 1).
     QVector<PowerOutInfo> outputs;
-    // The lamp-current set-points in amperes; an empty list leaves the
-    // page's set-points as they are.
-    QVector<double> setPoints;
+    // The lamp-current set-points in hundredths of an ampere (30 is 0.30 A),
+    // as their rule (LightsRules::setPoint) and the controller hold them; an
+    // empty list leaves the page's set-points as they are.
+    QVector<int> setPoints;
     QVector<Stage> stages;
     // The blinking-green time of each direction column, as the first stage holds them.
     QVector<int> blinkTimes;

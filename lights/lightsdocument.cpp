@@ -5,7 +5,6 @@
 #include "documentwriter.h"
 #include "lightsrules.h"
 #include "programversion.h"
-#include "setpointrule.h"
 #include "tracecategories.h"
 
 #include <QCoreApplication>
@@ -54,9 +53,9 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *pr
         if (c.tagName() != QLatin1String("currentOut"))
             continue;
         if (counter < config->setPoints.size()) {
-            const qint64 held = qRound64(config->setPoints.at(counter) * 100);
-            config->setPoints[counter]
-                = setPointRule.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held) / 100.0;
+            const qint64 held = config->setPoints.at(counter);
+            config->setPoints[counter] = static_cast<int>(
+                LightsRules::setPoint.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held));
         }
         ++counter;
     }
@@ -248,7 +247,7 @@ QString toXml(const LightsConfig &config)
         { QStringLiteral("name"), config.description },
         { QStringLiteral("version"), QString::number(programVersion) },
         { QStringLiteral("build"), QString::number(programBuild) },
-        { QStringLiteral("use32"), config.additionalKeys ? QStringLiteral("1") : QStringLiteral("0") },
+        { LightsRules::additionalKeys.attributeName(), QString::number(config.additionalKeys ? 1 : 0) },
         { QStringLiteral("type"), DocumentTypes::written(KindLights) },
     });
     QXmlStreamWriter &xml = document.xml();
@@ -263,7 +262,9 @@ QString toXml(const LightsConfig &config)
     xml.writeStartElement(QStringLiteral("currentOuts"));
     for (int i = 0; i < LightsConfig::maxSetPoints && i < config.setPoints.size(); ++i) {
         xml.writeEmptyElement(QStringLiteral("currentOut"));
-        xml.writeAttribute(setPointRule.attributeName(), QString::number(config.setPoints.at(i), 'g', 6));
+        // In amperes, as few decimals as the value needs ("0.3", "2").
+        xml.writeAttribute(
+            LightsRules::setPoint.attributeName(), QString::number(config.setPoints.at(i) / 100.0, 'g', 6));
     }
     xml.writeEndElement();
 
@@ -273,11 +274,11 @@ QString toXml(const LightsConfig &config)
     QStringList blink;
     for (int t : config.blinkTimes)
         blink << QString::number(t);
-    xml.writeAttribute(QStringLiteral("blinkTime"), blink.join(QLatin1Char(';')));
-    xml.writeAttribute(QStringLiteral("minStageTime"), QString::number(config.minStageTime));
-    xml.writeAttribute(QStringLiteral("timeRU"), QString::number(config.timeRU));
-    xml.writeAttribute(QStringLiteral("delayPP"), QString::number(config.delayPP));
-    xml.writeAttribute(QStringLiteral("modeCall"), QString::number(config.callMode));
+    xml.writeAttribute(LightsRules::blinkTime.attributeName(), blink.join(QLatin1Char(';')));
+    writeField(xml, LightsRules::minStageTime, config.minStageTime);
+    writeField(xml, LightsRules::timeRU, config.timeRU);
+    writeField(xml, LightsRules::delayPP, config.delayPP);
+    writeField(xml, LightsRules::callMode, config.callMode);
     for (const LightsConfig::Stage &stage : config.stages)
         stageToXml(xml, stage.data, stage.programTimes);
     xml.writeEndElement();
@@ -290,14 +291,14 @@ QString toXml(const LightsConfig &config)
 
     const LightsConfig::Sync &s = config.sync;
     xml.writeEmptyElement(QStringLiteral("sync"));
-    const QList<QPair<const char *, qint64>> sync { { "mode", s.mode }, { "ustNumber", s.ustNumber },
-        { "delay1", s.delay1 }, { "delay2", s.delay2 }, { "delay3", s.delay3 }, { "delay4", s.delay4 },
-        { "subNet", s.subNet }, { "timeZone", s.timeZone }, { "timeSync", s.timeSync }, { "factor", s.factor },
-        { "divider", s.divider }, { "filter", s.filter }, { LightsRules::counter.attribute, s.counter },
-        { "timeMode", s.timeModeMask }, { "time_sync_1", s.time1 }, { "time_sync_2", s.time2 },
-        { "time_sync_3", s.time3 }, { "time_sync_4", s.time4 } };
-    for (const auto &attribute : sync)
-        xml.writeAttribute(QLatin1String(attribute.first), QString::number(attribute.second));
+    using namespace LightsRules;
+    const QList<QPair<const FieldRule *, qint64>> sync { { &syncMode, s.mode }, { &ustNumber, s.ustNumber },
+        { &delay1, s.delay1 }, { &delay2, s.delay2 }, { &delay3, s.delay3 }, { &delay4, s.delay4 },
+        { &subNet, s.subNet }, { &timeZone, s.timeZone }, { &timeSync, s.timeSync }, { &factor, s.factor },
+        { &divider, s.divider }, { &filter, s.filter }, { &counter, s.counter }, { &timeModeMask, s.timeModeMask },
+        { &syncTime1, s.time1 }, { &syncTime2, s.time2 }, { &syncTime3, s.time3 }, { &syncTime4, s.time4 } };
+    for (const auto &field : sync)
+        writeField(xml, *field.first, field.second);
 
     const QString text = document.finish();
     qCDebug(lcDocument) << "XML-документ получен";

@@ -50,13 +50,18 @@ QVector<QDomElement> sectionElements(const QDomElement &section, QStringList *pr
     return elements;
 }
 
+void writeField(QXmlStreamWriter &xml, const FieldRule &rule, qint64 value)
+{
+    xml.writeAttribute(rule.attributeName(), QString::number(value));
+}
+
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
 {
     xml.writeEmptyElement(QStringLiteral("powerOut"));
-    xml.writeAttribute(LightsRules::direction.attributeName(), QString::number(info.direction));
-    xml.writeAttribute(LightsRules::outputType.attributeName(), QString::number(info.type));
-    xml.writeAttribute(LightsRules::color.attributeName(), QString::number(info.color));
-    xml.writeAttribute(QStringLiteral("control"), info.control ? QStringLiteral("1") : QStringLiteral("0"));
+    writeField(xml, LightsRules::direction, info.direction);
+    writeField(xml, LightsRules::outputType, info.type);
+    writeField(xml, LightsRules::color, info.color);
+    writeField(xml, LightsRules::control, info.control ? 1 : 0);
 }
 
 void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArray &list)
@@ -70,12 +75,12 @@ void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArra
 void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes)
 {
     xml.writeStartElement(QStringLiteral("stage"));
-    xml.writeAttribute(LightsRules::tpr.attributeName(), QString::number(stage.tpr));
-    xml.writeAttribute(LightsRules::tpy.attributeName(), QString::number(stage.tpy));
-    xml.writeAttribute(LightsRules::tya.attributeName(), QString::number(stage.tya));
-    xml.writeAttribute(QStringLiteral("kvpp1"), QString::number(stage.kvpp1 ? 1 : 0));
-    xml.writeAttribute(QStringLiteral("kvpp2"), QString::number(stage.kvpp2 ? 1 : 0));
-    xml.writeAttribute(QStringLiteral("kvpp"), QString::number(stage.kvpp ? 1 : 0));
+    writeField(xml, LightsRules::tpr, stage.tpr);
+    writeField(xml, LightsRules::tpy, stage.tpy);
+    writeField(xml, LightsRules::tya, stage.tya);
+    writeField(xml, LightsRules::kvpp1, stage.kvpp1 ? 1 : 0);
+    writeField(xml, LightsRules::kvpp2, stage.kvpp2 ? 1 : 0);
+    writeField(xml, LightsRules::kvpp, stage.kvpp ? 1 : 0);
     toggleListToXml(xml, QStringLiteral("yellowToggle"), stage.yellowToggle);
     toggleListToXml(xml, QStringLiteral("greenToggle"), stage.greenToggle);
     toggleListToXml(xml, QStringLiteral("blinkToggle"), stage.blinkToggle);
@@ -95,12 +100,14 @@ QString timeText(const QTime &time)
 void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item)
 {
     xml.writeEmptyElement(QStringLiteral("row"));
-    xml.writeAttribute(QStringLiteral("pos"), QString::number(pos));
-    xml.writeAttribute(QStringLiteral("start"), timeText(item.start));
-    xml.writeAttribute(QStringLiteral("end"), timeText(item.end));
-    xml.writeAttribute(QStringLiteral("days"), QString::number(item.days));
+    writeField(xml, LightsRules::schedulePos, pos);
+    xml.writeAttribute(LightsRules::scheduleStart.attributeName(), timeText(item.start));
+    xml.writeAttribute(LightsRules::scheduleEnd.attributeName(), timeText(item.end));
+    writeField(xml, LightsRules::scheduleDays, item.days);
+    // The row's name is free text, which no rule bounds.
     xml.writeAttribute(QStringLiteral("name"), item.name);
-    xml.writeAttribute(QStringLiteral("type"), QString::number(item.program));
+    const FieldRule &mode = LightsRules::isSpecialRow(pos) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
+    writeField(xml, mode, item.program);
 }
 
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems)
@@ -185,8 +192,8 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     result.stage.kvpp2 = LightsRules::kvpp2.valueOf(e, where, problems, 0) != 0;
     result.stage.kvpp = LightsRules::kvpp.valueOf(e, where, problems, 0) != 0;
     qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
-                        << "  k1:" << e.attribute(QStringLiteral("kvpp1"))
-                        << "  k2:" << e.attribute(QStringLiteral("kvpp2"));
+                        << "  k1:" << e.attribute(LightsRules::kvpp1.attributeName())
+                        << "  k2:" << e.attribute(LightsRules::kvpp2.attributeName());
     const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
         QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
     QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
@@ -218,10 +225,10 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
 
 bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
 {
-    qCDebug(lcDocument) << "  ty:" << e.attribute(QStringLiteral("type"))
-                        << "  cn:" << e.attribute(QStringLiteral("control"))
-                        << "  nu:" << e.attribute(QStringLiteral("number"))
-                        << "  cr:" << e.attribute(QStringLiteral("color"));
+    qCDebug(lcDocument) << "  ty:" << e.attribute(LightsRules::outputType.attributeName())
+                        << "  cn:" << e.attribute(LightsRules::control.attributeName())
+                        << "  nu:" << e.attribute(LightsRules::direction.attributeName())
+                        << "  cr:" << e.attribute(LightsRules::color.attributeName());
     const FieldRule &control = LightsRules::control;
     const QString controlText = control.textIn(e);
     if (!DocumentNumbers::isWholeNumber(controlText)) {
@@ -252,10 +259,10 @@ bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStr
 bool loadScheduleRow(
     const QDomElement &e, const QVector<ScheduleItem> &held, ScheduleItem *row, int *pos, QStringList *problems)
 {
-    qCDebug(lcDocument) << "  ts:" << e.attribute(QStringLiteral("start"))
-                        << "  te:" << e.attribute(QStringLiteral("end"))
-                        << "  days:" << e.attribute(QStringLiteral("days"))
-                        << "  pos:" << e.attribute(QStringLiteral("pos"))
+    qCDebug(lcDocument) << "  ts:" << e.attribute(LightsRules::scheduleStart.attributeName())
+                        << "  te:" << e.attribute(LightsRules::scheduleEnd.attributeName())
+                        << "  days:" << e.attribute(LightsRules::scheduleDays.attributeName())
+                        << "  pos:" << e.attribute(LightsRules::schedulePos.attributeName())
                         << "  name:" << e.attribute(QStringLiteral("name"));
     // A row whose last number (its type, else its days) is no number at all
     // ends the document, as it always did.

@@ -10,6 +10,7 @@
 #include <QVector>
 
 class QXmlStreamWriter;
+struct FieldRule;
 
 // The element writers and the page-free element readers of the lights
 // project document. A reader appends why it does not take a value to
@@ -23,6 +24,9 @@ namespace LightsDocument {
 // place. Other text where elements belong is skipped too, and named once.
 QVector<QDomElement> sectionElements(const QDomElement &section, QStringList *problems);
 
+// The attribute of the field `rule` with its whole number; every attribute a
+// rule declares is written by its rule's name.
+void writeField(QXmlStreamWriter &xml, const FieldRule &rule, qint64 value);
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info);
 // Takes exactly the first 12 program times.
 void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes);

@@ -2,6 +2,7 @@
 
 #include "currentwidget.h"
 #include "direction.h"
+#include "lightscodec.h"
 #include "lightsoutputs.h"
 #include "powerout.h"
 #include "programm.h"
@@ -67,7 +68,7 @@ void LightsPages::apply(const LightsConfig &config) const
         setOutput(config.outputs.at(tile), tile);
     for (int k = 0; k < config.setPoints.size() && k < m_currents.size(); ++k) {
         if (m_currents.at(k))
-            m_currents.at(k)->setValue(config.setPoints.at(k));
+            m_currents.at(k)->setValue(config.setPoints.at(k) / 100.0);
     }
     createStages(config.stages.size());
     for (int s = 0; s < config.stages.size(); ++s)
@@ -121,12 +122,12 @@ QVector<DirectionEntry> LightsPages::directions() const
     return LightsOutputs::directions(outputs());
 }
 
-QVector<double> LightsPages::setPoints(int count) const
+QVector<int> LightsPages::setPoints(int count) const
 {
-    QVector<double> values;
+    QVector<int> values;
     for (int k = 0; k < count; ++k) {
         const CurrentWidget *w = m_currents.value(k);
-        values.append(w ? w->value() : 0.0);
+        values.append(w ? LightsCodec::ampsToHundredths(w->value()) : 0);
     }
     return values;
 }

@@ -36,8 +36,9 @@ public:
     void setOutput(const PowerOutInfo &info, int tile) const;
     // Vehicle directions by number, then sections, then pedestrian directions.
     QVector<DirectionEntry> directions() const;
-    // The first `count` set-points in amperes (0 for a missing editor).
-    QVector<double> setPoints(int count) const;
+    // The first `count` set-points in hundredths, the editors' amperes to the
+    // nearest hundredth (0 for a missing editor).
+    QVector<int> setPoints(int count) const;
 
     int stageCount() const;
     // The stage editor of list row `stage`; null when there is none.

@@ -1,9 +1,7 @@
 #include "lightsregistermap.h"
 
-#include "lightscodec.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
-#include "setpointrule.h"
 
 #include <iterator>
 
@@ -299,7 +297,7 @@ QVector<quint16> encodeSetPoints(const WriteSource &source, int)
 {
     QVector<quint16> regs;
     for (int k = 0; k < setPointCount; ++k)
-        regs.append(LightsCodec::ampsToHundredths(source.config.setPoints.value(k)));
+        regs.append(static_cast<quint16>(source.config.setPoints.value(k)));
     return regs;
 }
 
@@ -307,8 +305,8 @@ QVector<quint16> encodeSetPoints(const WriteSource &source, int)
 void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k) {
-        if (setPointRule.check(regs.at(k), LightsRules::outputWhere(k + 1), problems))
-            config->setPoints[k] = regs.at(k) / 100.0;
+        if (LightsRules::setPoint.check(regs.at(k), LightsRules::outputWhere(k + 1), problems))
+            config->setPoints[k] = regs.at(k);
     }
 }
 

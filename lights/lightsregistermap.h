@@ -92,7 +92,7 @@ struct RegisterBlock
     // Takes the registers of block `index` into the configuration, which
     // already holds the blocks read before it. Outputs come before the phase
     // and blinking blocks, the phases before the programs. A value its field's
-    // rule refuses (LightsRules, setPointRule) keeps what the configuration
+    // rule refuses (LightsRules) keeps what the configuration
     // held, and the rule's reason goes to `problems`, as a document's would.
     void (*decode)(const QVector<quint16> &regs, int index, LightsConfig *config, QStringList *problems);
     // What a read leaves for a block the firmware lacks; when null, what the

@@ -1,5 +1,7 @@
 #include "lightsrules.h"
 
+#include "setpointrule.h"
+
 #include <QCoreApplication>
 
 namespace LightsRules {
@@ -104,5 +106,9 @@ QString numberWhere(int number)
 {
     return QString::number(number);
 }
+
+// The editor's rule is constant-initialised, so it is whole before this copy.
+const FieldRule setPoint { "value", setPointRule.label, setPointRule.min, setPointRule.max, "0.3",
+    FieldRule::Hundredths };
 
 } // namespace LightsRules

@@ -5,9 +5,10 @@
 #include <QString>
 
 // Every rule of the lights kind's fields, which its document reader, its
-// device read, its writers and its editors share; the set-point's is
-// setPointRule. The labels are those the pages show, on the field, over its
-// column or as its tooltip; the ranges are those of the fields' editors.
+// device read, its writers and its editors share; the set-point's range is
+// its editor's (setPointRule). The labels are those the pages show, on the
+// field, over its column or as its tooltip; the ranges are those of the
+// fields' editors.
 namespace LightsRules {
 
 // ---- stages ("Программы") ----
@@ -98,5 +99,13 @@ QString scheduleWhere(int type);
 bool isSpecialRow(int type);
 QString setPointWhere(int setPoint);
 QString numberWhere(int number);
+
+// ---- set-points ("Направления") ----
+
+// A lamp-current set-point in hundredths, in the range of its editor
+// (setPointRule, which the main controller's pages share too). The document
+// writes it in amperes ("0.3"); a missing one reads as a new set-point's
+// 0.30 A, and a refused one keeps what the field held.
+extern const FieldRule setPoint;
 
 } // namespace LightsRules

@@ -295,20 +295,7 @@ void Synchronization::updateTime()
 
 void Synchronization::on_pushButton_Refresh_clicked()
 {
-    Velkorn *window = mainWindow();
-    if (!window)
-        return;
-    QDate date;
-    QTime time;
-    qint16 zone = 0;
-    LoopGuard guard(this);
-    const bool read = window->readDateTime(date, time, zone, false);
-    if (!guard.alive() || !read)
-        return;
-    ui->timeEdit_Device->setTime(time);
-    ui->dateEdit_Device->setDate(date);
-    if (DeviceClock::zoneTaken(LightsRules::timeZone, zone, this))
-        ui->timezone->setValue(zone);
+    DeviceClock::refresh(this, ui->dateEdit_Device, ui->timeEdit_Device, ui->timezone, LightsRules::timeZone);
 }
 
 void Synchronization::on_pushButton_SetToDevice_clicked()

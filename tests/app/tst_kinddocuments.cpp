@@ -335,7 +335,7 @@ void TestKindDocuments::documentsOfTheKinds_lieWellWithinTheBounds()
             = QByteArray(32, '1');
         stage.programTimes = QVector<int>(LightsConfig::programCount, 99);
         config.stages = QVector<LightsConfig::Stage>(32, stage);
-        config.setPoints = QVector<double>(12, 1.5);
+        config.setPoints = QVector<int>(12, 150);
         text = LightsDocument::toXml(config);
     } else {
         Velkorn window;

@@ -14,8 +14,8 @@ LightsConfig sample()
 {
     LightsConfig c = LightsConfig::defaults();
     c.outputs[1] = { 2, 0, 3, true };
-    c.setPoints[0] = 1.5;
-    c.setPoints[1] = 0.25;
+    c.setPoints[0] = 150;
+    c.setPoints[1] = 25;
     LightsConfig::Stage second { LightsConfig::defaultStage(), QVector<int>(12, 17) };
     second.data.greenToggle[0] = '1';
     second.data.kvpp2 = true;
@@ -79,7 +79,7 @@ void TestLightsConfig::document_roundTripKeepsEveryPart()
     QCOMPARE(read.stages.at(1).programTimes, QVector<int>(12, 17));
     QCOMPARE(read.sync.counter, 70000u);
     QCOMPARE(read.sync.timeZone, -2);
-    QCOMPARE(read.setPoints.at(0), 1.5);
+    QCOMPARE(read.setPoints.at(0), 150);
 }
 
 void TestLightsConfig::document_frameIsByteForByte()

@@ -1,4 +1,5 @@
 #include "lightsdocument.h"
+#include "lightscodec.h"
 #include "lightsfixture.h"
 #include "lightsrules.h"
 #include "parseddocument.h"
@@ -1003,13 +1004,13 @@ void TestLightsDocument::setPoints_everyEditorValueAgreesWithTheDocument()
         const bool editorTakes = validator.validate(text, pos) == QValidator::Acceptable;
 
         LightsConfig written = LightsConfig::defaults();
-        written.setPoints[0] = editor.value();
+        written.setPoints[0] = LightsCodec::ampsToHundredths(editor.value());
         LightsConfig read = LightsConfig::defaults();
-        read.setPoints[0] = 1.25;
+        read.setPoints[0] = 125;
         const LightsDocument::ReadResult result
             = LightsDocument::read(parsedDocument(LightsDocument::toXml(written)), &read);
         QVERIFY2(result.problems.isEmpty() != !editorTakes, qPrintable(text));
-        QCOMPARE(read.setPoints.at(0), editorTakes ? hundredths / 100.0 : 1.25);
+        QCOMPARE(read.setPoints.at(0), editorTakes ? hundredths : 125);
         QCOMPARE(editorTakes, hundredths >= 2 && hundredths <= 200);
     }
 }

@@ -79,7 +79,7 @@ qint64 probeValue(const LightsConfig &config, const QString &field)
         { "stage1.tya", stage1.tya }, { "stage2.tpr", stage2.tpr }, { "stage3.tpr", config.stages.value(2).data.tpr },
         { "stage1.program4", config.stages.value(0).programTimes.value(3) },
         { "stage3.program1", config.stages.value(2).programTimes.value(0) }, { "counter", config.sync.counter },
-        { "setPoint1", qRound64(config.setPoints.value(0) * 100) } };
+        { "setPoint1", config.setPoints.value(0) } };
     return values.value(field, -1);
 }
 
@@ -176,6 +176,7 @@ private slots:
     void readOrder_readsEveryBlockOfTheTable();
     void read_followsTheReadOrder_data();
     void read_followsTheReadOrder();
+    void read_firmware711_sendsTheseRequests_data();
     void read_firmware711_sendsTheseRequests();
     void firmwareGates_data();
     void firmwareGates();
@@ -368,7 +369,7 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     config.additionalKeys = true;
     config.delayPP = 6;
     config.callMode = 1;
-    config.setPoints = { 0.25, 1.5, 2, 0.02, 0.3, 0.45, 1.99, 1 };
+    config.setPoints = { 25, 150, 200, 2, 30, 45, 199, 100 };
     config.schedule[0] = { QTime(6, 30), QTime(22, 0), 0x1F, QString(), 2 };
     config.schedule[3] = { QTime(1, 0), QTime(2, 15), 0x60, QString(), 8 };
     config.schedule[9] = { QTime(7, 45), QTime(9, 5), 0x7F, QString(), 0 };
@@ -460,7 +461,7 @@ void TestLightsRegisterMap::blockTable_blocksTheFirmwareLacks()
     LightsConfig config = LightsConfig::defaults();
     config.delayPP = 5;
     config.callMode = 1;
-    config.setPoints[0] = 1.25;
+    config.setPoints[0] = 125;
     config.schedule[2] = { QTime(1, 0), QTime(2, 0), 0x7F, QStringLiteral("ЖМ3"), 4 };
     config.schedule[5].days = 0x03;
     config.sync.factor = 9;
@@ -585,7 +586,7 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses()
     times[3] = 77;
     config.stages = { { first, times }, { second, LightsConfig::defaultProgramTimes() } };
     config.sync.counter = 70000;
-    config.setPoints[0] = 1.25;
+    config.setPoints[0] = 125;
 
     QStringList problems;
     Map::registerBlock(static_cast<Map::BlockKind>(kind)).decode(regs, index, &config, &problems);
@@ -709,14 +710,46 @@ void TestLightsRegisterMap::read_followsTheReadOrder()
     QCOMPARE(read.size(), expected.size());
 }
 
-// The read of a controller with firmware 7.11 and three stages, request by
-// request: the order the controller's firmware is read in, written out.
+// The read of a controller with firmware 7.11, request by request: the order
+// the controller's firmware is read in, written out. A controller with fewer
+// than two stages gets the first stage's times read once more, right after
+// the stage blocks; with three stages that read never happens, so only a read
+// of such a controller can show where it is sent.
+void TestLightsRegisterMap::read_firmware711_sendsTheseRequests_data()
+{
+    // The stages the sample keeps before it is written (it has three).
+    QTest::addColumn<int>("keptStages");
+    QTest::addColumn<bool>("emptyFirstBlock");
+    QTest::addColumn<int>("stagesRead");
+    // The stage part of the read, one request per entry, separated by '|'.
+    QTest::addColumn<QString>("stageReads");
+    QTest::newRow("three stages: blocks 1 to 3 and the first empty one")
+        << 3 << false << 3 << "fc3 2574+14|fc3 2588+14|fc3 2602+14|fc3 2616+14";
+    QTest::newRow("one stage") << 1 << false << 1 << "fc3 2574+14|fc3 2588+14|fc3 2574+3";
+    QTest::newRow("no stage: the page keeps its stage") << 1 << true << 1 << "fc3 2574+14|fc3 2574+3";
+}
+
 void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
 {
+    QFETCH(int, keptStages);
+    QFETCH(bool, emptyFirstBlock);
+    QFETCH(int, stagesRead);
+    QFETCH(QString, stageReads);
+
     LightsWindow w(7, 11);
     QVERIFY(w.connected);
-    const QStringList read = readBackSample(w);
+    lightstest::fillSample(w);
+    if (keptStages < 3)
+        w.project->createStages(keptStages);
+    w.project->writeToDevice();
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    if (emptyFirstBlock)
+        w.rig().device.setHoldings(2574, QVector<quint16>(14, 0));
+    w.rig().device.clearLog();
+
+    w.project->readFromDevice();
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    QCOMPARE(w.project->stageCount(), stagesRead);
     // One request per entry, separated by '|'.
     const QStringList expected = QStringLiteral(
         // Outputs 1 to 32.
@@ -724,8 +757,9 @@ void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
         "fc3 1042+2|fc3 1044+2|fc3 1046+2|fc3 1048+2|fc3 1050+2|fc3 1052+2|fc3 1054+2|fc3 1056+2|fc3 1058+2|"
         "fc3 1060+2|fc3 1062+2|fc3 1064+2|fc3 1066+2|fc3 1068+2|fc3 1070+2|fc3 1072+2|fc3 1074+2|fc3 1076+2|"
         "fc3 1078+2|fc3 1080+2|fc3 1082+2|fc3 1084+2|fc3 1086+2|"
-        // Stage blocks 1 to 3 and the first empty one.
-        "fc3 2574+14|fc3 2588+14|fc3 2602+14|fc3 2616+14|"
+        // Stage blocks up to the first empty one, then, with fewer than two
+        // stages, the first stage's times again.
+        "%1|"
         // Blinking-green times; call delay and mode.
         "fc3 1280+32|fc3 27+2|"
         // Programs 1 to 12.
@@ -737,8 +771,9 @@ void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
         // Sync parameters, sync mode, time modes, time sync, description, GPS,
         // forced program, current set-points.
         "fc3 29+5|fc3 2048+7|fc3 2055+5|fc3 7+1|fc3 1792+64|fc3 2304+16|fc3 8+1|fc3 1088+8")
+                                     .arg(stageReads)
                                      .split(QLatin1Char('|'));
-    QCOMPARE(read, expected);
+    QCOMPARE(w.requests(), expected);
 }
 
 void TestLightsRegisterMap::firmwareGates_data()

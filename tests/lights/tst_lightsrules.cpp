@@ -10,7 +10,6 @@
 #include "parseddocument.h"
 #include "powerout.h"
 #include "programm.h"
-#include "setpointrule.h"
 #include "stagewidget.h"
 #include "direction.h"
 #include "synchronization.h"
@@ -282,7 +281,7 @@ void TestLightsRules::everyRule_data()
             block(Map::BlockKind::Outputs, bit1, 1, 0) },
         { "32 keys", &additionalKeys, "32 ключа", 0, 1, "direction", "", "project", QString(),
             block(Map::BlockKind::Programs, 4, 0) },
-        { "set-point", &setPointRule, "Уставка тока КК", 2, 200, "direction", "", "currentOut", out1,
+        { "set-point", &setPoint, "Уставка тока КК", 2, 200, "direction", "", "currentOut", out1,
             block(Map::BlockKind::SetPoints, 0, 0) },
         { "schedule pos", &schedulePos, "№", 1, 16, "schedule", "", "row:1", QString(), none },
         { "schedule start", &scheduleStart, "Начало события", 0, 1439, "schedule", "", "row:1", row1, none },
@@ -444,7 +443,7 @@ void TestLightsRules::setPoint_roundedIsNamed()
 
     LightsWindow w(7, 11, false);
     w.project->currentWidgets.at(0)->setValue(1.25);
-    QVERIFY(w.project->loadXml(documentWith(QStringLiteral("currentOut"), setPointRule, text)));
+    QVERIFY(w.project->loadXml(documentWith(QStringLiteral("currentOut"), LightsRules::setPoint, text)));
     QCOMPARE(w.project->currentWidgets.at(0)->value(), held);
     if (problem.isEmpty()) {
         QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
@@ -464,7 +463,7 @@ void TestLightsRules::comments_takeNoPlaceInAnySection()
     sample.stages[1].data.tpr = 5;
     sample.stages[1].programTimes[2] = 44;
     sample.outputs[1].direction = 7;
-    sample.setPoints[1] = 1.5;
+    sample.setPoints[1] = 150;
     sample.schedule[1].days = 9;
     const QString plain = LightsDocument::toXml(sample);
     QString commented = plain;
