@@ -284,7 +284,18 @@ void DocumentRoads::openFile(const QString &path)
     m_window.showWorkspace();
     if (!opened.same(m_window.project))
         return;
-    project->applyDocument(*value);
+    if (!project->applyDocument(*value)) {
+        // A reader whose value the kind's project does not take is a fault of
+        // the build: the document is refused and the new project stays as
+        // "Новый" gives it, under no name.
+        qCWarning(lcApp) << "The project of kind" << kind << "refused the value its reader gave";
+        m_recentFiles.update(path, true);
+        m_window.fileName.clear();
+        m_window.enableEEPROM(connection.isConnected(false));
+        emit m_window.appearanceChanged();
+        m_window.warn(tr("Ошибка"), tr("Файл %1 содержит проект неизвестного типа.").arg(path));
+        return;
+    }
     ProjectKinds::runHook(kind, &ProjectKind::afterLoad, &m_window);
     if (!opened.same(m_window.project))
         return;

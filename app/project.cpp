@@ -3,7 +3,6 @@
 #include "connection.h"
 #include "deviceaccess.h"
 #include "documentnumbers.h"
-#include "documentoutline.h"
 #include "messagesink.h"
 #include "velkorn.h"
 
@@ -18,18 +17,6 @@ Project::Project(QObject *parent)
 }
 
 Project::~Project() = default;
-
-bool Project::loadXml(const QString &text)
-{
-    QDomDocument document;
-    if (!DocumentOutline::parse(text, &document))
-        return false;
-    const std::unique_ptr<DocumentValue> value = readDocument(document);
-    applyDocument(*value);
-    takeOpenedState(!value->problems.isEmpty());
-    warnDocumentProblems(mainWindow, *value);
-    return true;
-}
 
 void Project::warnDocumentProblems(QWidget *parent, const DocumentValue &value)
 {

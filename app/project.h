@@ -26,17 +26,9 @@ public:
     virtual QString title() = 0;
     virtual void setDefaults() = 0;
     virtual QString toXml() = 0;
-    // Reads a parsed document of the kind into the kind's plain value, with
-    // the reasons of what it did not take; nothing of the project is touched
-    // (the kind's registration reads with the same function).
-    virtual std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const = 0;
-    // Makes the project hold a value its kind's readDocument gave.
-    virtual void applyDocument(const DocumentValue &value) = 0;
-    // Parses the text as the open road does, reads and applies it, takes the
-    // saved state (modified when values were not taken) and warns of what
-    // was not taken as the road does; false, with the project as it was,
-    // when it does not parse.
-    bool loadXml(const QString &text);
+    // Makes the project hold a value its kind's registered readDocument gave;
+    // false, with the project as it was, for a value of any other kind.
+    virtual bool applyDocument(const DocumentValue &value) = 0;
     // The warning of a document that was not read whole: "Ошибка" with the
     // kind's text, every reason behind the details; nothing for a whole one.
     static void warnDocumentProblems(QWidget *parent, const DocumentValue &value);

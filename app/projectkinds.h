@@ -30,8 +30,10 @@ struct ProjectKind
     bool warnsOldDocuments = false;
     // Creates the project with the window as parent.
     std::function<Project *(Velkorn *)> create;
-    // Reads a parsed document of the kind into the kind's plain value, before
-    // the open project is put away (the project's readDocument does the same).
+    // Reads a parsed document of the kind into the kind's plain value, over a
+    // new project's values, before the open project is put away; the reasons
+    // of what it did not take go with the value. The kind's project applies
+    // the value (Project::applyDocument).
     std::function<std::unique_ptr<DocumentValue>(const QDomDocument &)> readDocument;
     // Builds the kind's pages and buttons (Velkorn::addPage and friends), keeps
     // the window's page pointers, shows the first page and applies the

@@ -50,14 +50,13 @@ QString ProjectBeeper::toXml()
     return BeeperDocument::write(pages().gather());
 }
 
-std::unique_ptr<DocumentValue> ProjectBeeper::readDocument(const QDomDocument &document) const
+bool ProjectBeeper::applyDocument(const DocumentValue &value)
 {
-    return BeeperDocumentValue::read(document, pages().gather());
-}
-
-void ProjectBeeper::applyDocument(const DocumentValue &value)
-{
-    pages().apply(static_cast<const BeeperDocumentValue &>(value).settings);
+    const auto *beeper = dynamic_cast<const BeeperDocumentValue *>(&value);
+    if (!beeper)
+        return false;
+    pages().apply(beeper->settings);
+    return true;
 }
 
 int ProjectBeeper::fileVersion()

@@ -60,17 +60,15 @@ QString ProjectLights::toXml()
     return LightsDocument::toXml(pages().gather());
 }
 
-std::unique_ptr<DocumentValue> ProjectLights::readDocument(const QDomDocument &document) const
+bool ProjectLights::applyDocument(const DocumentValue &value)
 {
-    return LightsDocumentValue::read(document, pages().gather());
-}
-
-void ProjectLights::applyDocument(const DocumentValue &value)
-{
-    const auto &lights = static_cast<const LightsDocumentValue &>(value);
-    version = lights.version;
-    build = lights.build;
-    pages().apply(lights.config);
+    const auto *lights = dynamic_cast<const LightsDocumentValue *>(&value);
+    if (!lights)
+        return false;
+    version = lights->version;
+    build = lights->build;
+    pages().apply(lights->config);
+    return true;
 }
 
 // ---- device ----

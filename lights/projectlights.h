@@ -44,8 +44,7 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
-    void applyDocument(const DocumentValue &value) override;
+    bool applyDocument(const DocumentValue &value) override;
     int fileVersion() override { return version; }
     int fileBuild() override { return build; }
     void readFromDevice() override;

@@ -2,10 +2,10 @@
 
 #include "debugpage.h"
 #include "devicekinds.h"
-#include "documentvalue.h"
 #include "documenttypes.h"
 #include "equipment.h"
 #include "general.h"
+#include "ostreldocumentvalue.h"
 #include "globals.h"
 #include "programmpage.h"
 #include "projectkinds.h"
@@ -30,15 +30,6 @@ void buildPages(Velkorn *window)
     generalButton->setChecked(true);
 }
 
-// A document is read over the values of a new project of the kind, before
-// the open project is put away.
-template <class P> std::unique_ptr<DocumentValue> readAsNewProject(const QDomDocument &document)
-{
-    P fresh(nullptr);
-    fresh.setDefaults();
-    return fresh.readDocument(document);
-}
-
 ProjectKind mainKind(int kind)
 {
     ProjectKind k;
@@ -46,6 +37,7 @@ ProjectKind mainKind(int kind)
     k.documentTypes = DocumentTypes::of(kind);
     k.newEntryOrder = kind;
     k.warnsOldDocuments = true;
+    k.readDocument = [kind](const QDomDocument &document) { return OstrelDocumentValue::read(document, kind); };
     k.buildPages = buildPages;
     // The data lives in the project: the visible page stores its edits before
     // the project is used and shows the project again after it changed.
@@ -63,12 +55,10 @@ void registerMainKinds()
     ProjectKind ostrel = mainKind(KindOstrel);
     ostrel.newEntry = ostrelTitle;
     ostrel.create = [](Velkorn *window) -> Project * { return new ProjectOstrel(window); };
-    ostrel.readDocument = readAsNewProject<ProjectOstrel>;
     ProjectKinds::add(ostrel);
 
     ProjectKind ostrel2 = mainKind(KindOstrel2);
     ostrel2.newEntry = ostrel2Title;
     ostrel2.create = [](Velkorn *window) -> Project * { return new ProjectOstrel2(window); };
-    ostrel2.readDocument = readAsNewProject<ProjectOstrel2>;
     ProjectKinds::add(ostrel2);
 }

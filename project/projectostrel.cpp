@@ -11,6 +11,7 @@
 #include "globals.h"
 #include "loopguard.h"
 #include "messagesink.h"
+#include "ostreldefaults.h"
 #include "ostrelconfigtransfer.h"
 #include "ostreldocument.h"
 #include "ostreldocumentvalue.h"
@@ -90,7 +91,7 @@ void ProjectOstrel::setDefaults()
 
 void ProjectOstrel::defaultsInto(OstrelConfig &config) const
 {
-    config.applyDefaults();
+    OstrelDefaults::apply(config, KindOstrel);
 }
 
 QString ProjectOstrel::toXml()
@@ -99,23 +100,19 @@ QString ProjectOstrel::toXml()
         [this](QXmlStreamWriter &root) { writeExtraAttributes(root); });
 }
 
-std::unique_ptr<DocumentValue> ProjectOstrel::readDocument(const QDomDocument &document) const
+bool ProjectOstrel::applyDocument(const DocumentValue &value)
 {
-    std::unique_ptr<DocumentValue> value = OstrelDocumentValue::read(document, *this);
-    readExtraAttributes(document.documentElement(), static_cast<OstrelDocumentValue &>(*value));
-    return value;
-}
-
-void ProjectOstrel::applyDocument(const DocumentValue &value)
-{
-    const auto &ostrel = static_cast<const OstrelDocumentValue &>(value);
-    static_cast<OstrelConfig &>(*this) = ostrel.config;
-    applyExtraAttributes(ostrel);
+    // A value read for the other main controller kind would change the number
+    // of outputs under the pages: only one of this kind is taken.
+    const auto *ostrel = dynamic_cast<const OstrelDocumentValue *>(&value);
+    if (!ostrel || ostrel->kind != kind())
+        return false;
+    static_cast<OstrelConfig &>(*this) = ostrel->config;
+    applyExtraAttributes(*ostrel);
+    return true;
 }
 
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
-
-void ProjectOstrel::readExtraAttributes(const QDomElement &, OstrelDocumentValue &) const { }
 
 void ProjectOstrel::applyExtraAttributes(const OstrelDocumentValue &) { }
 

@@ -36,8 +36,7 @@ public:
     QString title() override;
     void setDefaults() override;
     QString toXml() override;
-    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
-    void applyDocument(const DocumentValue &value) override;
+    bool applyDocument(const DocumentValue &value) override;
     int fileVersion() override;
     int fileBuild() override;
     quint64 deviceSerialNumber() override;
@@ -52,9 +51,8 @@ public:
     virtual QString typeName();
     virtual QString warningText(int code, quint16 param1, quint16 param2, quint16 param3);
     virtual void writeExtraAttributes(QXmlStreamWriter &root);
-    // The attributes a kind adds to the document's root: read from `root` into
-    // the value (their reasons with its problems), then applied with it.
-    virtual void readExtraAttributes(const QDomElement &root, OstrelDocumentValue &value) const;
+    // Takes the attributes a kind adds to the document's root from the value
+    // its document was read into.
     virtual void applyExtraAttributes(const OstrelDocumentValue &value);
     virtual void readBoardList();
     virtual QString boardName(int type);

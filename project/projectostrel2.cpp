@@ -4,16 +4,15 @@
 #include "devicekinds.h"
 #include "documenttypes.h"
 #include "globals.h"
+#include "ostreldefaults.h"
 #include "ostreldocumentvalue.h"
 
-#include <QDomDocument>
 #include <QXmlStreamWriter>
 
 ProjectOstrel2::ProjectOstrel2(QObject *parent)
     : ProjectOstrel(parent)
 {
-    powerOuts.resize(OutputCount32);
-    mbAddress = 247;
+    static_cast<OstrelConfig &>(*this) = OstrelDefaults::unedited(KindOstrel2);
 }
 
 ProjectOstrel2::~ProjectOstrel2() = default;
@@ -35,25 +34,12 @@ QString ProjectOstrel2::typeName()
 
 void ProjectOstrel2::defaultsInto(OstrelConfig &config) const
 {
-    ProjectOstrel::defaultsInto(config);
-    QVector<PowerOutEntry> &outs = config.powerOuts;
-    for (int i = 0; i < outs.size(); ++i) {
-        // Outputs 1-8 red, 9-16 yellow, 17-28 green, 29-32 red.
-        const int output = i + 1;
-        outs[i].colorID = output <= 8 ? 1 : output <= 16 ? 2 : output <= 28 ? 3 : 1;
-        if (output >= 29)
-            outs[i].current = 30;
-    }
+    OstrelDefaults::apply(config, KindOstrel2);
 }
 
 void ProjectOstrel2::writeExtraAttributes(QXmlStreamWriter &root)
 {
     root.writeAttribute(OstrelRules::use32.attributeName(), QString::number(m_use32 ? 1 : 0));
-}
-
-void ProjectOstrel2::readExtraAttributes(const QDomElement &root, OstrelDocumentValue &value) const
-{
-    value.use32 = OstrelRules::use32.valueOf(root, QString(), &value.problems, m_use32 ? 1 : 0) == 1;
 }
 
 void ProjectOstrel2::applyExtraAttributes(const OstrelDocumentValue &value)

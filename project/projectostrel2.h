@@ -18,7 +18,6 @@ public:
     QString typeName() override;
     QString warningText(int code, quint16 param1, quint16 param2, quint16 param3) override;
     void writeExtraAttributes(QXmlStreamWriter &root) override;
-    void readExtraAttributes(const QDomElement &root, OstrelDocumentValue &value) const override;
     void applyExtraAttributes(const OstrelDocumentValue &value) override;
     void readBoardList() override;
     QString boardName(int type) override;

@@ -83,19 +83,17 @@ std::unique_ptr<DocumentValue> RecordingProject::readValue(int kind, const QDomD
     return value;
 }
 
-std::unique_ptr<DocumentValue> RecordingProject::readDocument(const QDomDocument &document) const
-{
-    return readValue(m_kind, document);
-}
-
-void RecordingProject::applyDocument(const DocumentValue &value)
+bool RecordingProject::applyDocument(const DocumentValue &value)
 {
     log(QStringLiteral("applyDocument"));
-    const auto &recorded = static_cast<const RecordingValue &>(value);
-    m_loadedText = recorded.text;
-    m_fileVersion = recorded.version;
-    m_fileBuild = recorded.build;
-    m_data = recorded.data;
+    const auto *recorded = dynamic_cast<const RecordingValue *>(&value);
+    if (!recorded)
+        return false;
+    m_loadedText = recorded->text;
+    m_fileVersion = recorded->version;
+    m_fileBuild = recorded->build;
+    m_data = recorded->data;
+    return true;
 }
 
 void RecordingProject::takeSavedState(const QString &written)

@@ -28,8 +28,7 @@ public:
     // The document's data, read before any project exists: logs
     // "<kind>:readDocument".
     static std::unique_ptr<DocumentValue> readValue(int kind, const QDomDocument &document);
-    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &document) const override;
-    void applyDocument(const DocumentValue &value) override;
+    bool applyDocument(const DocumentValue &value) override;
     void takeSavedState(const QString &written) override;
     bool isModified() override;
     int fileVersion() override { return m_fileVersion; }

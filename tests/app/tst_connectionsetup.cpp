@@ -45,11 +45,7 @@ public:
     QString title() override { return QStringLiteral("Проект %1").arg(m_kind); }
     void setDefaults() override { }
     QString toXml() override { return QString(); }
-    std::unique_ptr<DocumentValue> readDocument(const QDomDocument &) const override
-    {
-        return std::make_unique<DocumentValue>();
-    }
-    void applyDocument(const DocumentValue &) override { }
+    bool applyDocument(const DocumentValue &) override { return true; }
     void takeSavedState(const QString &) override { }
     bool isModified() override { return false; }
     int fileVersion() override { return 4; }

@@ -7,6 +7,7 @@
 #include "beeperkind.h"
 #include "boxanswerer.h"
 #include "documentoutline.h"
+#include "documentvalue.h"
 #include "globals.h"
 #include "lightsdocument.h"
 #include "lightskind.h"
@@ -166,6 +167,8 @@ private slots:
     void damagedText_isRefusedInOneRussianClause();
     void encodings_areReadAsTheBytesSay_data();
     void encodings_areReadAsTheBytesSay();
+    void valueOfAnotherKind_isRefusedAndTheProjectStays_data();
+    void valueOfAnotherKind_isRefusedAndTheProjectStays();
 
 private:
     QTranslator *m_translator = nullptr;
@@ -528,6 +531,41 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay()
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.lines().join(QLatin1Char('\n'))));
         QVERIFY(!window.project->isModified());
     }
+}
+
+void TestKindDocuments::valueOfAnotherKind_isRefusedAndTheProjectStays_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("valueKind"); // whose reader gave the value; 0: a value of no kind
+    for (int kind : { 1, 2, 4, 5 }) {
+        for (int valueKind : { 0, 1, 2, 4, 5 })
+            QTest::addRow("project of kind %d, value of kind %d", kind, valueKind) << kind << valueKind;
+    }
+}
+
+// A project takes only what its own kind's reader gave: a value of another
+// kind (the other main controller kind holds another number of outputs) is
+// refused and leaves the project as it was.
+void TestKindDocuments::valueOfAnotherKind_isRefusedAndTheProjectStays()
+{
+    QFETCH(int, kind);
+    QFETCH(int, valueKind);
+    std::unique_ptr<DocumentValue> value = std::make_unique<DocumentValue>();
+    if (valueKind) {
+        // The kind's reader, given what a new project of the kind saves.
+        Velkorn other;
+        QVERIFY(other.newProject(valueKind));
+        QDomDocument document;
+        QVERIFY(DocumentOutline::parse(other.project->toXml(), &document));
+        value = ProjectKinds::find(valueKind)->readDocument(document);
+    }
+    Velkorn window;
+    QVERIFY(window.newProject(kind));
+    window.project->markSaved();
+    const QString before = window.project->toXml();
+    QCOMPARE(window.project->applyDocument(*value), valueKind == kind);
+    if (valueKind != kind)
+        QCOMPARE(window.project->toXml(), before);
 }
 
 QTEST_MAIN(TestKindDocuments)

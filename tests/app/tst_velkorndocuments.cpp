@@ -130,6 +130,7 @@ private slots:
     void openRecent_asksTheSaveQuestion();
     void open_refusesWhatNoKindCanTake_data();
     void open_refusesWhatNoKindCanTake();
+    void open_valueTheProjectRefuses_leavesANewProjectUnderNoName();
     void open_refusesHostileDocuments_data();
     void open_refusesHostileDocuments();
     void open_nestingUpToTheLimitOpens();
@@ -599,6 +600,34 @@ void TestVelkornDocuments::open_refusesWhatNoKindCanTake()
     QCOMPARE(recording(window)->m_data, QStringLiteral("kept"));
     QVERIFY(testLog().isEmpty());
     QCOMPARE(window.currentFileName(), good);
+    QCOMPARE(recentFiles(), QStringList { good });
+}
+
+// A kind whose reader gives a value its project does not take: the document
+// is refused, and the window holds the new project as "Новый" gives it.
+void TestVelkornDocuments::open_valueTheProjectRefuses_leavesANewProjectUnderNoName()
+{
+    const QString good = writeDocument(QStringLiteral("good.vlk"), 2, QStringLiteral("kept"));
+    const QString bad = writeDocument(QStringLiteral("bad.vlk"), 2, QStringLiteral("refused"));
+    Velkorn window;
+    window.openFile(good);
+    QPointer<Project> old = window.project;
+    ProjectKind mismatched = testKind(2);
+    mismatched.readDocument = [](const QDomDocument &) { return std::make_unique<DocumentValue>(); };
+    ProjectKinds::add(mismatched);
+    testLog().clear();
+
+    BoxAnswerer answerer;
+    window.openFile(bad);
+
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("Файл %1 содержит проект неизвестного типа.").arg(bad));
+    QVERIFY(window.project);
+    QVERIFY(old.isNull());
+    QCOMPARE(testLog(), (QStringList { QStringLiteral("2:setDefaults"), QStringLiteral("2:applyDocument") }));
+    QCOMPARE(recording(window)->m_data, QString());
+    QCOMPARE(window.currentFileName(), QString());
     QCOMPARE(recentFiles(), QStringList { good });
 }
 

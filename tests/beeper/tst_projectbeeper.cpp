@@ -68,6 +68,8 @@ QString rangeProblem(const QString &field, const QString &text, int min, int max
 
 // What the pages show before a document is loaded into them.
 const QString pageConfigBefore = QStringLiteral("35/20/2/-4");
+// What a new project's configuration page shows.
+const QString newProjectConfig = QStringLiteral("50/8/1/0");
 
 QVector<BeeperScheduleRecord> pageScheduleBefore()
 {
@@ -109,10 +111,10 @@ private slots:
     void open_configReaderDefaults();
     void open_scheduleRowsByPosition_data();
     void open_scheduleRowsByPosition();
-    void loadXml_thatDoesNotParse_changesNothing_data();
-    void loadXml_thatDoesNotParse_changesNothing();
-    void loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data();
-    void loadXml_valueOutOfRange_keepsThePagesValueAndWarns();
+    void open_thatDoesNotParse_changesNothing_data();
+    void open_thatDoesNotParse_changesNothing();
+    void open_valueOutOfRange_keepsANewProjectsValueAndWarns_data();
+    void open_valueOutOfRange_keepsANewProjectsValueAndWarns();
     void open_valueOutOfRange_staysModifiedUntilSaved();
     void open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSameText_data();
     void open_documentAtTheRangeBounds_opensSilentlyAndSavesTheSameText();
@@ -412,7 +414,7 @@ void TestProjectBeeper::open_scheduleRowsByPosition()
     boxes->clear();
 }
 
-void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing_data()
+void TestProjectBeeper::open_thatDoesNotParse_changesNothing_data()
 {
     const QString config = QStringLiteral("<config beepTime=\"30\" timezone=\"5\" ringtone=\"3\" mainVolume=\"90\"/>");
     const QString schedule = "<schedule>" + elements(12, 40) + "</schedule>";
@@ -426,7 +428,7 @@ void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing_data()
     QTest::newRow("a second root") << complete + QStringLiteral("<project/>");
 }
 
-void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing()
+void TestProjectBeeper::open_thatDoesNotParse_changesNothing()
 {
     QFETCH(QString, text);
     window->on_newBeeperProject();
@@ -435,11 +437,17 @@ void TestProjectBeeper::loadXml_thatDoesNotParse_changesNothing()
     rows[4] = record(5, true, QTime(7, 0), QTime(7, 30), 0x1F, 65);
     window->beeperSchedule->setSchedule(rows);
     const QString before = window->project->toXml();
-    QVERIFY(!window->project->loadXml(text));
+    Project *const shown = window->project;
+    QVERIFY(openDocument(text));
+    // Refused, with its warning, before the open project is put away.
+    QCOMPARE(window->project, shown);
+    QCOMPARE(boxes->seen().size(), 1);
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    boxes->clear();
     QCOMPARE(window->project->toXml(), before);
 }
 
-void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data()
+void TestProjectBeeper::open_valueOutOfRange_keepsANewProjectsValueAndWarns_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("config");
@@ -460,7 +468,7 @@ void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data(
     };
     const QString goodConfig = QStringLiteral("beepTime=\"15\" timezone=\"7\" ringtone=\"3\" mainVolume=\"65\"");
     const QStringList good { "65", "15", "3", "7" };
-    const QStringList before = pageConfigBefore.split('/');
+    const QStringList before = newProjectConfig.split('/');
     const QString schedule = "<schedule>" + elements(12) + "</schedule>";
     for (const auto &f : fields) {
         const QString field = QString::fromLatin1(f.field);
@@ -489,7 +497,7 @@ void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data(
     spoil(9, "week", "255");
     bad.replace(QStringLiteral("number=\"12\""), QStringLiteral("number=\"12.0\""));
     QVector<BeeperScheduleRecord> kept = elementRecords(12);
-    const QVector<BeeperScheduleRecord> shown = pageScheduleBefore();
+    const QVector<BeeperScheduleRecord> shown = initialSchedule();
     kept[2].volume = shown.at(2).volume;
     kept[4].start = shown.at(4).start;
     kept[4].end = shown.at(4).end;
@@ -503,17 +511,19 @@ void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns_data(
         "«Программа» строки расписания 12: неверное значение «12.0» (допустимо от -2147483648 до 2147483647; "
         "number)",
     };
-    QTest::newRow("schedule rows") << "<schedule>" + bad + "</schedule>" << pageConfigBefore << kept << rowProblems;
+    QTest::newRow("schedule rows") << "<schedule>" + bad + "</schedule>" << newProjectConfig << kept << rowProblems;
     QTest::newRow("more than five, in document order")
         << "<config beepTime=\"100\" timezone=\"-13\" ringtone=\"0\" mainVolume=\"101\"/><schedule>" + bad
             + "</schedule>"
-        << pageConfigBefore << kept
+        << newProjectConfig << kept
         << QStringList { rangeProblem("beepTime", "100", 0, 99), rangeProblem("timezone", "-13", -12, 12),
                rangeProblem("ringtone", "0", 1, 3), rangeProblem("mainVolume", "101", 0, 100), rowProblems.first(),
                "Других ошибок: 4" };
 }
 
-void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns()
+// The open road reads over a new project's values, not over what the pages
+// of the open project show.
+void TestProjectBeeper::open_valueOutOfRange_keepsANewProjectsValueAndWarns()
 {
     QFETCH(QString, body);
     QFETCH(QString, config);
@@ -528,7 +538,7 @@ void TestProjectBeeper::loadXml_valueOutOfRange_keepsThePagesValueAndWarns()
     window->beeperSchedule->setSchedule(pageScheduleBefore());
     window->project->markSaved();
 
-    QVERIFY(window->project->loadXml(document(body)));
+    QVERIFY(openDocument(document(body)));
 
     QCOMPARE(configLine(window.get()), config);
     QCOMPARE(window->beeperSchedule->schedule(), rows);

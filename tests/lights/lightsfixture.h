@@ -4,6 +4,7 @@
 #include "debuger.h"
 #include "deviceaccess.h"
 #include "direction.h"
+#include "documentopen.h"
 #include "lightskind.h"
 #include "powerout.h"
 #include "programm.h"

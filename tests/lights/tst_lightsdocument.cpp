@@ -376,7 +376,7 @@ void TestLightsDocument::roundTrip_reproducesEveryPageValue()
     const QString text = a.project->toXml();
 
     LightsWindow b(7, 11, false);
-    QVERIFY(b.project->loadXml(text));
+    QVERIFY(testsupport::openDocumentText(*b.project, text));
     QVERIFY(b.sink.messages().isEmpty());
     QCOMPARE(b.project->toXml(), text);
     QVERIFY(!b.project->isModified());
@@ -487,7 +487,7 @@ void TestLightsDocument::readers()
     QFETCH(QString, pages);
 
     LightsWindow w(7, 11, false);
-    QVERIFY(w.project->loadXml(text));
+    QVERIFY(testsupport::openDocumentText(*w.project, text));
     QCOMPARE(probe(w), pages);
     if (fails) {
         QCOMPARE(w.sink.messages().size(), 1);
@@ -502,11 +502,11 @@ void TestLightsDocument::readers()
 void TestLightsDocument::notXml_isRefusedAndChangesNothing()
 {
     LightsWindow w(7, 11, false);
-    QVERIFY(w.project->loadXml(Parts().text()));
+    QVERIFY(testsupport::openDocumentText(*w.project, Parts().text()));
     const QString shown = probe(w);
     const QString before = w.project->toXml();
-    QVERIFY(!w.project->loadXml(QStringLiteral("project without tags")));
-    QVERIFY(!w.project->loadXml(Parts().text().chopped(12)));
+    QVERIFY(!testsupport::openDocumentText(*w.project, QStringLiteral("project without tags")));
+    QVERIFY(!testsupport::openDocumentText(*w.project, Parts().text().chopped(12)));
     QCOMPARE(probe(w), shown);
     QCOMPARE(w.project->toXml(), before);
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
@@ -517,13 +517,13 @@ void TestLightsDocument::failedDocument_staysModifiedUntilSaved()
     LightsWindow w(7, 11, false);
     Parts broken;
     broken.sync = "<sync mode=\"\"/>";
-    w.project->loadXml(broken.text());
+    testsupport::openDocumentText(*w.project, broken.text());
     QVERIFY(w.project->isModified());
     // Saving writes what the pages show; from then on the text decides.
     w.project->markSaved();
     QVERIFY(!w.project->isModified());
     // A later whole document loads clean.
-    w.project->loadXml(Parts().text());
+    testsupport::openDocumentText(*w.project, Parts().text());
     QVERIFY(!w.project->isModified());
 }
 
@@ -841,7 +841,7 @@ void TestLightsDocument::hostileDocuments()
     QFETCH(QStringList, reasons);
 
     LightsWindow w(7, 11, false);
-    QVERIFY(w.project->loadXml(text));
+    QVERIFY(testsupport::openDocumentText(*w.project, text));
     QCOMPARE(hostileProbe(w), pages);
     if (reasons.isEmpty()) {
         QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
@@ -869,7 +869,7 @@ void TestLightsDocument::hostileDocuments()
     const QString saved = w.project->toXml();
     w.project->setDefaults();
     w.sink.clear();
-    QVERIFY(w.project->loadXml(saved));
+    QVERIFY(testsupport::openDocumentText(*w.project, saved));
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
     QCOMPARE(hostileProbe(w), pages);
 }
@@ -943,19 +943,19 @@ void TestLightsDocument::setPointHeading_isTheRulesLabelAndRange()
 void TestLightsDocument::setPoints_documentTakesWhatTheEditorTakes_data()
 {
     QTest::addColumn<QString>("value"); // <absent>: no attribute
-    // The page's set-point after the load; 1.25 is what it held.
+    // The page's set-point after the load; 1.25 is what it held, 0.3 a new project's.
     QTest::addColumn<double>("shown");
     QTest::addColumn<QString>("reason");
     const QString refused
         = QStringLiteral("«Уставка тока КК» выхода 1: неверное значение «%1» (допустимо от 0.02 до 2.00; value)");
-    QTest::newRow("0.00") << "0.00" << 1.25 << refused.arg("0.00");
-    QTest::newRow("0.01") << "0.01" << 1.25 << refused.arg("0.01");
+    QTest::newRow("0.00") << "0.00" << 0.3 << refused.arg("0.00");
+    QTest::newRow("0.01") << "0.01" << 0.3 << refused.arg("0.01");
     QTest::newRow("0.02, the editor's least") << "0.02" << 0.02 << QString();
     QTest::newRow("2.00, the editor's most") << "2.00" << 2.0 << QString();
-    QTest::newRow("2.01") << "2.01" << 1.25 << refused.arg("2.01");
+    QTest::newRow("2.01") << "2.01" << 0.3 << refused.arg("2.01");
     QTest::newRow("1.5") << "1.5" << 1.5 << QString();
-    QTest::newRow("-1") << "-1" << 1.25 << refused.arg("-1");
-    QTest::newRow("not a number") << "x" << 1.25 << refused.arg("x");
+    QTest::newRow("-1") << "-1" << 0.3 << refused.arg("-1");
+    QTest::newRow("not a number") << "x" << 0.3 << refused.arg("x");
     QTest::newRow("missing: a new set-point's") << "<absent>" << 0.3 << QString();
 }
 
@@ -973,7 +973,7 @@ void TestLightsDocument::setPoints_documentTakesWhatTheEditorTakes()
     p.currentOuts = value == QLatin1String("<absent>")
         ? QStringLiteral("<currentOuts><currentOut/></currentOuts>")
         : QStringLiteral("<currentOuts><currentOut value=\"%1\"/></currentOuts>").arg(value);
-    QVERIFY(w.project->loadXml(p.text()));
+    QVERIFY(testsupport::openDocumentText(*w.project, p.text()));
     QCOMPARE(w.project->currentWidgets.at(0)->value(), shown);
     if (reason.isEmpty()) {
         QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));

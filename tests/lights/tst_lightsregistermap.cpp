@@ -1080,7 +1080,7 @@ void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
     const QString saved = b.project->markSaved();
     QVERIFY(!b.project->isModified());
     LightsWindow c(7, 11, false);
-    QVERIFY(c.project->loadXml(saved));
+    QVERIFY(testsupport::openDocumentText(*c.project, saved));
     QVERIFY2(c.sink.messages().isEmpty(), qPrintable(c.sink.lines().join('\n')));
     QCOMPARE(c.project->toXml(), saved);
 }

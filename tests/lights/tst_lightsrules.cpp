@@ -378,7 +378,7 @@ void TestLightsRules::everyRule()
     if (rule != &LightsRules::schedulePos) {
         const QString text = withinText(*rule);
         w.sink.clear();
-        QVERIFY(w.project->loadXml(documentWith(path, *rule, text)));
+        QVERIFY(testsupport::openDocumentText(*w.project, documentWith(path, *rule, text)));
         QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
         qint64 written = 0;
         qint64 saved = -1;
@@ -427,7 +427,7 @@ void TestLightsRules::setPoint_roundedIsNamed_data()
     QTest::newRow("0.123") << "0.123" << 0.12 << rounded.arg("0.123", "0.12");
     QTest::newRow("0.015") << "0.015" << 0.02 << rounded.arg("0.015", "0.02");
     QTest::newRow("2.004") << "2.004" << 2.0 << rounded.arg("2.004", "2.00");
-    QTest::newRow("2.005") << "2.005" << 1.25
+    QTest::newRow("2.005") << "2.005" << 0.3
                            << "«Уставка тока КК» выхода 1: неверное значение «2.005» (допустимо от 0.02 до 2.00; "
                               "value)";
     QTest::newRow("0.120 is exact") << "0.120" << 0.12 << QString();
@@ -443,7 +443,8 @@ void TestLightsRules::setPoint_roundedIsNamed()
 
     LightsWindow w(7, 11, false);
     w.project->currentWidgets.at(0)->setValue(1.25);
-    QVERIFY(w.project->loadXml(documentWith(QStringLiteral("currentOut"), LightsRules::setPoint, text)));
+    QVERIFY(testsupport::openDocumentText(
+        *w.project, documentWith(QStringLiteral("currentOut"), LightsRules::setPoint, text)));
     QCOMPARE(w.project->currentWidgets.at(0)->value(), held);
     if (problem.isEmpty()) {
         QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
@@ -512,7 +513,8 @@ void TestLightsRules::strayText_isNamed()
 void TestLightsRules::factor_doesNotWrap()
 {
     LightsWindow w(7, 11, false);
-    QVERIFY(w.project->loadXml(documentWith(QStringLiteral("sync"), LightsRules::factor, QStringLiteral("70000"))));
+    QVERIFY(testsupport::openDocumentText(
+        *w.project, documentWith(QStringLiteral("sync"), LightsRules::factor, QStringLiteral("70000"))));
     quint16 factor = 0, divider = 0, filter = 0;
     uint counter = 0;
     w.project->syncParameters(factor, divider, filter, counter);

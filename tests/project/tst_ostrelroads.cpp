@@ -1,6 +1,7 @@
 #include "boxanswerer.h"
 #include "globals.h"
 #include "messagesink.h"
+#include "ostreldocumentvalue.h"
 #include "projectkinds.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
@@ -46,12 +47,7 @@ void registerKind(int kind)
     k.newEntryOrder = kind;
     k.warnsOldDocuments = true;
     k.create = [kind](Velkorn *w) -> Project * { return kind == 5 ? new ProjectOstrel2(w) : new ProjectOstrel(w); };
-    k.readDocument = [kind](const QDomDocument &document) {
-        // Over the values of a new project of the kind, as the registration reads.
-        std::unique_ptr<ProjectOstrel> fresh(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
-        fresh->setDefaults();
-        return fresh->readDocument(document);
-    };
+    k.readDocument = [kind](const QDomDocument &document) { return OstrelDocumentValue::read(document, kind); };
     k.buildPages = [](Velkorn *w) {
         auto *page = new CountingPage(w);
         w->addPage(page)->setChecked(true);

@@ -2,7 +2,9 @@
 #include "clock.h"
 #include "connectwidget.h"
 #include "documentnumbers.h"
+#include "documentopen.h"
 #include "globals.h"
+#include "ostreldocumentvalue.h"
 #include "projectostrel.h"
 #include "ostrelrules.h"
 #include "projectostrel.h"
@@ -26,6 +28,12 @@
 using namespace testsupport;
 
 namespace {
+
+// The main controller kind's reader, as its registration holds it.
+DocumentReader ostrelReader(int kind)
+{
+    return [kind](const QDomDocument &document) { return OstrelDocumentValue::read(document, kind); };
+}
 
 // The privilege code of these tests: not the default, so a literal in the
 // code would show; and a value that no configuration block of the tests holds.
@@ -572,7 +580,7 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     std::unique_ptr<ProjectOstrel> reopened(kind == 5 ? new ProjectOstrel2(m_window) : new ProjectOstrel(m_window));
     reopened->setDefaults();
     m_boxes->clear();
-    reopened->loadXml(p->toXml());
+    openDocumentText(*reopened, p->toXml(), ostrelReader(kind));
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(reopened->toXml(), p->toXml());
 }
@@ -709,7 +717,7 @@ void TestOstrelSession::unshownValues_areHeldSavedAndWrittenAsShown()
         QStringList days = week.attribute(QStringLiteral("value")).split(QLatin1Char('/'));
         days[9] = QStringLiteral("0");
         week.setAttribute(QStringLiteral("value"), days.join(QLatin1Char('/')));
-        QVERIFY(p->loadXml(dom.toString(1)));
+        QVERIFY(openDocumentText(*p, dom.toString(1), ostrelReader(p->kind())));
         QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::documentReadWarning(reasons) });
     }
     QCOMPARE(p->powerOuts.at(2).colorID, 1);

@@ -1,3 +1,5 @@
+#include "documentopen.h"
+#include "ostreldocumentvalue.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
 #include "recordingsink.h"
@@ -13,6 +15,14 @@ std::unique_ptr<ProjectOstrel> newProject(int kind)
     std::unique_ptr<ProjectOstrel> p(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
     p->setDefaults();
     return p;
+}
+
+// Opens the text into the project as the open road does, with its kind's reader.
+bool open(ProjectOstrel &p, const QString &text)
+{
+    const int kind = p.kind();
+    return testsupport::openDocumentText(
+        p, text, [kind](const QDomDocument &document) { return OstrelDocumentValue::read(document, kind); });
 }
 
 QString document(const QString &rootAttributes, const QString &body)
@@ -240,7 +250,7 @@ void TestProjectOstrel::boundedPhaseCount_staysWithinPhaseRecords()
     QFETCH(int, bounded);
     auto p = newProject(4);
     const QString attribute = size.isNull() ? QString() : QStringLiteral("size=\"%1\"").arg(size);
-    p->loadXml(document(QString(), QStringLiteral("<phases %1><phase direction=\"1\"/></phases>").arg(attribute)));
+    open(*p, document(QString(), QStringLiteral("<phases %1><phase direction=\"1\"/></phases>").arg(attribute)));
     QCOMPARE(p->phaseCount, loaded);
     QCOMPARE(p->boundedPhaseCount(), bounded);
     // Saving such a document must not read past the records either.
@@ -325,7 +335,7 @@ void TestProjectOstrel::document_roundTrip()
     QCOMPARE(root.hasAttribute(QStringLiteral("use32")), kind == 5);
 
     auto b = newProject(kind);
-    QVERIFY(b->loadXml(text));
+    QVERIFY(open(*b, text));
     QCOMPARE(b->toXml(), text);
     QCOMPARE(b->savedXml, text);
     QVERIFY(!b->isModified());
@@ -345,12 +355,13 @@ void TestProjectOstrel::document_missingAttributes_takeReaderDefaults()
     auto p = newProject(4);
     p->programDescription = QStringLiteral("x");
     p->toovLight = 100;
-    p->loadXml(document(QString(),
-        QStringLiteral("<powerOuts><powerOut/></powerOuts>"
-                       "<directions><direction/></directions>"
-                       "<phases><phase/></phases>"
-                       "<coordinationPlanes><PlanCoordination><Stage/></PlanCoordination>"
-                       "</coordinationPlanes>")));
+    open(*p,
+        document(QString(),
+            QStringLiteral("<powerOuts><powerOut/></powerOuts>"
+                           "<directions><direction/></directions>"
+                           "<phases><phase/></phases>"
+                           "<coordinationPlanes><PlanCoordination><Stage/></PlanCoordination>"
+                           "</coordinationPlanes>")));
     QCOMPARE(p->programDescription, QString());
     QCOMPARE(p->serialNumber, 0u);
     QCOMPARE(p->fileVersion(), 1);
@@ -379,7 +390,7 @@ void TestProjectOstrel::document_notXml_changesNothing()
     p->powerOuts[10].colorID = 4;
     const QString before = p->toXml();
     const QString saved = p->savedXml;
-    QVERIFY(!p->loadXml(QStringLiteral("this is not a document")));
+    QVERIFY(!open(*p, QStringLiteral("this is not a document")));
     QCOMPARE(p->toXml(), before);
     QCOMPARE(p->programDescription, QStringLiteral("x"));
     QCOMPARE(p->toovLight, 100);
@@ -411,7 +422,7 @@ void TestProjectOstrel::document_brokenXml_readsNothingOfIt()
         static_cast<ProjectOstrel2 *>(p.get())->setUse32(true);
     const QString before = p->toXml();
     const QString saved = p->savedXml;
-    QVERIFY(!p->loadXml(text));
+    QVERIFY(!open(*p, text));
     QCOMPARE(p->toXml(), before);
     QCOMPARE(p->toovLight, 100);
     QCOMPARE(p->savedXml, saved);
@@ -442,7 +453,7 @@ void TestProjectOstrel::document_joinedValues_fillAsManyCellsAsGiven()
     QFETCH(QString, value);
     QFETCH(QVector<int>, expected);
     auto p = newProject(4);
-    p->loadXml(document(QString(), QStringLiteral("<%1 value=\"%2\"/>").arg(element, value)));
+    open(*p, document(QString(), QStringLiteral("<%1 value=\"%2\"/>").arg(element, value)));
     const quint16 *cells = element == QLatin1String("weekPlanes") ? &p->weekPlans[0][0] : &p->yearPlan[0][0];
     const int total = element == QLatin1String("weekPlanes") ? 84 : 372;
     for (int i = 0; i < total; ++i)
@@ -453,14 +464,15 @@ void TestProjectOstrel::document_dayPlanesTakenByPosition()
 {
     auto p = newProject(4);
     p->dayPlans[0][2] = { 0x0100, 0x0200, 7 };
-    p->loadXml(document(QString(),
-        QStringLiteral("<dayPlanes>"
-                       "<DayPlane startTime=\"1\" finishTime=\"2\" number=\"3\"/>"
-                       "<DayPlane startTime=\"4\" finishTime=\"5\" number=\"6\"/>"
-                       "<!-- a comment is no row -->"
-                       "<?note nor is an instruction?>"
-                       "<Other startTime=\"10\" finishTime=\"11\" number=\"12\"/>"
-                       "</dayPlanes>")));
+    open(*p,
+        document(QString(),
+            QStringLiteral("<dayPlanes>"
+                           "<DayPlane startTime=\"1\" finishTime=\"2\" number=\"3\"/>"
+                           "<DayPlane startTime=\"4\" finishTime=\"5\" number=\"6\"/>"
+                           "<!-- a comment is no row -->"
+                           "<?note nor is an instruction?>"
+                           "<Other startTime=\"10\" finishTime=\"11\" number=\"12\"/>"
+                           "</dayPlanes>")));
     QCOMPARE(p->dayPlans[0][0].number, 3);
     QCOMPARE(p->dayPlans[0][1].startTime, quint16(4));
     QCOMPARE(p->dayPlans[0][2].startTime, quint16(10));
@@ -492,10 +504,11 @@ void TestProjectOstrel::document_extraRecords_areIgnored()
     QString plans;
     for (int i = 0; i < 30; ++i)
         plans += QStringLiteral("<PlanCoordination cicleTime=\"%1\"/>").arg(i + 1);
-    p->loadXml(document(QString(),
-        QStringLiteral("<powerOuts count=\"4\">%1</powerOuts><directions>%2</directions>"
-                       "<coordinationPlanes>%3</coordinationPlanes>")
-            .arg(outs, dirs, plans)));
+    open(*p,
+        document(QString(),
+            QStringLiteral("<powerOuts count=\"4\">%1</powerOuts><directions>%2</directions>"
+                           "<coordinationPlanes>%3</coordinationPlanes>")
+                .arg(outs, dirs, plans)));
     const int size = kind == 5 ? 32 : 48;
     QCOMPARE(p->powerOuts.size(), size);
     QCOMPARE(p->powerOuts.last().direction, (size - 1) % 32 + 1);
@@ -687,7 +700,7 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken()
         QCOMPARE(field.value(hostile), value);
         m_sink.clear();
 
-        QVERIFY(p->loadXml(hostile));
+        QVERIFY(open(*p, hostile));
         QCOMPARE(p->toXml(), clean);
         QCOMPARE(m_sink.messages().size(), 1);
         QCOMPARE(m_sink.messages().at(0).title, QStringLiteral("Ошибка"));
@@ -738,7 +751,7 @@ void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken()
     QFETCH(QString, value);
     auto p = newProject(4);
     const QString text = field.set(p->toXml(), value);
-    QVERIFY(p->loadXml(text));
+    QVERIFY(open(*p, text));
     QCOMPARE(m_sink.texts(), QStringList());
     QCOMPARE(field.value(p->toXml()), value);
     p->markSaved();
@@ -752,7 +765,7 @@ void TestProjectOstrel::document_manyBadValues_warnOnceWithTheFirstFive()
     for (int i = 0; i < 7; ++i)
         text = Field { QStringLiteral("powerOut"), i, QStringLiteral("colorID") }.set(text, QStringLiteral("9"));
     text = Field { QStringLiteral("project"), 0, QStringLiteral("timeRU") }.set(text, QStringLiteral("5"));
-    p->loadXml(text);
+    open(*p, text);
     QCOMPARE(m_sink.texts().size(), 1);
     const QString warning = m_sink.texts().at(0);
     QVERIFY(warning.contains(QStringLiteral("«Цвет» выхода 5: неверное значение «9» (допустимо от 1 до 5; colorID)")));
@@ -777,7 +790,7 @@ void TestProjectOstrel::document_countsAreBoundedToThePages_data()
     QTest::newRow("phases 0") << phases << size << QStringLiteral("0") << 1 << true;
     QTest::newRow("phases -3") << phases << size << QStringLiteral("-3") << 1 << true;
     QTest::newRow("phases 33") << phases << size << QStringLiteral("33") << 32 << true;
-    QTest::newRow("phases not a number") << phases << size << QStringLiteral("x") << 4 << true;
+    QTest::newRow("phases not a number") << phases << size << QStringLiteral("x") << 1 << true;
     QTest::newRow("phases missing") << phases << size << QString() << 1 << false;
     QTest::newRow("phases 32") << phases << size << QStringLiteral("32") << 32 << false;
     QTest::newRow("boards 7") << powerOuts << count << QStringLiteral("7") << 6 << true;
@@ -810,7 +823,7 @@ void TestProjectOstrel::document_countsAreBoundedToThePages()
         e.removeAttribute(attribute);
     else
         e.setAttribute(attribute, value);
-    p->loadXml(doc.toString(1));
+    open(*p, doc.toString(1));
     QCOMPARE(element == QLatin1String("phases") ? p->phaseCount : p->boardCount, count);
     QCOMPARE(m_sink.texts().size(), warns ? 1 : 0);
     QCOMPARE(p->isModified(), warns);
@@ -833,7 +846,7 @@ void TestProjectOstrel::document_use32_onlyOneCounts()
     ProjectOstrel2 p(nullptr);
     p.setDefaults();
     p.setUse32(!use32);
-    QVERIFY(p.loadXml(document(value, QString())));
+    QVERIFY(open(p, document(value, QString())));
     QCOMPARE(p.use32(), use32);
 }
 
@@ -913,7 +926,7 @@ void TestProjectOstrel::newProject_holdsNothingItsRulesRefuse()
     if (kind == 4)
         QCOMPARE(config.boardCount, p->boardCount);
     auto q = newProject(kind);
-    QVERIFY(q->loadXml(p->toXml()));
+    QVERIFY(open(*q, p->toXml()));
     QCOMPARE(m_sink.texts(), QStringList());
     QVERIFY(!q->isModified());
 }

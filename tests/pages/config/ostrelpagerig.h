@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documentopen.h"
+#include "ostreldocumentvalue.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
 #include "recordingsink.h"
@@ -25,6 +27,14 @@ public:
     }
 
     ProjectOstrel2 *project2() const { return static_cast<ProjectOstrel2 *>(project); }
+
+    // Opens the text into the project as the open road does, with its kind's reader.
+    bool open(const QString &text)
+    {
+        const int kind = project->kind();
+        return testsupport::openDocumentText(
+            *project, text, [kind](const QDomDocument &document) { return OstrelDocumentValue::read(document, kind); });
+    }
 
     // Marks the first count directions as used with type 1 and the rest unused.
     void useDirections(int count)

@@ -6,6 +6,7 @@
 
 #include "general.h"
 #include "ostreldocument.h"
+#include "ostreldocumentvalue.h"
 #include "ostrelrules.h"
 #include "projectostrel2.h"
 #include "ostrelpagerig.h"
@@ -219,9 +220,7 @@ QStringList documentReasons(int kind, const QString &text)
     QDomDocument dom;
     dom.setContent(text);
     // Read as the open road reads, over a new project of the kind.
-    std::unique_ptr<ProjectOstrel> project(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
-    project->setDefaults();
-    return project->readDocument(dom)->problems;
+    return OstrelDocumentValue::read(dom, kind)->problems;
 }
 
 // The editor of the field on the shown page, null when it has none.

@@ -408,7 +408,7 @@ void TestPowerOutPage::handEditedBoardCount_isShownAndRemovedAsBounded()
     QCOMPARE(rig.project->boardCount, 6);
     QString text = rig.project->toXml();
     text.replace(QStringLiteral("<powerOuts count=\"6\">"), QStringLiteral("<powerOuts count=\"9\">"));
-    rig.project->loadXml(text);
+    rig.open(text);
     QCOMPARE(rig.sink.texts().size(), 1);
     const QString loaded = rig.project->toXml();
 
