@@ -15,6 +15,7 @@
 #include "ostreldocument.h"
 #include "ostreldocumentvalue.h"
 #include "ostrelregistermap.h"
+#include "ostrelunseen.h"
 #include "porttimeoutguard.h"
 #include "qmbsyncport.h"
 #include "stackwidget.h"
@@ -102,7 +103,9 @@ QString ProjectOstrel::toXml()
 std::unique_ptr<DocumentValue> ProjectOstrel::readDocument(const QDomDocument &document) const
 {
     std::unique_ptr<DocumentValue> value = OstrelDocumentValue::read(document, *this);
-    readExtraAttributes(document.documentElement(), static_cast<OstrelDocumentValue &>(*value));
+    auto &ostrel = static_cast<OstrelDocumentValue &>(*value);
+    readExtraAttributes(document.documentElement(), ostrel);
+    OstrelUnseen::settle(ostrel.config, ostrel.use32, &ostrel.problems);
     return value;
 }
 
@@ -114,6 +117,11 @@ void ProjectOstrel::applyDocument(const DocumentValue &value)
 }
 
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
+
+bool ProjectOstrel::extensionShown(const OstrelConfig &) const
+{
+    return false;
+}
 
 void ProjectOstrel::readExtraAttributes(const QDomElement &, OstrelDocumentValue &) const { }
 
@@ -363,6 +371,7 @@ bool ProjectOstrel::readWholeConfiguration()
     if (const Connection *c = link(); c && OstrelRules::mbAddress.accepts(c->m_address))
         held.mbAddress = static_cast<quint16>(c->m_address);
     read.keepRefused(held, &problems);
+    OstrelUnseen::settleRead(read, extensionShown(read), &problems);
     takeConfiguration(read);
     takeReadState(problems);
     const LoopGuard guard(this);

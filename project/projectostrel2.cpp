@@ -5,6 +5,7 @@
 #include "documenttypes.h"
 #include "globals.h"
 #include "ostreldocumentvalue.h"
+#include "ostrelunseen.h"
 
 #include <QDomDocument>
 #include <QXmlStreamWriter>
@@ -59,6 +60,11 @@ void ProjectOstrel2::readExtraAttributes(const QDomElement &root, OstrelDocument
 void ProjectOstrel2::applyExtraAttributes(const OstrelDocumentValue &value)
 {
     m_use32 = value.use32;
+}
+
+bool ProjectOstrel2::extensionShown(const OstrelConfig &read) const
+{
+    return m_use32 || OstrelUnseen::extensionServes(read);
 }
 
 void ProjectOstrel2::readFromDevice()
