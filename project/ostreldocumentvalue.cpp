@@ -3,6 +3,7 @@
 #include "devicekind.h"
 #include "ostreldefaults.h"
 #include "ostreldocument.h"
+#include "ostrelunseen.h"
 
 std::unique_ptr<DocumentValue> OstrelDocumentValue::read(const QDomDocument &document, int kind)
 {
@@ -12,6 +13,7 @@ std::unique_ptr<DocumentValue> OstrelDocumentValue::read(const QDomDocument &doc
     const QDomElement root = OstrelDocument::read(value->config, document, &value->problems);
     if (kind == KindOstrel2)
         value->use32 = OstrelRules::use32.valueOf(root, QString(), &value->problems, 0) == 1;
+    OstrelUnseen::settle(value->config, value->use32, &value->problems);
     value->version = value->config.loadedVersion;
     value->build = value->config.loadedBuild;
     return value;

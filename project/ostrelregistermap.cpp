@@ -1,5 +1,7 @@
 #include "ostrelregistermap.h"
 
+#include "ostrelprogramname.h"
+
 #include <QCoreApplication>
 #include <QTextCodec>
 
@@ -90,6 +92,9 @@ QString encodeDescription(const QString &text, QVector<quint16> *regs)
     if (!codec)
         return QCoreApplication::translate(
             "Project", "Невозможно преобразовать название программы в кодировку CP1251. Отсутствует кодовая страница");
+    // A character CP1251 lacks would reach the controller as "?".
+    if (!OstrelProgramName::encodable(text))
+        return OstrelProgramName::problem(text);
     QByteArray bytes = codec->fromUnicode(text);
     bytes.append('\0');
     if (bytes.size() % 2 != 0)

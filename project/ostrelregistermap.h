@@ -92,7 +92,8 @@ DisplaySettings decodeDisplay(const QVector<quint16> &regs);
 
 // The program description: CP1251 bytes, a NUL and a padding NUL for an odd
 // count, two bytes a register. Returns the reason when the text cannot be
-// written (no code page, more than 128 bytes), else an empty text.
+// written (no code page, a character CP1251 lacks, more than 128 bytes), else
+// an empty text.
 QString encodeDescription(const QString &text, QVector<quint16> *regs);
 
 // One output block: the outputs first .. first + 15 of the list; slots past

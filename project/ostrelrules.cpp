@@ -32,10 +32,10 @@ const FieldRule use32 { "use32", QT_TRANSLATE_NOOP("FieldRule", "32 ключа")
 const FieldRule documentVersion { "version", nullptr, 0, 0x7FFFFFFF, "1", FieldRule::Number, FieldRule::TakesMissing };
 const FieldRule documentBuild { "build", nullptr, 0, 0x7FFFFFFF, "5", FieldRule::Number, FieldRule::TakesMissing };
 
-// The pages' own words, in the warning of their add buttons.
-const FieldRule boardCount { "count", QT_TRANSLATE_NOOP("FieldRule", "Количество плат"), 0, 6, "0", FieldRule::Number,
+// A count is the rows of its page: the reason names the page by its title.
+const FieldRule boardCount { "count", QT_TRANSLATE_NOOP("FieldRule", "Выходы"), 0, 6, "0", FieldRule::Number,
     FieldRule::TakesNearestBound };
-const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Количество фаз"), 1, OstrelConfig::PhaseCount, "1",
+const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Фазы"), 1, OstrelConfig::PhaseCount, "1",
     FieldRule::Number, FieldRule::TakesNearestBound };
 
 // The labels are the output tile's tool tips and the boards' set-point header.
@@ -43,7 +43,8 @@ const FieldRule outputDirection { "direction", QT_TRANSLATE_NOOP("FieldRule", "�
     OstrelConfig::DirectionCount };
 const FieldRule outputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 5, "0", FieldRule::Number,
     FieldRule::TakesNearestBound };
-const FieldRule unusedOutputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 0, 5 };
+// No page shows an output of a board not in use: the reason names the attribute.
+const FieldRule unusedOutputColor { "colorID", nullptr, 0, 5 };
 const FieldRule faultControl { "faultControl", QT_TRANSLATE_NOOP("FieldRule", "Контроль неисправности"), 0, 1 };
 const FieldRule current { "current", QT_TRANSLATE_NOOP("FieldRule", "Уставка тока КК"), 0, 200, "0",
     FieldRule::WholeHundredths };
@@ -55,7 +56,8 @@ const FieldRule redTime { "redTime", QT_TRANSLATE_NOOP("FieldRule", "Время 
 const FieldRule yellowRedTime { "yellowRedTime", QT_TRANSLATE_NOOP("FieldRule", "Время ж/к"), 0, 99 };
 const FieldRule directionMode { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режим табло отсчета"), 0, 2 };
 
-const FieldRule phaseDirections { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направления"), 0, Max32 };
+// The tool tip of a phase row's toggles under the directions.
+const FieldRule phaseDirections { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление в фазе"), 0, Max32 };
 const FieldRule phaseMinTime { "minTime", QT_TRANSLATE_NOOP("FieldRule", "Мин. время"), 0, 99 };
 
 const FieldRule planType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип плана"), 0, 1 };

@@ -25,8 +25,8 @@ extern const FieldRule documentVersion;
 extern const FieldRule documentBuild;
 
 // The rows the outputs and phase pages show: the boards ("count" of the
-// outputs) and the phases ("size" of the phases); a count outside the range
-// takes the nearest bound.
+// outputs) and the phases ("size" of the phases), named by their pages'
+// titles; a count outside the range takes the nearest bound.
 extern const FieldRule boardCount;
 extern const FieldRule phaseCount;
 
@@ -35,7 +35,8 @@ extern const FieldRule outputDirection;
 // The colour of an output its page shows: the tile shows a code below 1 as
 // red, so that is what the output then holds.
 extern const FieldRule outputColor;
-// The colour of an output on no board in use: 0 (none) ends the boards.
+// The colour of an output on no board in use: 0 (none) ends the boards. No
+// page shows it, so its reason names the attribute.
 extern const FieldRule unusedOutputColor;
 extern const FieldRule faultControl;
 // Whole hundredths of an ampere in the document and the controller, shown in

@@ -16,6 +16,7 @@
 #include "ostreldocument.h"
 #include "ostreldocumentvalue.h"
 #include "ostrelregistermap.h"
+#include "ostrelunseen.h"
 #include "porttimeoutguard.h"
 #include "qmbsyncport.h"
 #include "stackwidget.h"
@@ -113,6 +114,11 @@ bool ProjectOstrel::applyDocument(const DocumentValue &value)
 }
 
 void ProjectOstrel::writeExtraAttributes(QXmlStreamWriter &) { }
+
+bool ProjectOstrel::extensionShown(const OstrelConfig &) const
+{
+    return false;
+}
 
 void ProjectOstrel::applyExtraAttributes(const OstrelDocumentValue &) { }
 
@@ -360,6 +366,7 @@ bool ProjectOstrel::readWholeConfiguration()
     if (const Connection *c = link(); c && OstrelRules::mbAddress.accepts(c->m_address))
         held.mbAddress = static_cast<quint16>(c->m_address);
     read.keepRefused(held, &problems);
+    OstrelUnseen::settleRead(read, extensionShown(read), &problems);
     takeConfiguration(read);
     takeReadState(problems);
     const LoopGuard guard(this);

@@ -96,6 +96,9 @@ protected:
     // leaves the configuration as it was; a value that a document would refuse
     // keeps the project's value and is named in one warning after the read.
     bool readWholeConfiguration();
+    // Whether the outputs page shows the extension board's outputs of a
+    // configuration just read from the controller (the 32-output kind).
+    virtual bool extensionShown(const OstrelConfig &read) const;
     // Rebuilds every direction's output mask from the outputs' direction numbers.
     void rebuildOutputMasks();
     // Reads the controller's board list; the 32-output controller reports

@@ -6,6 +6,7 @@
 #include "globals.h"
 #include "ostreldefaults.h"
 #include "ostreldocumentvalue.h"
+#include "ostrelunseen.h"
 
 #include <QXmlStreamWriter>
 
@@ -45,6 +46,11 @@ void ProjectOstrel2::writeExtraAttributes(QXmlStreamWriter &root)
 void ProjectOstrel2::applyExtraAttributes(const OstrelDocumentValue &value)
 {
     m_use32 = value.use32;
+}
+
+bool ProjectOstrel2::extensionShown(const OstrelConfig &read) const
+{
+    return m_use32 || OstrelUnseen::extensionServes(read);
 }
 
 void ProjectOstrel2::readFromDevice()

@@ -29,6 +29,7 @@ public:
 
 protected:
     void defaultsInto(OstrelConfig &config) const override;
+    bool extensionShown(const OstrelConfig &read) const override;
 
 private:
     bool m_use32 = false;

@@ -41,6 +41,7 @@ QPushButton *PhasePage::createDirectionButton()
 {
     auto *button = new QPushButton(this);
     button->setCheckable(true);
+    button->setToolTip(OstrelRules::phaseDirections.labelText());
     button->setStyleSheet(QStringLiteral("QPushButton {background-color: #bbbbbb;border-width: 0px; "
                                          "border-radius: 3px;margin: %1px;}\t\t\t\t\t\t\t"
                                          "QPushButton:checked{background-color: %2;}")
@@ -171,11 +172,10 @@ void PhasePage::savePage()
 void PhasePage::on_pushButton_addPhase_clicked()
 {
     QTableWidget *table = ui->tableWidget;
-    // The document's rule for the phase count bounds the rows, and names them.
+    // The document's rule for the phase count bounds the rows.
     const FieldRule &phases = OstrelRules::phaseCount;
     if (table->rowCount() >= phases.max) {
-        MessageSink::warning(
-            mainWindow(), tr("Ошибка"), tr("%1 не может быть больше %2.").arg(phases.labelText()).arg(phases.max));
+        MessageSink::warning(mainWindow(), tr("Ошибка"), tr("Количество фаз не может быть больше %1.").arg(phases.max));
         return;
     }
     insertPhaseRow(table->rowCount());

@@ -141,11 +141,11 @@ void PowerOutPage::savePage()
 void PowerOutPage::on_pushButton_addPlate_clicked()
 {
     const int rows = ui->listWidget->count();
-    // The document's rule for the board count bounds the rows, and names them.
+    // The document's rule for the board count bounds the rows.
     const FieldRule &boards = OstrelRules::boardCount;
     if (rows >= boards.max) {
         MessageSink::warning(
-            mainWindow(), tr("Ошибка"), tr("%1 не может быть больше %2.").arg(boards.labelText()).arg(boards.max));
+            mainWindow(), tr("Ошибка"), tr("Количество плат не может быть больше %1.").arg(boards.max));
         return;
     }
     addPlateWidget(rows, true);

@@ -114,6 +114,10 @@ void TestMainKinds::connectEditWriteSaveOpen()
     QVector<quint16> description;
     QVERIFY(encodeDescription(QStringLiteral("Площадь"), &description).isEmpty());
     rig.device.setHoldings(DescriptionRegister, description);
+    // The set-points of the outputs the page shows first, as a new project's:
+    // a blank controller's 0.00 is named at every open of its document.
+    for (int i = 0; i < 8; ++i)
+        rig.device.setHolding(OutputsRegister + 3 * i + 2, 30);
 
     // Connecting creates the kind's project and reads the configuration. A
     // blank controller holds values no page shows (output colour 0, plan 0):

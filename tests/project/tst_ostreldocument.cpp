@@ -460,7 +460,7 @@ void TestOstrelDocument::read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes_
     QTest::newRow("colour of output 5")
         << "" << section(QStringLiteral("powerOuts"), rows(out, 4) + QStringLiteral("<powerOut colorID=\"6\"/>")) << ""
         << section(QStringLiteral("powerOuts"), rows(out, 4) + QStringLiteral("<powerOut colorID=\"1\"/>"))
-        << "«Цвет» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)";
+        << "«colorID» выхода 5: неверное значение «6» (допустимо от 0 до 5; colorID)";
     QTest::newRow("fault control 2")
         << "" << section(QStringLiteral("powerOuts"), QStringLiteral("<powerOut faultControl=\"2\"/>")) << ""
         << section(QStringLiteral("powerOuts"), QStringLiteral("<powerOut faultControl=\"0\"/>"))
@@ -479,10 +479,10 @@ void TestOstrelDocument::read_refusedValue_keepsTheFieldAndNamesItAsThePageDoes_
         << "«Мин. время» фазы 2: неверное значение «-1» (допустимо от 0 до 99; minTime)";
     QTest::newRow("phase count not a number")
         << "" << QStringLiteral("<phases size=\"x\"/>") << "" << QStringLiteral("<phases size=\"1\"/>")
-        << "«Количество фаз»: неверное значение «x» (допустимо от 1 до 32; size)";
+        << "«Фазы»: неверное значение «x» (допустимо от 1 до 32; size)";
     QTest::newRow("nine boards, bounded")
         << "" << QStringLiteral("<powerOuts count=\"9\"/>") << "" << QStringLiteral("<powerOuts count=\"6\"/>")
-        << "«Количество плат»: неверное значение «9» (допустимо от 0 до 6; count)";
+        << "«Выходы»: неверное значение «9» (допустимо от 0 до 6; count)";
     QTest::newRow("phase of a stage of ПК2")
         << ""
         << section(QStringLiteral("coordinationPlanes"),

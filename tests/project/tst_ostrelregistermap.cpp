@@ -23,6 +23,7 @@ private slots:
     void description_isCp1251WithNulPadding_data();
     void description_isCp1251WithNulPadding();
     void description_over128Bytes_isRefused();
+    void description_outsideCp1251_isRefused();
     void mainParameters_timeZoneSignedOthersTruncated();
     void outputs_slotsPastTheModelAreZeros();
     void plan_stagesAreNotBcdAndNumberIsTheWholeRegister();
@@ -173,6 +174,16 @@ void TestOstrelRegisterMap::description_over128Bytes_isRefused()
     // 128 Cyrillic letters are 128 bytes, 130 with the NUL bytes.
     QCOMPARE(encodeDescription(QString(128, QChar(0x0416)), &out),
         QStringLiteral("Слишком большая длина текста описания программы."));
+    QCOMPARE(out, (Regs { 1, 2 }));
+}
+
+// A character the code page lacks would reach the controller as "?".
+void TestOstrelRegisterMap::description_outsideCp1251_isRefused()
+{
+    Regs out { 1, 2 };
+    QCOMPARE(encodeDescription(QStringLiteral("Узел ☺ €"), &out),
+        QStringLiteral(
+            "«Название программы»: неверное значение «Узел ☺ €» (символов «☺» нет в кодировке CP1251; name)"));
     QCOMPARE(out, (Regs { 1, 2 }));
 }
 

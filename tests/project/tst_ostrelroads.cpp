@@ -108,12 +108,12 @@ void TestOstrelRoads::connectWriteReadSaveOpen()
     controller.setSerialNumber(12345678);
     // A blank controller, but for what its pages show where an erased one
     // holds 0 (a read names those): its bus address, plan 1 on every day of
-    // the calendar, a colour on every output of the boards in use.
+    // the calendar, a colour and a set-point of 0.30 on every output of the boards in use.
     sim.setHolding(10002, 1);
     sim.setHoldings(13151, QVector<quint16>(12 * 31, 1));
     sim.setHoldings(13523, QVector<quint16>(12 * 7, 1));
     for (int i = 0; i < (kind == 5 ? 32 : 8); ++i)
-        sim.setHolding(10006 + 3 * i, 1);
+        sim.setHoldings(10006 + 3 * i, { 1, 0, 30 });
 
     // Connecting without a project creates the device's kind and reads it.
     Velkorn &window = *rig.window;

@@ -278,13 +278,13 @@ ProjectOstrel *TestOstrelSession::rig(int kind)
     m_ostrel->setSerialNumber(0x00BC614Eu);
     // A controller's bus address is never 0, which a read would refuse; nor
     // does it hold what no page shows where an erased one holds 0: plan 1 on
-    // every day of the year plan and the week plans, a colour on every output
+    // every day of the year plan and the week plans, a colour and a set-point of 0.30 on every output
     // its pages show, as a new project has.
     m_sim->setHolding(10002, 1);
     m_sim->setHoldings(13151, QVector<quint16>(12 * 31, 1));
     m_sim->setHoldings(13523, QVector<quint16>(12 * 7, 1));
     for (int i = 0; i < (kind == 5 ? 32 : 8); ++i)
-        m_sim->setHolding(10006 + 3 * i, 1);
+        m_sim->setHoldings(10006 + 3 * i, { 1, 0, 30 });
     if (!m_rig->ready())
         return nullptr;
     m_window = m_rig->window.get();
@@ -546,6 +546,11 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     p->markSaved();
     const QString before = p->toXml();
     QVERIFY(before.contains(QStringLiteral(" timeRU=\"40\"")));
+    // What the project holds that no page shows is named at every read, and kept.
+    p->readFromDevice();
+    const QStringList unseen = p->takeReadProblems();
+    QCOMPARE(p->toXml(), before);
+    p->markSaved();
 
     // One value a document refuses, and one it takes.
     m_sim->setHoldings(reg, values);
@@ -568,7 +573,7 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
         QVERIFY2(text.startsWith(DocumentNumbers::deviceReadWarning({}).trimmed()), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral(". Других ошибок: ")), qPrintable(text));
     } else {
-        QCOMPARE(text, DocumentNumbers::deviceReadWarning(reasons));
+        QCOMPARE(text, DocumentNumbers::deviceReadWarning(reasons + unseen));
     }
     QVERIFY(linkOpen());
     QCOMPARE(m_ostrel->sessionCommands().last(), quint16(0));
@@ -576,12 +581,12 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     p->markSaved();
     QVERIFY(!p->isModified());
 
-    // The document opens without a warning and saves the same.
+    // The document opens naming only what no page shows, and saves the same.
     std::unique_ptr<ProjectOstrel> reopened(kind == 5 ? new ProjectOstrel2(m_window) : new ProjectOstrel(m_window));
     reopened->setDefaults();
     m_boxes->clear();
     openDocumentText(*reopened, p->toXml(), ostrelReader(kind));
-    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::documentReadWarning(unseen) });
     QCOMPARE(reopened->toXml(), p->toXml());
 }
 

@@ -338,7 +338,9 @@ void TestProjectOstrel::document_roundTrip()
     QVERIFY(open(*b, text));
     QCOMPARE(b->toXml(), text);
     QCOMPARE(b->savedXml, text);
-    QVERIFY(!b->isModified());
+    // Every value is kept, and the values no page shows (directions after one
+    // not in use, mask bits without a toggle) are named: the project opens modified.
+    QVERIFY(b->isModified());
     QCOMPARE(b->serialNumber, 3000000000u);
     QCOMPARE(b->timezone, qint16(-3));
     QCOMPARE(b->conflicts.at(5), 0xFFFFFFFFu);
@@ -630,7 +632,7 @@ void TestProjectOstrel::document_valueOutOfRange_isNotTaken_data()
         { "direction", 2, "mode", -1, "3",
             "«Режим табло отсчета» направления 3: неверное значение «3» (допустимо от 0 до 2; mode)" },
         { "phase", 3, "direction", -1, "4294967296",
-            "«Направления» фазы 4: неверное значение «4294967296» (допустимо от 0 до 4294967295; direction)" },
+            "«Направление в фазе» фазы 4: неверное значение «4294967296» (допустимо от 0 до 4294967295; direction)" },
         { "phase", 3, "minTime", -1, "100",
             "«Мин. время» фазы 4: неверное значение «100» (допустимо от 0 до 99; minTime)" },
         { "phase", 3, "minTime", -1, "65535",
@@ -718,19 +720,22 @@ void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken_data()
 {
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("value");
-    const auto row = [](const char *tag, int index, const char *attribute, int part, const char *value) {
-        QTest::addRow("%s %d %s %s", tag, index, attribute, value)
-            << Field { QLatin1String(tag), index, QLatin1String(attribute), part } << QString::fromLatin1(value);
-    };
+    QTest::addColumn<bool>("unseen"); // no page shows the value: it is named
+    const auto row
+        = [](const char *tag, int index, const char *attribute, int part, const char *value, bool unseen = false) {
+              QTest::addRow("%s %d %s %s", tag, index, attribute, value)
+                  << Field { QLatin1String(tag), index, QLatin1String(attribute), part } << QString::fromLatin1(value)
+                  << unseen;
+          };
     row("project", 0, "mbAddress", -1, "247");
     row("project", 0, "serialnumber", -1, "4294967295");
     row("project", 0, "timezone", -1, "-12");
     row("project", 0, "timezone", -1, "12");
     row("project", 0, "toovLight", -1, "100");
-    row("powerOut", 4, "direction", -1, "32");
-    row("powerOut", 4, "current", -1, "200");
+    row("powerOut", 4, "direction", -1, "32", true);
+    row("powerOut", 4, "current", -1, "200", true);
     row("direction", 2, "redTime", -1, "99");
-    row("conflicts", 0, "value", 30, "4294967295");
+    row("conflicts", 0, "value", 30, "4294967295", true);
     row("DayPlane", 0, "startTime", -1, "5947"); // 23:59
     row("DayPlane", 0, "finishTime", -1, "6144"); // 24:00
     row("DayPlane", 0, "number", -1, "24");
@@ -749,10 +754,11 @@ void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken()
 {
     QFETCH(Field, field);
     QFETCH(QString, value);
+    QFETCH(bool, unseen);
     auto p = newProject(4);
     const QString text = field.set(p->toXml(), value);
     QVERIFY(open(*p, text));
-    QCOMPARE(m_sink.texts(), QStringList());
+    QCOMPARE(m_sink.texts().size(), unseen ? 1 : 0);
     QCOMPARE(field.value(p->toXml()), value);
     p->markSaved();
     QVERIFY(!p->isModified());
@@ -812,9 +818,9 @@ void TestProjectOstrel::document_countsAreBoundedToThePages()
     auto p = newProject(4);
     p->phaseCount = 4;
     p->boardCount = 4;
-    // Coloured as every board the count may put in use.
+    // Coloured, with set-points, as every board the count may put in use.
     for (PowerOutEntry &out : p->powerOuts)
-        out.colorID = 2;
+        out = { 0, 2, false, 30 };
     QString text = p->toXml();
     QDomDocument doc;
     QVERIFY(doc.setContent(text));

@@ -232,11 +232,14 @@ void TestGeneralPage::description_isLimitedToWhatTheControllerTakes_data()
     QTest::addColumn<QString>("character");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("typed"); // else loaded from the model
-    QTest::newRow("Cyrillic typed") << "Ж" << 200 << true;
-    QTest::newRow("Cyrillic loaded") << "Ж" << 200 << false;
-    QTest::newRow("outside the code page") << "中" << 130 << true;
-    QTest::newRow("outside the BMP") << "\U0001F600" << 100 << false;
-    QTest::newRow("Latin, fits") << "a" << 127 << true;
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Cyrillic typed") << "Ж" << 200 << true << QString("Ж").repeated(127);
+    QTest::newRow("Cyrillic loaded") << "Ж" << 200 << false << QString("Ж").repeated(127);
+    // The editor takes no character the code page lacks.
+    QTest::newRow("outside the code page") << "中" << 130 << true << QString();
+    // Shown as the controller would hold it.
+    QTest::newRow("outside the BMP") << "\U0001F600" << 100 << false << QString("?").repeated(100);
+    QTest::newRow("Latin, fits") << "a" << 127 << true << QString("a").repeated(127);
 }
 
 // The controller takes the name as at most 127 CP1251 bytes before its NUL;
@@ -246,6 +249,7 @@ void TestGeneralPage::description_isLimitedToWhatTheControllerTakes()
     QFETCH(QString, character);
     QFETCH(int, count);
     QFETCH(bool, typed);
+    QFETCH(QString, stored);
     ShownWindow w;
     const QString full = character.repeated(count);
     w.project->programDescription = typed ? QString() : full;
@@ -254,9 +258,7 @@ void TestGeneralPage::description_isLimitedToWhatTheControllerTakes()
     if (typed)
         retype(childOf<QLineEdit>(page, "programDescription"), full);
     page->savePage();
-    const QString stored = w.project->programDescription;
-    QVERIFY(full.startsWith(stored));
-    QVERIFY(stored.size() >= 126);
+    QCOMPARE(w.project->programDescription, stored);
     QVector<quint16> regs;
     QCOMPARE(OstrelRegisterMap::encodeDescription(stored, &regs), QString());
     QVERIFY(regs.size() <= 64);

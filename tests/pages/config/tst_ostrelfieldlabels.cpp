@@ -1,8 +1,8 @@
 // Every rule of the main controller's fields names its field by a label its
 // page shows: a reason must name a field the engineer can find on the page,
 // so a label renamed on one side and not on the other fails here. The board
-// and phase counts are named by their pages' warnings at the limit, which the
-// phase and outputs page tests pin.
+// and phase counts are named by their pages' titles; a field no page shows
+// has no label, and its reason names its attribute.
 
 #include "general.h"
 #include "ostreldocument.h"
@@ -101,12 +101,12 @@ const QList<RuleRow> &ruleRows()
         { &use32, 5, "PowerOutPage2", "", "project", 0, -1, "" },
         { &documentVersion, 4, "", "", "project", 0, -1, "" },
         { &documentBuild, 4, "", "", "project", 0, -1, "" },
-        // The counts are named by their pages' warnings at the limit.
-        { &boardCount, 4, "", "", "powerOuts", 0, -1, "" },
-        { &phaseCount, 4, "", "", "phases", 0, -1, "" },
+        // The counts are the rows of their pages.
+        { &boardCount, 4, "PowerOutPage", "", "powerOuts", 0, -1, "" },
+        { &phaseCount, 4, "PhasePage", "", "phases", 0, -1, "" },
         { &outputDirection, 4, "PowerOutPage", "", "powerOut", 2, -1, "выхода 3" },
         { &outputColor, 4, "PowerOutPage", "", "powerOut", 2, -1, "выхода 3" },
-        { &unusedOutputColor, 4, "PowerOutPage", "", "powerOut", 20, -1, "выхода 21" },
+        { &unusedOutputColor, 4, "", "", "powerOut", 20, -1, "выхода 21" },
         { &faultControl, 4, "PowerOutPage", "", "powerOut", 2, -1, "выхода 3" },
         { &current, 4, "PowerOutPage", "", "powerOut", 4, -1, "выхода 5" },
         { &directionType, 4, "DirectionsPage", "", "direction", 1, -1, "направления 2" },
@@ -195,6 +195,30 @@ QPair<qint64, qint64> expectedRange(const FieldRule *rule)
     return ranges.value(rule, { -1, -1 });
 }
 
+// What a refused value becomes, written out: the rules not listed keep the
+// value the field held.
+FieldRule::Refusal expectedRefusal(const FieldRule *rule)
+{
+    using namespace OstrelRules;
+    const QSet<const FieldRule *> nearestBound { &boardCount, &phaseCount, &outputColor, &weekPlanDay[0],
+        &weekPlanDay[1], &weekPlanDay[2], &weekPlanDay[3], &weekPlanDay[4], &weekPlanDay[5], &weekPlanDay[6],
+        &yearPlanDay };
+    const QSet<const FieldRule *> missing { &use32, &documentVersion, &documentBuild };
+    if (nearestBound.contains(rule))
+        return FieldRule::TakesNearestBound;
+    return missing.contains(rule) ? FieldRule::TakesMissing : FieldRule::KeepsValue;
+}
+
+// The value at the row's place in a document.
+QString valueAt(const QString &document, const RuleRow &row)
+{
+    QDomDocument dom;
+    dom.setContent(document);
+    const QString value
+        = dom.elementsByTagName(QLatin1String(row.tag)).at(row.index).toElement().attribute(row.rule->attributeName());
+    return row.part < 0 ? value : value.split(QLatin1Char('/')).value(row.part);
+}
+
 // The document of a new project of the kind with one value changed.
 QString documentWith(int kind, const RuleRow &row, const QString &text)
 {
@@ -214,13 +238,29 @@ QString documentWith(int kind, const RuleRow &row, const QString &text)
     return dom.toString(1);
 }
 
-// The reasons a document reader of the kind gives for the text.
-QStringList documentReasons(int kind, const QString &text)
+// The reasons a document reader of the kind gives for the text, and what
+// the project that takes it then holds at the row's place.
+struct ReadBack
+{
+    QStringList reasons;
+    QString held;
+};
+
+ReadBack readBack(int kind, const QString &text, const RuleRow &row)
 {
     QDomDocument dom;
     dom.setContent(text);
     // Read as the open road reads, over a new project of the kind.
-    return OstrelDocumentValue::read(dom, kind)->problems;
+    const std::unique_ptr<DocumentValue> value = OstrelDocumentValue::read(dom, kind);
+    std::unique_ptr<ProjectOstrel> project(kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
+    project->setDefaults();
+    project->applyDocument(*value);
+    // The document frame is written by this program's version: the value read holds the document's.
+    if (row.rule == &OstrelRules::documentVersion)
+        return { value->problems, QString::number(value->version) };
+    if (row.rule == &OstrelRules::documentBuild)
+        return { value->problems, QString::number(value->build) };
+    return { value->problems, valueAt(project->toXml(), row) };
 }
 
 // The editor of the field on the shown page, null when it has none.
@@ -324,6 +364,9 @@ void TestOstrelFieldLabels::everyRule_pageEditorAndDocumentAgree()
     const RuleRow &r = ruleRows().at(row);
     const FieldRule &rule = *r.rule;
     QCOMPARE(qMakePair(rule.min, rule.max), expectedRange(r.rule));
+    QCOMPARE(rule.refusal, expectedRefusal(r.rule));
+    // A field no page shows has no label to name it by.
+    QCOMPARE(rule.label == nullptr, !*r.page);
 
     if (*r.page) {
         OstrelPageRig rig(r.kind);
@@ -359,10 +402,21 @@ void TestOstrelFieldLabels::everyRule_pageEditorAndDocumentAgree()
         }
     }
 
+    // What a new project of the kind holds there: the field a refusal keeps.
+    std::unique_ptr<ProjectOstrel> fresh(r.kind == 5 ? new ProjectOstrel2(nullptr) : new ProjectOstrel(nullptr));
+    fresh->setDefaults();
+    const QString original = valueAt(fresh->toXml(), r);
     for (const qint64 past : { rule.min - 1, rule.max + 1 }) {
         const QString text = QString::number(past);
-        const QStringList reasons = documentReasons(r.kind, documentWith(r.kind, r, text));
-        QVERIFY2(reasons.contains(rule.problem(QString::fromUtf8(r.where), text)), qPrintable(reasons.join('|')));
+        const ReadBack read = readBack(r.kind, documentWith(r.kind, r, text), r);
+        QVERIFY2(
+            read.reasons.contains(rule.problem(QString::fromUtf8(r.where), text)), qPrintable(read.reasons.join('|')));
+        // What the field holds after the refusal.
+        const QString held = expectedRefusal(r.rule) == FieldRule::TakesNearestBound
+            ? QString::number(qBound(rule.min, past, rule.max))
+            : expectedRefusal(r.rule) == FieldRule::TakesMissing ? QString::fromLatin1(rule.missing)
+                                                                 : original;
+        QCOMPARE(read.held, held);
     }
 }
 

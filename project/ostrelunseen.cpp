@@ -1,0 +1,182 @@
+#include "ostrelunseen.h"
+
+#include "ostrelconfig.h"
+#include "ostrelprogramname.h"
+
+#include <QCoreApplication>
+
+namespace OstrelUnseen {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Project", text);
+}
+
+// "<field>: «<value>» <why>; значение сохранено": the project keeps it.
+QString kept(const QString &field, const QString &value, const QString &why)
+{
+    return tr("%1: «%2» %3; значение сохранено").arg(field, value, why);
+}
+
+// "<field>: «<value>» <why>; принято «<shown>»": the project takes what the page shows.
+QString taken(const QString &field, const QString &value, const QString &why, const QString &shown)
+{
+    return tr("%1: «%2» %3; принято «%4»").arg(field, value, why, shown);
+}
+
+// The leading directions with a type: the ones the pages show.
+int usedDirections(const OstrelConfig &c)
+{
+    int n = 0;
+    while (n < c.directions.size() && c.directions.at(n).type != 0)
+        ++n;
+    return n;
+}
+
+bool is32Outputs(const OstrelConfig &c)
+{
+    return c.powerOuts.size() <= OstrelConfig::OutputCount32;
+}
+
+// The leading outputs whose tiles the outputs page shows.
+int shownOutputs(const OstrelConfig &c, bool extensionShown)
+{
+    constexpr int extensionFirst = 24;
+    const int shown = is32Outputs(c) ? (extensionShown ? OstrelConfig::OutputCount32 : extensionFirst)
+                                     : qBound(0, c.boardCount, 6) * OstrelConfig::OutputsPerBoard;
+    return qMin(shown, c.powerOuts.size());
+}
+
+// The direction numbers of the bits set in the mask, "5, 7".
+QString directionList(quint64 mask)
+{
+    QStringList numbers;
+    for (int j = 0; j < 64; ++j) {
+        if (mask & (quint64(1) << j))
+            numbers << QString::number(j + 1);
+    }
+    return numbers.join(QStringLiteral(", "));
+}
+
+QString colourName(int code)
+{
+    return code == 4 ? QStringLiteral("K1") : QStringLiteral("K2");
+}
+
+void settleDirections(OstrelConfig &c, QStringList *problems)
+{
+    const int used = usedDirections(c);
+    for (int k = used + 1; k < c.directions.size(); ++k) {
+        const int type = c.directions.at(k).type;
+        if (type != 0)
+            problems->append(kept(OstrelRules::directionType.fieldText(OstrelConfig::directionName(k)),
+                QString::number(type), tr("после неиспользуемого направления %1 не показан").arg(used + 1)));
+    }
+    const int rows = qBound(0, c.phaseCount, c.phases.size());
+    const quint32 shown = used >= 32 ? ~quint32(0) : (quint32(1) << used) - 1;
+    for (int p = 0; p < rows; ++p) {
+        const quint32 unseen = c.phases.at(p).directionMask & ~shown;
+        if (unseen != 0)
+            problems->append(kept(OstrelRules::phaseDirections.fieldText(OstrelConfig::phaseName(p)),
+                directionList(unseen), tr("не используются, столбцов нет")));
+    }
+    // Mask i has a cell for each direction j after it among the used ones.
+    for (int i = 0; i < c.conflicts.size(); ++i) {
+        const quint32 cells = i + 1 < used ? shown & ~((quint32(2) << i) - 1) : 0;
+        const quint32 unseen = c.conflicts.at(i) & ~cells;
+        if (unseen != 0)
+            problems->append(kept(OstrelRules::conflict.fieldText(OstrelConfig::conflictName(i)), directionList(unseen),
+                tr("не показаны, ячеек нет")));
+    }
+}
+
+// The current of output i that the page shows no set-point of: kind 4
+// shows one set-point for outputs 1 to 4 and one for 5 to 8 of a board.
+void settleCurrent(const OstrelConfig &c, int i, QStringList *problems)
+{
+    const bool own = is32Outputs(c) ? i < 8 || i >= 28 : i % 4 == 0;
+    const int current = c.powerOuts.at(i).current;
+    const QString field = OstrelRules::current.fieldText(OstrelConfig::outputName(i));
+    const QString value = OstrelRules::current.shownValue(current);
+    if (own && current < 2) {
+        problems->append(kept(field, value, tr("меньше 0.02: редактор уставки его не принимает")));
+    } else if (!own && !is32Outputs(c)) {
+        const int served = i - i % 4;
+        if (current != c.powerOuts.at(served).current)
+            problems->append(kept(field, value,
+                tr("не показана: выход под уставкой выхода %1 («%2»)")
+                    .arg(served + 1)
+                    .arg(OstrelRules::current.shownValue(c.powerOuts.at(served).current))));
+    }
+}
+
+void settleOutputs(const OstrelConfig &c, bool extensionShown, QStringList *problems)
+{
+    const int used = usedDirections(c);
+    const int shown = shownOutputs(c, extensionShown);
+    for (int i = 0; i < shown; ++i) {
+        const PowerOutEntry &out = c.powerOuts.at(i);
+        const QString field = OstrelRules::outputDirection.fieldText(OstrelConfig::outputName(i));
+        if (out.direction != 0 && (out.colorID == 4 || out.colorID == 5))
+            // The tile of a special code shows "нет"; the direction's mask holds the output.
+            problems->append(kept(field, QString::number(out.direction),
+                tr("не показано у выхода цвета «%1», плитка показывает «нет»").arg(colourName(out.colorID))));
+        else if (out.direction > used && out.direction <= c.directions.size())
+            problems->append(
+                kept(field, QString::number(out.direction), tr("не используется, плитка показывает «нет»")));
+        settleCurrent(c, i, problems);
+    }
+}
+
+} // namespace
+
+void settle(OstrelConfig &c, bool extensionShown, QStringList *problems)
+{
+    QStringList unread;
+    if (!problems)
+        problems = &unread;
+    const QString name = OstrelProgramName::problem(c.programDescription);
+    if (!name.isEmpty()) {
+        // What the page's editor holds and the controller is sent.
+        problems->append(name);
+        c.programDescription = OstrelProgramName::held(c.programDescription);
+    }
+    settleOutputs(c, extensionShown, problems);
+    settleDirections(c, problems);
+}
+
+void settleRead(OstrelConfig &c, bool extensionShown, QStringList *problems)
+{
+    QStringList unread;
+    if (!problems)
+        problems = &unread;
+    const int shown = shownOutputs(c, extensionShown);
+    for (int i = 0; i < 64; ++i) {
+        QStringList claims;
+        for (int k = 0; k < c.directions.size(); ++k) {
+            if (c.directions.at(k).outputMask & (quint64(1) << i))
+                claims << QString::number(k + 1);
+        }
+        const QString field = OstrelRules::outputDirection.fieldText(OstrelConfig::outputName(i));
+        if (i >= OstrelConfig::OutputCount && !claims.isEmpty())
+            problems->append(tr("%1: «%2» такого выхода нет; значение не сохранено").arg(field, claims.join(", ")));
+        else if (i < shown && claims.size() > 1)
+            // The read takes the last mask, as the write then sends it.
+            problems->append(taken(
+                field, claims.join(QStringLiteral(", ")), tr("выход в масках нескольких направлений"), claims.last()));
+    }
+    settle(c, extensionShown, problems);
+}
+
+bool extensionServes(const OstrelConfig &c)
+{
+    for (int i = 24; i < 32 && i < c.powerOuts.size(); ++i) {
+        if (c.powerOuts.at(i).direction > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace OstrelUnseen
