@@ -6,6 +6,7 @@
 #include "beepercodec.h"
 #include "beeperconfig.h"
 #include "beeperdocument.h"
+#include "beeperregistermap.h"
 #include "beeperrules.h"
 #include "beeperschedule.h"
 #include "beepersettings.h"
@@ -80,11 +81,11 @@ QDomDocument documentWith(const QString &tag, const QString &attribute, const QS
 }
 
 // A device that holds a new project's values, with bytes put into one block.
-BeeperCodec::DeviceRead deviceWith(const QVector<DeviceValue> &values)
+BeeperRegisterMap::DeviceRead deviceWith(const QVector<DeviceValue> &values)
 {
     const BeeperSettings settings;
-    QVector<QVector<quint16>> blocks { BeeperCodec::encodeSettings(settings) << 0,
-        QVector<quint16>(BeeperCodec::clockCount, 0), BeeperCodec::encodeSchedule(settings.schedule) };
+    QVector<QVector<quint16>> blocks { BeeperCodec::encodeSettings(settings) << 0, QVector<quint16>(5, 0),
+        BeeperCodec::encodeSchedule(settings.schedule) };
     for (const DeviceValue &value : values) {
         QVector<quint16> &block = blocks[value.block];
         for (int i = 0; i < value.bytes.size(); ++i) {
@@ -94,7 +95,10 @@ BeeperCodec::DeviceRead deviceWith(const QVector<DeviceValue> &values)
                            : quint16((reg & 0x00FF) | value.bytes.at(i) << 8);
         }
     }
-    return { blocks.at(0), blocks.at(1), blocks.at(2) };
+    BeeperRegisterMap::DeviceRead read;
+    for (int i = 0; i < BeeperRegisterMap::blockKindCount; ++i)
+        read.blocks[i] = blocks.at(i);
+    return read;
 }
 
 DeviceValue reg(int block, int index, int value, const QString &shown)
@@ -243,7 +247,7 @@ void TestBeeperRules::rule_holdsOnPageEditorAndBothReaders()
     for (const DeviceValue &value : qAsConst(device)) {
         BeeperSettings settings;
         QStringList problems;
-        BeeperCodec::takeDeviceRead(deviceWith({ value }), &settings, &problems);
+        BeeperRegisterMap::takeDeviceRead(deviceWith({ value }), &settings, &problems);
         QCOMPARE(problems, QStringList { rule->problem(where, value.shown) });
         QCOMPARE(settings, BeeperSettings());
     }
@@ -342,16 +346,17 @@ void TestBeeperRules::deviceValue_isHeldAsReadOrNamed()
 {
     QFETCH(DeviceValue, value);
     QFETCH(QString, label);
-    const BeeperCodec::DeviceRead read = deviceWith({ value });
+    const BeeperRegisterMap::DeviceRead read = deviceWith({ value });
     BeeperSettings settings;
     QStringList problems;
-    BeeperCodec::takeDeviceRead(read, &settings, &problems);
+    BeeperRegisterMap::takeDeviceRead(read, &settings, &problems);
     BeeperSettings held;
     QVERIFY(throughPages(settings, &held));
     if (problems.isEmpty()) {
-        QCOMPARE(BeeperCodec::encodeSettings(held), read.settings.mid(0, 3));
-        QCOMPARE(held.timeZone, BeeperCodec::timeZoneFromRegister(read.clock.at(4)));
-        QCOMPARE(BeeperCodec::encodeSchedule(held.schedule), read.schedule);
+        using BeeperRegisterMap::BlockKind;
+        QCOMPARE(BeeperCodec::encodeSettings(held), read.of(BlockKind::Settings).mid(0, 3));
+        QCOMPARE(held.timeZone, BeeperCodec::timeZoneFromRegister(read.of(BlockKind::Clock).at(4)));
+        QCOMPARE(BeeperCodec::encodeSchedule(held.schedule), read.of(BlockKind::Schedule));
         return;
     }
     QCOMPARE(problems.size(), 1);
