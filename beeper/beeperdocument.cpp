@@ -25,6 +25,21 @@ struct FieldValue
     qint64 value;
 };
 
+// A setting of the configuration page and the rule that names its attribute.
+struct ConfigField
+{
+    const FieldRule &rule;
+    int BeeperSettings::*value;
+};
+
+// The settings of the "config" element, in the order they are written and read.
+const ConfigField configFields[] = {
+    { BeeperRules::beepTime, &BeeperSettings::beepTime },
+    { BeeperRules::timeZone, &BeeperSettings::timeZone },
+    { BeeperRules::ringtone, &BeeperSettings::ringtone },
+    { BeeperRules::mainVolume, &BeeperSettings::mainVolume },
+};
+
 // Text is no data anywhere in the document: a non-blank text (or CDATA) child
 // of a section is named with the section; comments and processing
 // instructions are passed over without a word.
@@ -43,16 +58,12 @@ void warnStrayText(const QDomElement &section, const QString &name, QStringList 
     }
 }
 
-// The settings of the configuration page, in the order they are written.
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
-    auto take = [&](const FieldRule &rule, int *value) {
-        *value = static_cast<int>(rule.valueOf(config, QString(), problems, *value));
-    };
-    take(BeeperRules::beepTime, &settings.beepTime);
-    take(BeeperRules::timeZone, &settings.timeZone);
-    take(BeeperRules::ringtone, &settings.ringtone);
-    take(BeeperRules::mainVolume, &settings.mainVolume);
+    for (const ConfigField &field : configFields) {
+        int &value = settings.*field.value;
+        value = static_cast<int>(field.rule.valueOf(config, QString(), problems, value));
+    }
     warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
 }
 
@@ -95,11 +106,8 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     QXmlStreamWriter &xml = document.xml();
 
     xml.writeEmptyElement(QStringLiteral("config"));
-    const FieldValue config[]
-        = { { BeeperRules::beepTime, settings.beepTime }, { BeeperRules::timeZone, settings.timeZone },
-              { BeeperRules::ringtone, settings.ringtone }, { BeeperRules::mainVolume, settings.mainVolume } };
-    for (const FieldValue &field : config)
-        xml.writeAttribute(field.rule.attributeName(), QString::number(field.value));
+    for (const ConfigField &field : configFields)
+        xml.writeAttribute(field.rule.attributeName(), QString::number(settings.*field.value));
 
     xml.writeStartElement(QStringLiteral("schedule"));
     for (const BeeperScheduleRecord &record : settings.schedule) {
