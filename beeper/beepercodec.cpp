@@ -114,6 +114,11 @@ QVector<quint8> encodeRow(const BeeperScheduleRecord &record)
     return bytes;
 }
 
+bool heldAsUsed(const BeeperScheduleRecord &record)
+{
+    return isUsedRow(encodeRow(record));
+}
+
 BeeperScheduleRecord decodeRow(const QVector<quint8> &bytes, int number)
 {
     BeeperScheduleRecord record;
@@ -164,7 +169,7 @@ BeeperScheduleRecord takeRow(
         // Refused times and days may leave none: written so, the row is all
         // zeros, which the device takes as unused. It is shown as the device
         // will hold it, not as active with nothing to sound on.
-        record.activated = isUsedRow(encodeRow(record));
+        record.activated = heldAsUsed(record);
     } else {
         record.start = kept.start;
         record.end = kept.end;

@@ -30,6 +30,9 @@ QVector<bool> daysFromWeek(quint8 week);
 // One schedule row as its six device bytes. An inactive row carries no times
 // and no days, so the device takes it as unused.
 QVector<quint8> encodeRow(const BeeperScheduleRecord &record);
+// Whether the device takes the row, as encodeRow writes it, as used: an
+// active row with times 00:00 to 00:00 and no day is written as unused.
+bool heldAsUsed(const BeeperScheduleRecord &record);
 // Row `number` from six device bytes. It is active when any of bytes 0-4 is set.
 BeeperScheduleRecord decodeRow(const QVector<quint8> &bytes, int number);
 
