@@ -114,6 +114,11 @@ QVector<quint8> encodeRow(const BeeperScheduleRecord &record)
     return bytes;
 }
 
+bool heldAsUsed(const BeeperScheduleRecord &record)
+{
+    return isUsedRow(encodeRow(record));
+}
+
 BeeperScheduleRecord decodeRow(const QVector<quint8> &bytes, int number)
 {
     BeeperScheduleRecord record;
@@ -164,7 +169,7 @@ BeeperScheduleRecord takeRow(
         // Refused times and days may leave none: written so, the row is all
         // zeros, which the device takes as unused. It is shown as the device
         // will hold it, not as active with nothing to sound on.
-        record.activated = isUsedRow(encodeRow(record));
+        record.activated = heldAsUsed(record);
     } else {
         record.start = kept.start;
         record.end = kept.end;
@@ -190,25 +195,6 @@ QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone)
 QVector<quint16> encodeSettings(const BeeperSettings &settings)
 {
     return encodeSettings(settings.mainVolume, settings.beepTime, settings.ringtone);
-}
-
-void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems)
-{
-    auto take = [problems](qint64 value, const FieldRule &rule, int *held) {
-        *held = static_cast<int>(rule.checked(value, QString(), problems, *held));
-    };
-    if (read.settings.size() >= 3) {
-        take(read.settings.at(0), BeeperRules::mainVolume, &settings->mainVolume);
-        take(read.settings.at(1), BeeperRules::beepTime, &settings->beepTime);
-        take(read.settings.at(2), BeeperRules::ringtone, &settings->ringtone);
-    }
-    if (read.clock.size() >= clockCount)
-        take(timeZoneFromRegister(read.clock.at(4)), BeeperRules::timeZone, &settings->timeZone);
-    // The schedule is taken whole or not at all, as its page takes it; the
-    // reasons of a short block are still told.
-    const QVector<BeeperScheduleRecord> rows = takeSchedule(read.schedule, settings->schedule, problems);
-    if (rows.size() == settings->schedule.size())
-        settings->schedule = rows;
 }
 
 int timeZoneFromRegister(quint16 value)

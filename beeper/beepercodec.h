@@ -9,18 +9,15 @@
 #include <QVector>
 
 // The pure computations of the sound-signal device kind: the BCD and weekday
-// codecs of its schedule registers and the settings as register blocks, read
-// through the rules of their fields. No widget is involved.
+// codecs of its schedule registers and the settings as registers, read
+// through the rules of their fields (BeeperRegisterMap places them in the
+// device). No widget is involved.
 namespace BeeperCodec {
 
 constexpr int scheduleRows = BeeperSettings::scheduleRows;
 constexpr int rowBytes = 6;
 
-constexpr int settingsStart = 192; // volume, repetition time, ringtone, one spare
-constexpr int settingsReadCount = 4;
-constexpr int clockStart = 256; // device clock, long form, with the time zone in 260
-constexpr int clockCount = 5;
-constexpr int scheduleStart = 768;
+// The schedule's registers, the rows one after another.
 constexpr int scheduleCount = scheduleRows * rowBytes / 2;
 
 // Hour byte: tens in bits 4-5; minute byte: tens in bits 4-7. Invalid past 23:59.
@@ -33,14 +30,17 @@ QVector<bool> daysFromWeek(quint8 week);
 // One schedule row as its six device bytes. An inactive row carries no times
 // and no days, so the device takes it as unused.
 QVector<quint8> encodeRow(const BeeperScheduleRecord &record);
+// Whether the device takes the row, as encodeRow writes it, as used: an
+// active row with times 00:00 to 00:00 and no day is written as unused.
+bool heldAsUsed(const BeeperScheduleRecord &record);
 // Row `number` from six device bytes. It is active when any of bytes 0-4 is set.
 BeeperScheduleRecord decodeRow(const QVector<quint8> &bytes, int number);
 
-// The twelve rows as registers 768-803 and back (a short block gives fewer records).
+// The twelve rows as the schedule's registers and back (a short block gives fewer records).
 QVector<quint16> encodeSchedule(const QVector<BeeperScheduleRecord> &records);
 QVector<BeeperScheduleRecord> decodeSchedule(const QVector<quint16> &registers);
 
-// Registers 192-194.
+// The three settings registers: volume, repetition time, ringtone.
 QVector<quint16> encodeSettings(int volume, int beepTime, int ringtone);
 QVector<quint16> encodeSettings(const BeeperSettings &settings);
 // The time zone register holds a signed number.
@@ -70,24 +70,9 @@ int roundVolumeDown(int value);
 // none is inactive, as its write gives it.
 BeeperScheduleRecord takeRow(
     const QVector<quint8> &bytes, int number, const BeeperScheduleRecord &kept, QStringList *problems);
-// The rows of registers 768-803 so, row r keeping from kept[r] (a short block
+// The rows of the schedule's registers so, row r keeping from kept[r] (a short block
 // or a short `kept` gives fewer records).
 QVector<BeeperScheduleRecord> takeSchedule(
     const QVector<quint16> &registers, const QVector<BeeperScheduleRecord> &kept, QStringList *problems);
-
-// The three blocks of a device read, as they are read.
-struct DeviceRead
-{
-    QVector<quint16> settings; // from settingsStart
-    QVector<quint16> clock; // from clockStart
-    QVector<quint16> schedule; // from scheduleStart
-};
-
-// Takes a device read into `settings`, which holds the project's values, as
-// takeRow does: a value its rule refuses becomes what the rule leaves of the
-// one there and its reason goes to `problems`, settings first, then the time
-// zone, then the rows. A block too short for a value leaves it, and a schedule
-// block short of a row leaves the whole schedule.
-void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems);
 
 } // namespace BeeperCodec

@@ -12,8 +12,6 @@
 #include <QDomDocument>
 #include <QXmlStreamWriter>
 
-#include <utility>
-
 using namespace BeeperCodec;
 
 namespace {
@@ -23,6 +21,21 @@ struct FieldValue
 {
     const FieldRule &rule;
     qint64 value;
+};
+
+// A setting of the configuration page and the rule that names its attribute.
+struct ConfigField
+{
+    const FieldRule &rule;
+    int BeeperSettings::*value;
+};
+
+// The settings of the "config" element, in the order they are written and read.
+const ConfigField configFields[] = {
+    { BeeperRules::beepTime, &BeeperSettings::beepTime },
+    { BeeperRules::timeZone, &BeeperSettings::timeZone },
+    { BeeperRules::ringtone, &BeeperSettings::ringtone },
+    { BeeperRules::mainVolume, &BeeperSettings::mainVolume },
 };
 
 // Text is no data anywhere in the document: a non-blank text (or CDATA) child
@@ -43,16 +56,23 @@ void warnStrayText(const QDomElement &section, const QString &name, QStringList 
     }
 }
 
-// The settings of the configuration page, in the order they are written.
+// A section given `count` times is read each time over the one before.
+void warnRepeated(const QString &name, int count, QStringList *problems)
+{
+    if (count > 1 && problems) {
+        problems->append(
+            BeeperDocument::tr("Раздел «%1» повторяется, всего %2: каждый следующий прочитан поверх предыдущего")
+                .arg(name)
+                .arg(count));
+    }
+}
+
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
-    auto take = [&](const FieldRule &rule, int *value) {
-        *value = static_cast<int>(rule.valueOf(config, QString(), problems, *value));
-    };
-    take(BeeperRules::beepTime, &settings.beepTime);
-    take(BeeperRules::timeZone, &settings.timeZone);
-    take(BeeperRules::ringtone, &settings.ringtone);
-    take(BeeperRules::mainVolume, &settings.mainVolume);
+    for (const ConfigField &field : configFields) {
+        int &value = settings.*field.value;
+        value = static_cast<int>(field.rule.valueOf(config, QString(), problems, value));
+    }
     warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
 }
 
@@ -95,11 +115,8 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     QXmlStreamWriter &xml = document.xml();
 
     xml.writeEmptyElement(QStringLiteral("config"));
-    const FieldValue config[]
-        = { { BeeperRules::beepTime, settings.beepTime }, { BeeperRules::timeZone, settings.timeZone },
-              { BeeperRules::ringtone, settings.ringtone }, { BeeperRules::mainVolume, settings.mainVolume } };
-    for (const FieldValue &field : config)
-        xml.writeAttribute(field.rule.attributeName(), QString::number(field.value));
+    for (const ConfigField &field : configFields)
+        xml.writeAttribute(field.rule.attributeName(), QString::number(settings.*field.value));
 
     xml.writeStartElement(QStringLiteral("schedule"));
     for (const BeeperScheduleRecord &record : settings.schedule) {
@@ -113,31 +130,30 @@ QString BeeperDocument::write(const BeeperSettings &settings)
 
 void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QStringList *problems)
 {
-    // Each section is traced once, the rest only counted: a document may hold
-    // thousands of elements.
-    bool configTraced = false;
-    bool scheduleTraced = false;
-    int repeated = 0;
+    // Each section is traced once and named once, the rest only counted: a
+    // document may hold thousands of elements.
+    int configs = 0;
+    int schedules = 0;
     int skipped = 0;
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("config")) {
-            if (std::exchange(configTraced, true))
-                ++repeated;
-            else
+            if (configs++ == 0)
                 qCDebug(lcDocument) << "Считываем config";
             readConfig(settings, e, problems);
         } else if (e.tagName() == QLatin1String("schedule")) {
-            if (std::exchange(scheduleTraced, true))
-                ++repeated;
-            else
+            if (schedules++ == 0)
                 qCDebug(lcDocument) << "Считываем расписание";
             readSchedule(settings, e, problems);
         } else {
             ++skipped;
         }
     }
-    if (repeated > 0)
-        qCDebug(lcDocument) << "Повторных разделов:" << repeated;
+    // The values of every section but the last of its kind are read and
+    // then given up: the pages never show them.
+    if (configs > 1 || schedules > 1)
+        qCDebug(lcDocument) << "Повторных разделов:" << qMax(configs - 1, 0) + qMax(schedules - 1, 0);
+    warnRepeated(tr("Конфигурация"), configs, problems);
+    warnRepeated(tr("Расписание"), schedules, problems);
     if (skipped > 0)
         qCDebug(lcDocument) << "Пропущено элементов:" << skipped;
     qCDebug(lcDocument) << "Finished";
@@ -157,6 +173,16 @@ BeeperScheduleRecord BeeperDocument::recordFromElement(
     record.end = readTime(BeeperRules::end, kept.end);
     record.volume = static_cast<int>(read(BeeperRules::rowVolume, kept.volume));
     record.week = static_cast<quint8>(read(BeeperRules::week, kept.week));
+    // Such a row goes to the device as all zeros, which it takes as unused:
+    // it is shown as the device will hold it, as a device read shows it.
+    if (record.activated && !heldAsUsed(record)) {
+        record.activated = false;
+        if (problems) {
+            problems->append(tr("%1: строка включена, но у неё нет ни времени, ни дней, и устройство не будет её "
+                                "использовать; строка выключена")
+                                 .arg(BeeperRules::activated.fieldText(what)));
+        }
+    }
     return record;
 }
 

@@ -25,13 +25,15 @@ public:
     // values: every "config" and every "schedule" element in turn, a missing
     // attribute as its rule's missing value. A value its rule refuses becomes
     // what the rule leaves of the value there, and its reason goes to
-    // `problems`.
+    // `problems`; so does a section given more than once, whose earlier
+    // values the later one replaces.
     static void read(BeeperSettings &settings, const QDomDocument &document, QStringList *problems = nullptr);
 
     // A schedule row of the document. The reader takes missing attributes as
     // their rules' missing values; a value its rule refuses becomes what the
     // rule leaves of the value of `kept`, and its reason, the field named with
-    // `what` after it, goes to `problems`.
+    // `what` after it, goes to `problems`. An active row with no time and no
+    // day, which the device takes as unused, is read as inactive and named.
     static BeeperScheduleRecord recordFromElement(
         const QDomElement &element, const BeeperScheduleRecord &kept, const QString &what, QStringList *problems);
     // The attributes of a row's element, in the order they are written.

@@ -25,4 +25,8 @@ extern const FieldRule rowVolume;
 // Seven day boxes, bit 7 none.
 extern const FieldRule week;
 
+// Every rule above, once, for whoever walks them all.
+extern const FieldRule *const everyRule[];
+extern const int everyRuleCount;
+
 } // namespace BeeperRules

@@ -87,7 +87,7 @@ void ProjectBeeper::readFromDevice()
     if (!mainWindow)
         return;
     BlockTransfer t = transfer();
-    BeeperCodec::DeviceRead read;
+    BeeperRegisterMap::DeviceRead read;
     if (!readBlocks(t, &read)) {
         t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
         return;
@@ -97,7 +97,7 @@ void ProjectBeeper::readFromDevice()
     const BeeperPages beeperPages = pages();
     BeeperSettings settings = beeperPages.gather();
     QStringList problems;
-    BeeperCodec::takeDeviceRead(read, &settings, &problems);
+    BeeperRegisterMap::takeDeviceRead(read, &settings, &problems);
     beeperPages.apply(settings);
     if (problems.isEmpty())
         return;
@@ -105,22 +105,14 @@ void ProjectBeeper::readFromDevice()
     takeReadState(problems);
 }
 
-bool ProjectBeeper::readBlocks(BlockTransfer &t, BeeperCodec::DeviceRead *read)
+bool ProjectBeeper::readBlocks(BlockTransfer &t, BeeperRegisterMap::DeviceRead *read)
 {
-    // The clock block is read for the time zone in its last register.
-    const struct
-    {
-        int start;
-        int count;
-        QVector<quint16> *out;
-    } blocks[] = { { BeeperCodec::settingsStart, BeeperCodec::settingsReadCount, &read->settings },
-        { BeeperCodec::clockStart, BeeperCodec::clockCount, &read->clock },
-        { BeeperCodec::scheduleStart, BeeperCodec::scheduleCount, &read->schedule } };
-    for (const auto &block : blocks) {
+    for (const BeeperRegisterMap::BlockKind kind : BeeperRegisterMap::readOrder()) {
+        const BeeperRegisterMap::RegisterBlock &block = BeeperRegisterMap::registerBlock(kind);
         const std::optional<QVector<quint16>> registers = t.read(block.start, block.count);
         if (!registers)
             return false;
-        *block.out = *registers;
+        read->of(kind) = *registers;
         if (!t.pause())
             return false;
     }
@@ -141,7 +133,11 @@ void ProjectBeeper::writeToDevice()
 
 bool ProjectBeeper::writeBlocks(BlockTransfer &t, const BeeperSettings &settings)
 {
-    // The device clock is never written here: it has its own panel.
-    return t.write(BeeperCodec::settingsStart, BeeperCodec::encodeSettings(settings)) && t.pause()
-        && t.write(BeeperCodec::scheduleStart, BeeperCodec::encodeSchedule(settings.schedule));
+    for (const BeeperRegisterMap::BlockWrite &block : BeeperRegisterMap::encodeConfig(settings)) {
+        if (!t.write(block.start, block.values))
+            return false;
+        if (block.pauseAfter && !t.pause())
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "bcd.h"
 #include "beepercodec.h"
+#include "beeperregistermap.h"
 #include "beeperrows.h"
 #include "beepersettings.h"
 
@@ -377,7 +378,11 @@ void TestScheduleCodec::deviceRead_takesOnlyValuesInRangeIntoTheValue()
     QFETCH(QStringList, problems);
     BeeperSettings value = settingsBefore();
     QStringList got;
-    takeDeviceRead({ settings, clock, schedule }, &value, &got);
+    BeeperRegisterMap::DeviceRead read;
+    read.of(BeeperRegisterMap::BlockKind::Settings) = settings;
+    read.of(BeeperRegisterMap::BlockKind::Clock) = clock;
+    read.of(BeeperRegisterMap::BlockKind::Schedule) = schedule;
+    BeeperRegisterMap::takeDeviceRead(read, &value, &got);
     QCOMPARE(got, problems);
     QCOMPARE(value.mainVolume, expected.mainVolume);
     QCOMPARE(value.beepTime, expected.beepTime);

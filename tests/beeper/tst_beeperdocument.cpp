@@ -198,6 +198,9 @@ void TestBeeperDocument::documentRecord_takesOnlyValuesInRange_data()
     QTest::addColumn<QStringList>("problems");
     const BeeperScheduleRecord defaults = defaultsKeeping(QString());
     const BeeperScheduleRecord kept = keptRow();
+    const QString unusedRow = QStringLiteral("«Программа» строки расписания 3: строка включена, но у неё нет ни "
+                                             "времени, ни дней, и устройство не будет её использовать; строка "
+                                             "выключена");
     auto with = [](BeeperScheduleRecord r, std::function<void(BeeperScheduleRecord &)> change) {
         change(r);
         return r;
@@ -229,14 +232,28 @@ void TestBeeperDocument::documentRecord_takesOnlyValuesInRange_data()
             const QString problem = f.min
                 ? rangeText(3, field, text, QString::fromLatin1(f.min), QString::fromLatin1(f.max))
                 : timeText(3, field, text);
+            // The row then keeps being active, with no time and no day: the
+            // device would take it as unused, and so it is shown.
+            const bool active = field == QLatin1String("activated");
             QTest::addRow("%s «%s»", f.field, qPrintable(text))
-                << QStringLiteral("<element %1=\"%2\"/>").arg(field, text) << defaultsKeeping(field)
-                << QStringList { problem };
+                << QStringLiteral("<element %1=\"%2\"/>").arg(field, text)
+                << with(defaultsKeeping(field), [](auto &r) { r.activated = false; })
+                << (active ? QStringList { problem, unusedRow } : QStringList { problem });
         }
     }
 
-    QTest::newRow("activated 1") << "<element activated=\"1\"/>" << with(defaults, [](auto &r) { r.activated = true; })
-                                 << QStringList();
+    QTest::newRow("activated 1") << "<element activated=\"1\"/>" << defaults << QStringList { unusedRow };
+    QTest::newRow("activated 1 on a day") << "<element activated=\"1\" week=\"64\"/>" << with(defaults, [](auto &r) {
+        r.activated = true;
+        r.week = 0x40;
+    }) << QStringList();
+    QTest::newRow("activated 1 from 00:00 to 00:01") << "<element activated=\"1\" end=\"60000\"/>"
+                                                     << with(defaults,
+                                                            [](auto &r) {
+                                                                r.activated = true;
+                                                                r.end = QTime(0, 1);
+                                                            })
+                                                     << QStringList();
     QTest::newRow("number at the int bounds")
         << "<element number=\" -2147483648 \"/>"
         << with(defaults, [](auto &r) { r.number = std::numeric_limits<int>::min(); }) << QStringList();

@@ -332,30 +332,40 @@ void TestProjectBeeper::open_configReaderDefaults_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("problem"); // empty: the document opens without a word
     QTest::newRow("no config: a new project's") << ""
-                                                << "50/8/1/0";
+                                                << "50/8/1/0" << QString();
     QTest::newRow("empty config") << "<config/>"
-                                  << "80/0/1/0";
+                                  << "80/0/1/0" << QString();
     QTest::newRow("no mainVolume, no ringtone") << "<config beepTime=\"20\" timezone=\"-5\"/>"
-                                                << "80/20/1/-5";
+                                                << "80/20/1/-5" << QString();
     QTest::newRow("complete") << "<config beepTime=\"15\" timezone=\"7\" ringtone=\"3\" mainVolume=\"65\"/>"
-                              << "65/15/3/7";
+                              << "65/15/3/7" << QString();
+    // The values given up are named.
     QTest::newRow("each config applied in turn")
         << "<config mainVolume=\"10\" beepTime=\"30\"/><config beepTime=\"40\"/>"
-        << "80/40/1/0";
+        << "80/40/1/0"
+        << QStringLiteral("Раздел «Конфигурация» повторяется, всего 2: каждый следующий прочитан поверх предыдущего");
     QTest::newRow("other elements skipped") << "<settings mainVolume=\"10\"/><config mainVolume=\"20\"/>"
-                                            << "20/0/1/0";
+                                            << "20/0/1/0" << QString();
 }
 
 void TestProjectBeeper::open_configReaderDefaults()
 {
     QFETCH(QString, body);
     QFETCH(QString, config);
+    QFETCH(QString, problem);
     QVERIFY(openDocument(document(body)));
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), 2);
     QCOMPARE(configLine(window.get()), config);
-    QVERIFY(!window->project->isModified());
+    if (problem.isEmpty()) {
+        QVERIFY(!window->project->isModified());
+        return;
+    }
+    QCOMPARE(boxes->texts(), QStringList { incomplete + problem });
+    QVERIFY(window->project->isModified());
+    boxes->clear();
 }
 
 void TestProjectBeeper::open_scheduleRowsByPosition_data()
@@ -392,7 +402,9 @@ void TestProjectBeeper::open_scheduleRowsByPosition_data()
     second << elementRecords(12).constLast();
     QTest::newRow("each schedule applied in turn")
         << "<schedule>" + elements(12) + "</schedule><schedule>" + elements(11, 50) + "</schedule>" << second
-        << DocumentNumbers::rowsMissingProblem(table, 12, 11);
+        << DocumentNumbers::rowsMissingProblem(table, 12, 11)
+            + QStringLiteral(
+                ". Раздел «Расписание» повторяется, всего 2: каждый следующий прочитан поверх предыдущего");
 }
 
 void TestProjectBeeper::open_scheduleRowsByPosition()
