@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ostrelcounts.h"
 #include "ostrelrecords.h"
 #include "ostrelrules.h"
 
@@ -12,16 +13,16 @@
 // link and the page protocol on top.
 struct OstrelConfig
 {
-    static constexpr int OutputCount = 48;
-    static constexpr int DirectionCount = 32;
-    static constexpr int ConflictCount = 31;
-    static constexpr int PhaseCount = 32;
-    static constexpr int CoordinationPlanCount = 24;
-    static constexpr int PlanCount = 12;
-    static constexpr int DayPlanRows = 12;
-    static constexpr int BoardCount = 12;
-    static constexpr int OutputsPerBoard = 8;
-    static constexpr int OutputCount32 = 32;
+    static constexpr int OutputCount = OstrelCounts::OutputCount;
+    static constexpr int DirectionCount = OstrelCounts::DirectionCount;
+    static constexpr int ConflictCount = OstrelCounts::ConflictCount;
+    static constexpr int PhaseCount = OstrelCounts::PhaseCount;
+    static constexpr int CoordinationPlanCount = OstrelCounts::CoordinationPlanCount;
+    static constexpr int PlanCount = OstrelCounts::PlanCount;
+    static constexpr int DayPlanRows = OstrelCounts::DayPlanRows;
+    static constexpr int BoardCount = OstrelCounts::BoardCount;
+    static constexpr int OutputsPerBoard = OstrelCounts::OutputsPerBoard;
+    static constexpr int OutputCount32 = OstrelCounts::OutputCount32;
 
     // The values of a configuration that was never edited (a new project).
     explicit OstrelConfig(int outputCount = OutputCount);
