@@ -61,15 +61,6 @@ struct OstrelConfig
     static QString coordinationPlanName(int j);
     static QString localPlanName();
 
-    // The configuration as read from the controller, on top of what the
-    // project held before the read: every field that a document's reader
-    // would refuse takes its value from `before` back, with the document's
-    // reason in `problems`. The board count follows the colours kept; the
-    // other derived values (masks, the phase count, the board list) are taken
-    // as read. The outputs of the boards in use hold the colours their tiles
-    // show.
-    void keepRefused(const OstrelConfig &before, QStringList *problems);
-
     // Takes direction `index` (0-based) out of use: the outputs that drove it
     // drive none, and the outputs page shows "нет" for them. Its times stay.
     void removeDirection(int index);
@@ -80,6 +71,10 @@ struct OstrelConfig
     quint16 mbAddress = 1;
     qint16 timezone = 3;
     QVector<PowerOutEntry> powerOuts;
+    // The registers of the output slots past this kind's outputs (kind 5's
+    // outputs 33-48), three a slot, as the controller last gave them: no page
+    // shows them, and a write sends them back as read (zeros when none was).
+    QVector<quint16> spareOutputRegisters;
     int boardCount = 0;
     QVector<DirectionEntry> directions;
     QVector<quint32> conflicts;

@@ -198,6 +198,8 @@ private slots:
     void writeThenRead_givesTheSameProject();
     void read_derivesOutputsBoardsAndPhases();
     void read_kind5_ignoresSlotsPastItsOutputs();
+    void readThenWrite_sendsBackWhatNoOutputHolds_data();
+    void readThenWrite_sendsBackWhatNoOutputHolds();
     void read_refusedAddress_keepsTheLinksAddress();
     void read_descriptionWithoutNul_isCutAndNamed();
     void read_refusesJustPastEveryBound_data();
@@ -415,7 +417,9 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     m_sim->setHoldings(14103, { 1, 1, 80, 3 });
     for (int i = 0; i < 16; ++i)
         m_sim->setHoldings(10006 + 3 * i, { 1, 0, 30 });
-    m_sim->setHoldings(10006 + 3 * 17, { 2, 5, 40 }); // after a gap: no board of its own
+    // After a gap: no board of its own. A fault control other than 0 and 1 is
+    // refused (blockRead_refusedFieldCostsItselfAlone).
+    m_sim->setHoldings(10006 + 3 * 17, { 2, 1, 40 });
     m_sim->setHoldings(10260 + 5, { 0, 0, 0, 0x0001 }); // direction 1: output 1
     m_sim->setHoldings(10270 + 5, { 0, 0, 0, 0x0001 }); // direction 2 takes output 1 over
     m_sim->setHoldings(10300 + 5, { 0, 0, 0x8000, 0x0000 }); // direction 5: output 32
@@ -771,6 +775,45 @@ void TestOstrelSession::read_kind5_ignoresSlotsPastItsOutputs()
             QCOMPARE(p->powerOuts.at(i).direction, 0);
     }
     QVERIFY(p->use32());
+}
+
+void TestOstrelSession::readThenWrite_sendsBackWhatNoOutputHolds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+// The output slots past the kind's outputs (kind 5's 33-48) and the mask bits
+// of outputs the kind does not have (49-64, and 33-48 of kind 5) go back to
+// the controller as it gave them; the write sends its blocks as always.
+void TestOstrelSession::readThenWrite_sendsBackWhatNoOutputHolds()
+{
+    QFETCH(int, kind);
+    ProjectOstrel *p = rig(kind);
+    QVERIFY(p);
+    const QVector<quint16> slots33to48 { 3, 1, 150, 2, 0, 30, 1, 1, 200 };
+    m_sim->setHoldings(10102 + 3 * 5, slots33to48);
+    // Direction 1: outputs 49 and 64, and 33 and 48; direction 3: output 1.
+    m_sim->setHoldings(10260, { 1, 3, 3, 1, 2, 0x8001, 0x8001, 0, 0, 0 });
+    m_sim->setHoldings(10280, { 1, 3, 3, 1, 2, 0, 0, 0, 1, 0 });
+
+    p->readFromDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(p->powerOuts.at(0).direction, 3);
+    const QVector<quint16> outputs = m_sim->holdings(10006, 144);
+    const QVector<quint16> directions = m_sim->holdings(10260, 320);
+    m_sim->setHoldings(10006, QVector<quint16>(144, 0));
+    m_sim->setHoldings(10260, QVector<quint16>(320, 0));
+    m_sim->clearLog();
+
+    p->checkBeforeWrite();
+    p->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(sent(), writeTrace());
+    QCOMPARE(m_sim->holdings(10006, 144), outputs);
+    QCOMPARE(m_sim->holdings(10260, 320), directions);
+    QCOMPARE(m_sim->holdings(10102 + 3 * 5, 9), slots33to48);
 }
 
 void TestOstrelSession::read_phaseCount_data()
