@@ -103,8 +103,8 @@ QString OstrelDocument::write(
     DocumentWriter document({
         { QStringLiteral("name"), c.programDescription },
         field(OstrelRules::serialNumber, c.serialNumber),
-        { QStringLiteral("version"), QString::number(version) },
-        { QStringLiteral("build"), QString::number(build) },
+        field(OstrelRules::documentVersion, version),
+        field(OstrelRules::documentBuild, build),
         field(OstrelRules::mbAddress, c.mbAddress),
         { QStringLiteral("type"), typeName },
         field(OstrelRules::maxStageTime, c.maxStageTime),
