@@ -38,6 +38,11 @@ QString mainParametersFailure()
     return ProjectOstrel::tr("Ошибка чтения основных параметров контроллера. %1");
 }
 
+QString serialNumberFailure()
+{
+    return ProjectOstrel::tr("Ошибка чтения серийного номера контроллера. %1");
+}
+
 // The configuration's transfers read the program description beside the
 // transfer, as the project reads any text.
 OstrelConfigTransfer::TextReader textReader(Project *project)
@@ -294,17 +299,21 @@ bool ProjectOstrel::requestPrivileges()
 void ProjectOstrel::readSerialNumber(bool showError)
 {
     BlockTransfer t = transfer();
+    if (!takeSerialNumber(t) && showError)
+        t.warn(serialNumberFailure());
+}
+
+bool ProjectOstrel::takeSerialNumber(BlockTransfer &t)
+{
     const std::optional<QVector<quint16>> serial = t.read(SerialNumberRegister, 2);
-    if (!serial) {
-        if (showError)
-            t.warn(tr("Ошибка чтения серийного номера контроллера. %1"));
-        return;
-    }
+    if (!serial)
+        return false;
     controllerSerialNumber = decode32(*serial);
     if (mainWindow && mainWindow->connectWidget) {
         mainWindow->connectWidget->serialNumber = static_cast<qint64>(controllerSerialNumber);
         mainWindow->connectWidget->updateArrearance(true);
     }
+    return true;
 }
 
 bool ProjectOstrel::readMainParameters()
@@ -338,7 +347,14 @@ bool ProjectOstrel::readWholeConfiguration()
 {
     if (!setConfigurationMode(SessionBegin) || !requestPrivileges())
         return false;
-    readSerialNumber(true);
+    // A failed serial number does not stop the read, whose one box names it:
+    // the read's failure, which a link that failed the serial number mostly
+    // fails too, or the reasons of a read that went through.
+    BlockTransfer serial = transfer();
+    const bool serialRead = takeSerialNumber(serial);
+    if (serial.stopped())
+        return false;
+    const QString serialFailure = serialRead ? QString() : serialNumberFailure().arg(serial.error());
     // The blocks fill a copy of the project, which replaces the configuration
     // only once every block has arrived: a read that fails part-way leaves the
     // project as it was, so that no mixture of held and read blocks can be
@@ -362,6 +378,8 @@ bool ProjectOstrel::readWholeConfiguration()
         return false;
     }
     takeConfiguration(read);
+    if (!serialFailure.isEmpty())
+        problems.prepend(serialFailure);
     takeReadState(problems);
     const LoopGuard guard(this);
     setConfigurationMode(SessionEnd);
