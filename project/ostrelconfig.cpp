@@ -63,20 +63,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-// Cells of a "/"-joined list as read from the controller; cell i has the
-// rule rules[i % ruleCount] (the weekdays repeat in every week plan).
-template <typename T>
-void keepRefusedCells(T *cells, const T *before, int count, const FieldRule *rules, int ruleCount, QString (*name)(int),
-    QStringList *problems)
-{
-    for (int i = 0; i < count; ++i) {
-        const FieldRule &rule = rules[i % ruleCount];
-        const qint64 value = qint64(cells[i]);
-        if (!rule.check(value, name(i), problems))
-            cells[i] = static_cast<T>(OstrelXml::refusedValue(rule, qint64(before[i]), QString::number(value)));
-    }
-}
-
 } // namespace
 
 bool OstrelConfig::outputOnBoard(int i) const
@@ -137,45 +123,6 @@ QString OstrelConfig::coordinationPlanName(int j)
 QString OstrelConfig::localPlanName()
 {
     return tr("ЛПУ");
-}
-
-void OstrelConfig::keepRefused(const OstrelConfig &before, QStringList *problems)
-{
-    // In the order a document gives its reasons.
-    OstrelXml::keepRefused(*this, before, QString(), problems);
-    // The boards in use follow the colours read; an output on them whose
-    // colour no tile shows takes the one its tile shows, which may put the
-    // next board in use too: the count is then that of the colours the write
-    // sends and the next read gives.
-    boardCount = colouredBoards();
-    int checked = 0;
-    for (int i = 0; i < powerOuts.size(); ++i) {
-        if (i < before.powerOuts.size() && outputOnBoard(i)) {
-            OstrelXml::keepRefused(powerOuts[i], before.powerOuts.at(i), outputName(i), problems, true);
-            checked = i + 1;
-            boardCount = colouredBoards();
-        }
-    }
-    for (int i = checked; i < powerOuts.size() && i < before.powerOuts.size(); ++i)
-        OstrelXml::keepRefused(powerOuts[i], before.powerOuts.at(i), outputName(i), problems, false);
-    for (int i = 0; i < directions.size() && i < before.directions.size(); ++i)
-        OstrelXml::keepRefused(directions[i], before.directions.at(i), directionName(i), problems);
-    for (int i = 0; i < phases.size() && i < before.phases.size(); ++i)
-        OstrelXml::keepRefused(phases[i], before.phases.at(i), phaseName(i), problems);
-    const int conflictCount = qMin(conflicts.size(), before.conflicts.size());
-    keepRefusedCells(conflicts.data(), before.conflicts.constData(), conflictCount, &OstrelRules::conflict, 1,
-        conflictName, problems);
-    for (int d = 0; d < PlanCount; ++d) {
-        for (int r = 0; r < DayPlanRows; ++r)
-            OstrelXml::keepRefused(dayPlans[d][r], before.dayPlans[d][r], dayPlanRowName(d, r), problems);
-    }
-    keepRefusedCells(&weekPlans[0][0], &before.weekPlans[0][0], PlanCount * 7, OstrelRules::weekPlanDay, 7,
-        weekPlanDayName, problems);
-    keepRefusedCells(&yearPlan[0][0], &before.yearPlan[0][0], PlanCount * 31, &OstrelRules::yearPlanDay, 1,
-        yearPlanDayName, problems);
-    for (int j = 0; j < coordinationPlans.size() && j < before.coordinationPlans.size(); ++j)
-        coordinationPlans[j].keepRefused(before.coordinationPlans.at(j), coordinationPlanName(j), problems);
-    localPlan.keepRefused(before.localPlan, localPlanName(), problems);
 }
 
 void OstrelConfig::removeDirection(int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ostrelcounts.h"
 #include "ostrelrecords.h"
 #include "ostrelrules.h"
 
@@ -12,16 +13,16 @@
 // link and the page protocol on top.
 struct OstrelConfig
 {
-    static constexpr int OutputCount = 48;
-    static constexpr int DirectionCount = 32;
-    static constexpr int ConflictCount = 31;
-    static constexpr int PhaseCount = 32;
-    static constexpr int CoordinationPlanCount = 24;
-    static constexpr int PlanCount = 12;
-    static constexpr int DayPlanRows = 12;
-    static constexpr int BoardCount = 12;
-    static constexpr int OutputsPerBoard = 8;
-    static constexpr int OutputCount32 = 32;
+    static constexpr int OutputCount = OstrelCounts::OutputCount;
+    static constexpr int DirectionCount = OstrelCounts::DirectionCount;
+    static constexpr int ConflictCount = OstrelCounts::ConflictCount;
+    static constexpr int PhaseCount = OstrelCounts::PhaseCount;
+    static constexpr int CoordinationPlanCount = OstrelCounts::CoordinationPlanCount;
+    static constexpr int PlanCount = OstrelCounts::PlanCount;
+    static constexpr int DayPlanRows = OstrelCounts::DayPlanRows;
+    static constexpr int BoardCount = OstrelCounts::BoardCount;
+    static constexpr int OutputsPerBoard = OstrelCounts::OutputsPerBoard;
+    static constexpr int OutputCount32 = OstrelCounts::OutputCount32;
 
     // The values of a configuration that was never edited (a new project).
     explicit OstrelConfig(int outputCount = OutputCount);
@@ -60,15 +61,6 @@ struct OstrelConfig
     static QString coordinationPlanName(int j);
     static QString localPlanName();
 
-    // The configuration as read from the controller, on top of what the
-    // project held before the read: every field that a document's reader
-    // would refuse takes its value from `before` back, with the document's
-    // reason in `problems`. The board count follows the colours kept; the
-    // other derived values (masks, the phase count, the board list) are taken
-    // as read. The outputs of the boards in use hold the colours their tiles
-    // show.
-    void keepRefused(const OstrelConfig &before, QStringList *problems);
-
     // Takes direction `index` (0-based) out of use: the outputs that drove it
     // drive none, and the outputs page shows "нет" for them. Its times stay.
     void removeDirection(int index);
@@ -79,6 +71,10 @@ struct OstrelConfig
     quint16 mbAddress = 1;
     qint16 timezone = 3;
     QVector<PowerOutEntry> powerOuts;
+    // The registers of the output slots past this kind's outputs (kind 5's
+    // outputs 33-48), three a slot, as the controller last gave them: no page
+    // shows them, and a write sends them back as read (zeros when none was).
+    QVector<quint16> spareOutputRegisters;
     int boardCount = 0;
     QVector<DirectionEntry> directions;
     QVector<quint32> conflicts;

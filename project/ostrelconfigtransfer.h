@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ostrelregistermap.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,9 @@ class BlockTransfer;
 struct OstrelConfig;
 
 // The main controller's configuration as its register blocks, read into a
-// configuration or written from one over a single transfer, block by block in
-// the controller's order with the events running after each. Every step says
+// configuration or written from one over a single transfer: the blocks of the
+// register map's table in the read's or the write's order, with the events
+// running after each block behind the main parameters. Every step says
 // whether the transfer can go on; the project ends a failed one with its own
 // sentence.
 class OstrelConfigTransfer
@@ -23,20 +26,21 @@ public:
     explicit OstrelConfigTransfer(BlockTransfer &transfer);
 
     // The main parameters, the program description (through readText) and
-    // the display settings; a description cut to what a write can send back
-    // is named in `problems`.
-    bool readMainParameters(OstrelConfig &config, const TextReader &readText, QStringList *problems = nullptr);
+    // the display settings into the configuration. A value a field's rule
+    // refuses keeps what the configuration held and is named in `problems`,
+    // as is a description cut to what a write can send back.
+    bool readMainParameters(OstrelConfig &config, const TextReader &readText, QStringList *problems);
     // Everything behind the main parameters: outputs, conflicts, directions,
-    // plans, phases and the calendar.
-    bool readBlocks(OstrelConfig &config);
+    // plans, phases and the calendar, each field checked as in
+    // readMainParameters.
+    bool readBlocks(OstrelConfig &config, QStringList *problems);
     // The whole configuration, main parameters first; a description the
     // encoder refuses fails the transfer before it is sent.
     bool write(const OstrelConfig &config);
 
 private:
-    bool readOutputBlocks(OstrelConfig &config);
-    bool readPlanBlocks(OstrelConfig &config);
-    bool readCalendarBlocks(OstrelConfig &config);
+    // The steps of the read order that are (or are not) the main parameters.
+    bool read(OstrelConfig &config, bool mainParameters, const TextReader &readText, QStringList *problems);
 
     BlockTransfer &m_transfer;
 };

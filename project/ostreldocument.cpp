@@ -67,10 +67,7 @@ void splitInto(const QDomElement &element, T *values, int count, const FieldRule
     const QStringList parts = element.attribute(attribute).split(QLatin1Char('/'));
     for (int i = 0; i < count && i < parts.size(); ++i) {
         const FieldRule &rule = rules[i % ruleCount];
-        qint64 value = 0;
-        if (!rule.read(parts.at(i), name(i), problems, &value))
-            value = OstrelXml::refusedValue(rule, qint64(values[i]), parts.at(i));
-        values[i] = static_cast<T>(value);
+        values[i] = static_cast<T>(rule.valueOf(parts.at(i), name(i), problems, qint64(values[i])));
     }
     if (parts.size() > count && problems)
         problems->append(OstrelXml::valuesBeyondProblem(sectionName(element.tagName()), count, parts.size() - count));
@@ -106,8 +103,8 @@ QString OstrelDocument::write(
     DocumentWriter document({
         { QStringLiteral("name"), c.programDescription },
         field(OstrelRules::serialNumber, c.serialNumber),
-        { QStringLiteral("version"), QString::number(version) },
-        { QStringLiteral("build"), QString::number(build) },
+        field(OstrelRules::documentVersion, version),
+        field(OstrelRules::documentBuild, build),
         field(OstrelRules::mbAddress, c.mbAddress),
         { QStringLiteral("type"), typeName },
         field(OstrelRules::maxStageTime, c.maxStageTime),

@@ -8,12 +8,6 @@
 
 namespace OstrelXml {
 
-qint64 refusedValue(const FieldRule &rule, qint64 held, const QString &text)
-{
-    const qint64 value = rule.refusedValue(held, text);
-    return rule.accepts(value) ? value : qBound(rule.min, value, rule.max);
-}
-
 void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems)
 {
     if (!problems)
@@ -133,13 +127,6 @@ QString CoordinationPlan::stageName(int s, const QString &what)
 {
     const QString stage = QCoreApplication::translate("Project", "этапа %1").arg(s + 1);
     return what.isEmpty() ? stage : stage + QLatin1Char(' ') + what;
-}
-
-void CoordinationPlan::keepRefused(const CoordinationPlan &before, const QString &what, QStringList *problems)
-{
-    OstrelXml::keepRefused(*this, before, what, problems);
-    for (int s = 0; s < StageCount; ++s)
-        OstrelXml::keepRefused(stages[s], before.stages[s], stageName(s, what), problems);
 }
 
 void DayPlanEntry::toXml(QXmlStreamWriter &xml) const

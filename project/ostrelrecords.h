@@ -17,8 +17,8 @@ class QXmlStreamWriter;
 // freely; the pages edit them in place inside ProjectOstrel.
 //
 // Each record's fields() visits its fields with their rules, the one list
-// that the document reader (fromXml), the device read (OstrelXml::keepRefused)
-// and the writer (toXml) go through. A rule names its field by the label the
+// that the document reader (fromXml) and the writer (toXml) go through; the
+// register map takes the same rules field by field. A rule names its field by the label the
 // page shows it under; `what` names the record as the page numbers it
 // ("выхода 5"), so that a reason reads "«Цвет» выхода 5: ...". A value a rule
 // refuses leaves the field as it was.
@@ -132,9 +132,6 @@ struct CoordinationPlan
     }
     // How the reasons name stage s (0-based) of the plan named `what`.
     static QString stageName(int s, const QString &what);
-    // Keeps the values of `before` in the fields and stages where this plan
-    // holds a value its rule refuses (OstrelXml::keepRefused).
-    void keepRefused(const CoordinationPlan &before, const QString &what, QStringList *problems);
 };
 
 // One row of a day plan; times are hours << 8 | minutes, 24:00 is 6144.
@@ -171,13 +168,8 @@ struct BoardEntry
     int versionMinor = 0;
 };
 
-// Readers of the main controller's document and device read.
+// Helpers of the main controller's document reader.
 namespace OstrelXml {
-// What a field that held `held` holds once its rule refused `text`: what the
-// rule's refusal says, but never a value the rule itself refuses (an output
-// on a board just added held no colour): that takes the nearest bound.
-qint64 refusedValue(const FieldRule &rule, qint64 held, const QString &text);
-
 // Takes each attribute of the record's fields that its rule accepts; a
 // refused one leaves what the rule's refusal says, its reason in `problems`.
 // `extra` goes on to the record's fields().
@@ -187,34 +179,7 @@ void readFields(Record &record, const QDomElement &element, const QString &what,
     Record::fields(
         record,
         [&](const FieldRule &rule, auto &field) {
-            const QString text = rule.textIn(element);
-            qint64 value = 0;
-            if (!rule.read(text, what, problems, &value))
-                value = refusedValue(rule, qint64(field), text);
-            field = static_cast<std::decay_t<decltype(field)>>(value);
-        },
-        extra...);
-}
-
-// The record as read from the controller: a field whose value its rule
-// refuses takes what the refusal says of that value (a week-plan day of 0
-// shows as 1) or of the value in `before` (its value there), and the reason,
-// as the page would show the value, goes to `problems`.
-template <typename Record, typename... Extra>
-void keepRefused(Record &record, const Record &before, const QString &what, QStringList *problems, Extra... extra)
-{
-    QVector<qint64> held;
-    Record::fields(
-        before, [&held](const FieldRule &, const auto &field) { held.append(qint64(field)); }, extra...);
-    int i = 0;
-    Record::fields(
-        record,
-        [&](const FieldRule &rule, auto &field) {
-            const qint64 value = qint64(field);
-            if (!rule.check(value, what, problems))
-                field = static_cast<std::decay_t<decltype(field)>>(
-                    refusedValue(rule, held.at(i), QString::number(value)));
-            ++i;
+            field = static_cast<std::decay_t<decltype(field)>>(rule.valueOf(element, what, problems, qint64(field)));
         },
         extra...);
 }

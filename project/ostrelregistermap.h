@@ -2,12 +2,17 @@
 
 #include "ostrelrecords.h"
 
+#include <QStringList>
+
 #include <QString>
 #include <QVector>
 
-// Where the main controller keeps its configuration in holding registers, and
-// the pure encoders and decoders between the model's records and register
-// blocks. Decoders accept short blocks: missing registers read as 0.
+// Where the main controller keeps its configuration in holding registers: the
+// table of its blocks, the orders of the read and the write, and the pure
+// encoders and decoders between the model's records and register blocks.
+// Decoders accept short blocks: missing registers read as 0.
+struct OstrelConfig;
+
 namespace OstrelRegisterMap {
 
 constexpr int WorkModeRegister = 6;
@@ -96,6 +101,8 @@ DisplaySettings decodeDisplay(const QVector<quint16> &regs);
 // an empty text.
 QString encodeDescription(const QString &text, QVector<quint16> *regs);
 
+// The records as their registers travel, without their rules: the block
+// table's decoders take the same layouts and check each field as it comes.
 // One output block: the outputs first .. first + 15 of the list; slots past
 // its end are sent as zeros. Decoding gives one record a slot, direction 0.
 QVector<quint16> encodeOutputs(const QVector<PowerOutEntry> &outputs, int first);
@@ -113,12 +120,76 @@ QVector<PhaseEntry> decodePhases(const QVector<quint16> &regs);
 QVector<quint16> encodePlan(const CoordinationPlan &plan);
 CoordinationPlan decodePlan(const QVector<quint16> &regs);
 
-// A month of the year plan or a week plan: one plan number a register.
-QVector<quint16> encodePlanNumbers(const quint16 *numbers, int count);
-void decodePlanNumbers(const QVector<quint16> &regs, quint16 *numbers, int count);
-
 QVector<quint16> encodeDayPlan(const DayPlanEntry *rows);
 QVector<DayPlanEntry> decodeDayPlan(const QVector<quint16> &regs);
+
+// One kind of configuration block, described once in the block table
+// (registerBlock); the read and the write walk the kinds in their own orders
+// (readOrder, writeOrder).
+enum class BlockKind {
+    MainParameters,
+    // The program description, which a read takes as text.
+    Description,
+    Display,
+    // Three blocks of 16 output slots.
+    Outputs,
+    Conflicts,
+    // One block per direction (32).
+    Directions,
+    Phases,
+    LocalPlan,
+    // One block per coordination plan (24).
+    CoordinationPlans,
+    // One block per month (12).
+    YearPlan,
+    // One block per week plan (12).
+    WeekPlans,
+    // One block per day plan (12).
+    DayPlans,
+};
+
+// One kind of block: `instances` blocks of `count` registers each, one after
+// the other from `first`.
+struct RegisterBlock
+{
+    BlockKind kind;
+    int first;
+    int count;
+    int instances;
+    // Registers ahead of the block that a read takes along and leaves unused
+    // (the target serial number ahead of the main parameters).
+    int readLead;
+    // Read as the main parameters, whose failure is told apart; the events
+    // run after every block but these.
+    bool mainParameters;
+    // The registers a write sends for block `index`; `refused` gets the
+    // reason when the value cannot be sent (the description only).
+    QVector<quint16> (*encode)(const OstrelConfig &config, int index, QString *refused);
+    // Takes the registers of block `index` into the configuration, which
+    // already holds the blocks read before it (the outputs before the
+    // directions). Each field is checked by its rule as it is decoded: a
+    // refused one keeps what the configuration held, the rule's reason in
+    // `problems`, and costs no other field; without `problems` the registers
+    // are taken unchecked, as the plain decoders take them. Null for the
+    // description, which a read takes as text (decodeDescription).
+    void (*decode)(const QVector<quint16> &regs, int index, OstrelConfig *config, QStringList *problems);
+};
+const RegisterBlock &registerBlock(BlockKind kind);
+// The first register of block `index` of the kind.
+int blockStart(const RegisterBlock &block, int index);
+
+// The program description a read gave as text: the block holds the text and
+// its NUL, so a block without one (an erased controller reads 0xFFFF) gives a
+// byte more than a write can send back; the text is cut, and the cut named.
+void decodeDescription(const QString &text, OstrelConfig *config, QStringList *problems);
+
+// The kinds in the order a whole read takes them: the main parameters, then
+// the outputs, conflicts and directions, the plans before the phases, the
+// calendar last.
+const QVector<BlockKind> &readOrder();
+// The kinds in the order a whole write sends them: the phases and the
+// calendar before the plans.
+const QVector<BlockKind> &writeOrder();
 
 // The 84 registers of the board list; typeOnly keeps only each board's type.
 QVector<BoardEntry> decodeBoardList(const QVector<quint16> &regs, bool typeOnly);

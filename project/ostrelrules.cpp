@@ -1,6 +1,6 @@
 #include "ostrelrules.h"
 
-#include "ostrelconfig.h"
+#include "ostrelcounts.h"
 
 namespace OstrelRules {
 
@@ -11,7 +11,7 @@ constexpr qint64 Max32 = 0xFFFFFFFFll;
 // so the rules stay initialised before any other file's statics read them.
 constexpr FieldRule planDay(const char *label)
 {
-    return { "value", label, 1, OstrelConfig::PlanCount, "0", FieldRule::Number, FieldRule::TakesNearestBound };
+    return { "value", label, 1, OstrelCounts::PlanCount, "0", FieldRule::Number, FieldRule::TakesNearestBound };
 }
 } // namespace
 
@@ -35,12 +35,12 @@ const FieldRule documentBuild { "build", nullptr, 0, 0x7FFFFFFF, "5", FieldRule:
 // A count is the rows of its page: the reason names the page by its title.
 const FieldRule boardCount { "count", QT_TRANSLATE_NOOP("FieldRule", "Выходы"), 0, 6, "0", FieldRule::Number,
     FieldRule::TakesNearestBound };
-const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Фазы"), 1, OstrelConfig::PhaseCount, "1",
+const FieldRule phaseCount { "size", QT_TRANSLATE_NOOP("FieldRule", "Фазы"), 1, OstrelCounts::PhaseCount, "1",
     FieldRule::Number, FieldRule::TakesNearestBound };
 
 // The labels are the output tile's tool tips and the boards' set-point header.
 const FieldRule outputDirection { "direction", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0,
-    OstrelConfig::DirectionCount };
+    OstrelCounts::DirectionCount };
 const FieldRule outputColor { "colorID", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 5, "0", FieldRule::Number,
     FieldRule::TakesNearestBound };
 // No page shows an output of a board not in use: the reason names the attribute.
@@ -73,7 +73,7 @@ const FieldRule dayPlanStart { "startTime", QT_TRANSLATE_NOOP("FieldRule", "На
 const FieldRule dayPlanFinish { "finishTime", QT_TRANSLATE_NOOP("FieldRule", "Окончание"), 0, 24 << 8, "0",
     FieldRule::TimeWord };
 const FieldRule dayPlanNumber { "number", QT_TRANSLATE_NOOP("FieldRule", "План координации"), 0,
-    OstrelConfig::CoordinationPlanCount };
+    OstrelCounts::CoordinationPlanCount };
 
 const FieldRule conflict { "value", QT_TRANSLATE_NOOP("FieldRule", "Конфликт"), 0, Max32 };
 const FieldRule weekPlanDay[7] = { planDay(QT_TRANSLATE_NOOP("FieldRule", "ПН")),

@@ -40,6 +40,11 @@ QString mainParametersFailure()
     return ProjectOstrel::tr("Ошибка чтения основных параметров контроллера. %1");
 }
 
+QString serialNumberFailure()
+{
+    return ProjectOstrel::tr("Ошибка чтения серийного номера контроллера. %1");
+}
+
 // The configuration's transfers read the program description beside the
 // transfer, as the project reads any text.
 OstrelConfigTransfer::TextReader textReader(Project *project)
@@ -160,9 +165,12 @@ bool ProjectOstrel::checkBeforeWrite()
 
 void ProjectOstrel::rebuildOutputMasks()
 {
+    // The bits past this kind's outputs stay as the controller gave them.
+    const int outputs = qMin(int(powerOuts.size()), 64);
+    const quint64 own = outputs >= 64 ? ~quint64(0) : (quint64(1) << outputs) - 1;
     for (DirectionEntry &d : directions)
-        d.outputMask = 0;
-    for (int i = 0; i < powerOuts.size() && i < 64; ++i) {
+        d.outputMask &= ~own;
+    for (int i = 0; i < outputs; ++i) {
         const int d = powerOuts.at(i).direction;
         if (d >= 1 && d <= directions.size())
             directions[d - 1].outputMask |= quint64(1) << i;
@@ -294,28 +302,30 @@ bool ProjectOstrel::requestPrivileges()
 void ProjectOstrel::readSerialNumber(bool showError)
 {
     BlockTransfer t = transfer();
+    if (!takeSerialNumber(t) && showError)
+        t.warn(serialNumberFailure());
+}
+
+bool ProjectOstrel::takeSerialNumber(BlockTransfer &t)
+{
     const std::optional<QVector<quint16>> serial = t.read(SerialNumberRegister, 2);
-    if (!serial) {
-        if (showError)
-            t.warn(tr("Ошибка чтения серийного номера контроллера. %1"));
-        return;
-    }
+    if (!serial)
+        return false;
     controllerSerialNumber = decode32(*serial);
     if (mainWindow && mainWindow->connectWidget) {
         mainWindow->connectWidget->serialNumber = static_cast<qint64>(controllerSerialNumber);
         mainWindow->connectWidget->updateArrearance(true);
     }
+    return true;
 }
 
 bool ProjectOstrel::readMainParameters()
 {
     BlockTransfer t = transfer();
-    const OstrelConfig before = *this;
     QStringList problems;
-    const bool complete = OstrelConfigTransfer(t).readMainParameters(*this, textReader(this), &problems);
     // What arrived is taken field by field, as the whole read takes it, also
     // when the read stopped half-way.
-    OstrelXml::keepRefused(static_cast<OstrelConfig &>(*this), before, QString(), &problems);
+    const bool complete = OstrelConfigTransfer(t).readMainParameters(*this, textReader(this), &problems);
     if (!complete) {
         t.warn(mainParametersFailure());
         return false;
@@ -340,13 +350,25 @@ bool ProjectOstrel::readWholeConfiguration()
 {
     if (!setConfigurationMode(SessionBegin) || !requestPrivileges())
         return false;
-    readSerialNumber(true);
-    // The blocks fill a copy on top of the defaults, which replaces the
-    // configuration only once every block has arrived: a read that fails
-    // part-way leaves the project as it was, so that no mixture of defaults and
-    // read blocks can be written back.
+    // A failed serial number does not stop the read, whose one box names it:
+    // the read's failure, which a link that failed the serial number mostly
+    // fails too, or the reasons of a read that went through.
+    BlockTransfer serial = transfer();
+    const bool serialRead = takeSerialNumber(serial);
+    if (serial.stopped())
+        return false;
+    const QString serialFailure = serialRead ? QString() : serialNumberFailure().arg(serial.error());
+    // The blocks fill a copy of the project, which replaces the configuration
+    // only once every block has arrived: a read that fails part-way leaves the
+    // project as it was, so that no mixture of held and read blocks can be
+    // written back. Every field of the configuration is read; one whose value
+    // the document's reader would refuse keeps the project's value (saved, it
+    // would be replaced without a word when the document is opened). A
+    // refused address keeps the one the link reached the controller by, so
+    // that a write does not move the controller off it.
     OstrelConfig read = *this;
-    defaultsInto(read);
+    if (const Connection *c = link(); c && OstrelRules::mbAddress.accepts(c->m_address))
+        read.mbAddress = static_cast<quint16>(c->m_address);
     BlockTransfer t = transfer();
     OstrelConfigTransfer blocks(t);
     QStringList problems;
@@ -354,20 +376,14 @@ bool ProjectOstrel::readWholeConfiguration()
         t.fail(mainParametersFailure());
         return false;
     }
-    if (!blocks.readBlocks(read)) {
+    if (!blocks.readBlocks(read, &problems)) {
         t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
         return false;
     }
-    // A value the document's reader would refuse keeps the project's value:
-    // saved, it would be replaced without a word when the document is opened.
-    // A refused address keeps the one the link reached the controller by, so
-    // that a write does not move the controller off it.
-    OstrelConfig held = *this;
-    if (const Connection *c = link(); c && OstrelRules::mbAddress.accepts(c->m_address))
-        held.mbAddress = static_cast<quint16>(c->m_address);
-    read.keepRefused(held, &problems);
     OstrelUnseen::settleRead(read, extensionShown(read), &problems);
     takeConfiguration(read);
+    if (!serialFailure.isEmpty())
+        problems.prepend(serialFailure);
     takeReadState(problems);
     const LoopGuard guard(this);
     setConfigurationMode(SessionEnd);

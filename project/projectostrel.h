@@ -113,6 +113,9 @@ private:
     // The session command (with the target serial number or the check's
     // result); a refused check fails with the controller's sentence.
     bool sendSessionCommand(BlockTransfer &t, int command);
+    // Reads the controller's serial number and shows it on the connection
+    // indicator; false when the read failed (nothing is shown).
+    bool takeSerialNumber(BlockTransfer &t);
     // Replaces the configuration by a whole read one.
     void takeConfiguration(const OstrelConfig &read);
 };

@@ -1,4 +1,5 @@
 #include "ostreldocument.h"
+#include "ostrelregistermap.h"
 #include "parseddocument.h"
 
 #include <QRegularExpression>
@@ -129,6 +130,74 @@ template <> QDomElement written(const OstrelConfig &config)
     return parsedDocument(OstrelDocument::write(config, QStringLiteral("ostrel"), 4, 15)).documentElement();
 }
 
+// Where a record sits in the register map: its blocks and its place in a
+// configuration.
+template <typename Record> struct Place;
+template <> struct Place<OstrelConfig>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds()
+    {
+        return { OstrelRegisterMap::BlockKind::MainParameters, OstrelRegisterMap::BlockKind::Display };
+    }
+    static OstrelConfig &in(OstrelConfig &c) { return c; }
+};
+template <> struct Place<PowerOutEntry>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds() { return { OstrelRegisterMap::BlockKind::Outputs }; }
+    static PowerOutEntry &in(OstrelConfig &c) { return c.powerOuts[0]; }
+};
+template <> struct Place<DirectionEntry>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds() { return { OstrelRegisterMap::BlockKind::Directions }; }
+    static DirectionEntry &in(OstrelConfig &c) { return c.directions[0]; }
+};
+template <> struct Place<PhaseEntry>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds() { return { OstrelRegisterMap::BlockKind::Phases }; }
+    static PhaseEntry &in(OstrelConfig &c) { return c.phases[0]; }
+};
+template <> struct Place<CoordinationPlan>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds() { return { OstrelRegisterMap::BlockKind::LocalPlan }; }
+    static CoordinationPlan &in(OstrelConfig &c) { return c.localPlan; }
+};
+template <> struct Place<CoordinationStage>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds() { return { OstrelRegisterMap::BlockKind::LocalPlan }; }
+    static CoordinationStage &in(OstrelConfig &c) { return c.localPlan.stages[0]; }
+};
+template <> struct Place<DayPlanEntry>
+{
+    static QVector<OstrelRegisterMap::BlockKind> kinds() { return { OstrelRegisterMap::BlockKind::DayPlans }; }
+    static DayPlanEntry &in(OstrelConfig &c) { return c.dayPlans[0][0]; }
+};
+
+// The device read of a record: the registers a write sends for it, taken back
+// by the read's decoders into a blank record. Nothing when a field travels in
+// no register as it is (a value no register holds, or the output's direction,
+// which the directions' masks carry), so that no controller can send it.
+template <typename Record> std::optional<Record> deviceRead(const Record &sent, QStringList *problems)
+{
+    // The other outputs of the record's block hold what their rule takes.
+    OstrelConfig source;
+    for (PowerOutEntry &out : source.powerOuts)
+        out.colorID = 1;
+    Place<Record>::in(source) = sent;
+    OstrelConfig plain;
+    Place<Record>::in(plain) = Record();
+    OstrelConfig checked = plain;
+    for (const OstrelRegisterMap::BlockKind kind : Place<Record>::kinds()) {
+        const OstrelRegisterMap::RegisterBlock &block = OstrelRegisterMap::registerBlock(kind);
+        QString refused;
+        const QVector<quint16> regs = block.encode(source, 0, &refused);
+        block.decode(regs, 0, &plain, nullptr);
+        block.decode(regs, 0, &checked, problems);
+    }
+    if (values(Place<Record>::in(plain)) != values(sent))
+        return std::nullopt;
+    return Place<Record>::in(checked);
+}
+
 // Every field of the record at the edges of its rule's range and past them:
 // the document's reader and the device read take and refuse the same values,
 // and leave the same record. The disagreement, if any; `tried` counts the
@@ -161,10 +230,11 @@ template <typename Record> QString agreeOnEveryField(int *tried)
             Record fromDocument;
             QStringList documentProblems;
             OstrelXml::readFields(fromDocument, written(record), QString(), &documentProblems);
-            Record fromDevice = record;
             QStringList deviceProblems;
-            OstrelXml::keepRefused(fromDevice, Record(), QString(), &deviceProblems);
-            if (documentProblems.size() != deviceProblems.size() || values(fromDocument) != values(fromDevice)) {
+            const std::optional<Record> fromDevice = deviceRead(record, &deviceProblems);
+            if (!fromDevice)
+                continue;
+            if (documentProblems.size() != deviceProblems.size() || values(fromDocument) != values(*fromDevice)) {
                 return QStringLiteral("%1 = %2: the document gives [%3], the device [%4]")
                     .arg(QLatin1String(rule.attribute))
                     .arg(v)

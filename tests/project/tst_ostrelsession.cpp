@@ -206,6 +206,10 @@ private slots:
     void writeThenRead_givesTheSameProject();
     void read_derivesOutputsBoardsAndPhases();
     void read_kind5_ignoresSlotsPastItsOutputs();
+    void readThenWrite_sendsBackWhatNoOutputHolds_data();
+    void readThenWrite_sendsBackWhatNoOutputHolds();
+    void read_gatewayException_showsOneBox_data();
+    void read_gatewayException_showsOneBox();
     void read_refusedAddress_keepsTheLinksAddress();
     void read_descriptionWithoutNul_isCutAndNamed();
     void read_refusesJustPastEveryBound_data();
@@ -241,7 +245,7 @@ private slots:
 private:
     ProjectOstrel *rig(int kind = 4);
     void releaseRig();
-    QString exceptionText();
+    QString exceptionText(quint8 code = 4);
     QStringList sent() const { return trace(m_sim->requestLog()); }
     bool linkOpen() const { return m_window && m_window->connection.m_port; }
 
@@ -299,10 +303,10 @@ ProjectOstrel *TestOstrelSession::rig(int kind)
     return m_project;
 }
 
-// The error text of a request that the controller answers with exception 4.
-QString TestOstrelSession::exceptionText()
+// The error text of a request that the controller answers with the exception.
+QString TestOstrelSession::exceptionText(quint8 code)
 {
-    m_sim->inject(SimFault::exception(4).onFunction(3).onAddresses(1, 1).times(1));
+    m_sim->inject(SimFault::exception(code).onFunction(3).onAddresses(1, 1).times(1));
     std::unique_ptr<QFuncReadHoldingReg> func(QFuncReadHoldingReg::create(1, 1, 1, m_window->connection.m_port));
     const int status = func->exec();
     const QString text = func->errorText();
@@ -423,7 +427,9 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     m_sim->setHoldings(14103, { 1, 1, 80, 3 });
     for (int i = 0; i < 16; ++i)
         m_sim->setHoldings(10006 + 3 * i, { 1, 0, 30 });
-    m_sim->setHoldings(10006 + 3 * 17, { 2, 5, 40 }); // after a gap: no board of its own
+    // After a gap: no board of its own. A fault control other than 0 and 1 is
+    // refused (blockRead_refusedFieldCostsItselfAlone).
+    m_sim->setHoldings(10006 + 3 * 17, { 2, 1, 40 });
     m_sim->setHoldings(10260 + 5, { 0, 0, 0, 0x0001 }); // direction 1: output 1
     m_sim->setHoldings(10270 + 5, { 0, 0, 0, 0x0001 }); // direction 2 takes output 1 over
     m_sim->setHoldings(10300 + 5, { 0, 0, 0x8000, 0x0000 }); // direction 5: output 32
@@ -786,6 +792,80 @@ void TestOstrelSession::read_kind5_ignoresSlotsPastItsOutputs()
     QVERIFY(p->use32());
 }
 
+void TestOstrelSession::readThenWrite_sendsBackWhatNoOutputHolds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("kind 4") << 4;
+    QTest::newRow("kind 5") << 5;
+}
+
+// The output slots past the kind's outputs (kind 5's 33-48) and the mask bits
+// of outputs the kind does not have (49-64, and 33-48 of kind 5) go back to
+// the controller as it gave them; the write sends its blocks as always.
+void TestOstrelSession::readThenWrite_sendsBackWhatNoOutputHolds()
+{
+    QFETCH(int, kind);
+    ProjectOstrel *p = rig(kind);
+    QVERIFY(p);
+    const QVector<quint16> slots33to48 { 3, 1, 150, 2, 0, 30, 1, 1, 200 };
+    m_sim->setHoldings(10102 + 3 * 5, slots33to48);
+    // Direction 1: outputs 49 and 64, and 33 and 48; direction 3: output 1.
+    m_sim->setHoldings(10260, { 1, 3, 3, 1, 2, 0x8001, 0x8001, 0, 0, 0 });
+    m_sim->setHoldings(10280, { 1, 3, 3, 1, 2, 0, 0, 0, 1, 0 });
+
+    p->readFromDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(p->powerOuts.at(0).direction, 3);
+    const QVector<quint16> outputs = m_sim->holdings(10006, 144);
+    const QVector<quint16> directions = m_sim->holdings(10260, 320);
+    m_sim->setHoldings(10006, QVector<quint16>(144, 0));
+    m_sim->setHoldings(10260, QVector<quint16>(320, 0));
+    m_sim->clearLog();
+
+    p->checkBeforeWrite();
+    p->writeToDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(sent(), writeTrace());
+    QCOMPARE(m_sim->holdings(10006, 144), outputs);
+    QCOMPARE(m_sim->holdings(10260, 320), directions);
+    QCOMPARE(m_sim->holdings(10102 + 3 * 5, 9), slots33to48);
+}
+
+void TestOstrelSession::read_gatewayException_showsOneBox_data()
+{
+    QTest::addColumn<int>("from"); // the first register whose read the gateway refuses
+    QTest::addColumn<QString>("failure"); // the box's sentence; empty: the read went through
+    QTest::newRow("every read") << 0 << QStringLiteral("Ошибка чтения основных параметров контроллера. %1");
+    QTest::newRow("the serial number alone") << -1 << QString();
+}
+
+// A gateway that answers the reads with its exception: the serial number, then
+// the main parameters fail, and the read shows one box, not one for each. A
+// serial number that alone fails is named in the one box of the read's reasons.
+void TestOstrelSession::read_gatewayException_showsOneBox()
+{
+    QFETCH(int, from);
+    QFETCH(QString, failure);
+    ProjectOstrel *p = rig(4);
+    QVERIFY(p);
+    const QString reason = exceptionText(0x0B);
+    QVERIFY(!reason.isEmpty());
+    if (from == 0)
+        m_sim->inject(SimFault::exception(0x0B).onFunction(3));
+    else
+        m_sim->inject(SimFault::exception(0x0B).onFunction(3).onAddresses(73, 2).times(1));
+    m_sim->clearLog();
+
+    p->mainWindow->on_ReadFromDevice();
+
+    const QString serial = QStringLiteral("Ошибка чтения серийного номера контроллера. %1").arg(reason);
+    if (failure.isEmpty())
+        QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::deviceReadWarning({ serial }) });
+    else
+        QCOMPARE(m_boxes->texts(), QStringList { failure.arg(reason) });
+    QCOMPARE(sent().mid(0, 4), readTrace().mid(0, 4));
+}
+
 void TestOstrelSession::read_phaseCount_data()
 {
     QTest::addColumn<QVector<int>>("withMask");
@@ -840,8 +920,8 @@ void TestOstrelSession::failures_data()
     QTest::newRow("write: apply result") << "write" << 3 << 187 << "fc3 187+3" << nothing << session << true;
     QTest::newRow("read: session begin") << "read" << 16 << 186 << "fc16 186+1=1" << nothing << session << true;
     QTest::newRow("read: privilege") << "read" << 0 << 59148 << "fc16 59148+1" << nothing << privilege << true;
-    QTest::newRow("read: serial number") << "read" << 3 << 73 << "fc3 73+2" << rest
-                                         << QStringLiteral("Ошибка чтения серийного номера контроллера. %1") << true;
+    // The read goes on and names it with its own reasons (read_gatewayException_showsOneBox).
+    QTest::newRow("read: serial number") << "read" << 3 << 73 << "fc3 73+2" << rest << QString() << true;
     QTest::newRow("read: main parameters")
         << "read" << 3 << 10000 << "fc3 10000+6" << nothing << mainParameters << false;
     QTest::newRow("read: display") << "read" << 3 << 14103 << "fc3 14103+4" << nothing << mainParameters << false;

@@ -1,5 +1,6 @@
 #include "documentopen.h"
 #include "ostreldocumentvalue.h"
+#include "ostrelregistermap.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
 #include "recordingsink.h"
@@ -924,9 +925,18 @@ void TestProjectOstrel::newProject_holdsNothingItsRulesRefuse()
 {
     QFETCH(int, kind);
     auto p = newProject(kind);
+    // Every block of the table as a write sends it and a read takes it back.
+    using namespace OstrelRegisterMap;
     OstrelConfig config = *p;
     QStringList problems;
-    config.keepRefused(*p, &problems);
+    for (const BlockKind kind : readOrder()) {
+        const RegisterBlock &block = registerBlock(kind);
+        for (int index = 0; block.decode && index < block.instances; ++index) {
+            QString refused;
+            block.decode(block.encode(*p, index, &refused), index, &config, &problems);
+            QCOMPARE(refused, QString());
+        }
+    }
     QCOMPARE(problems, QStringList());
     // The 32-output kind shows its outputs without boards; its count is the read's own.
     if (kind == 4)
