@@ -81,6 +81,12 @@ bool flushWhole(QSaveFile &file)
     return true;
 }
 
+// The one filter of the open and save dialogs.
+QString documentFilter()
+{
+    return DocumentRoads::tr("Документы Velkorn (*.%1)").arg(projectExtension);
+}
+
 // The kind of the document type; a kind this build does not serve is still
 // named in the refusal.
 int kindOfType(const QString &type)
@@ -165,8 +171,8 @@ void DocumentRoads::open()
     if (m_window.project && !saveQuestion())
         return;
     const ProjectWatch asked(m_window.project);
-    const QString path = QFileDialog::getOpenFileName(&m_window, tr("Выберите имя файла"),
-        appSettings().value(lastPathKey).toString(), QStringLiteral("*.") + projectExtension);
+    const QString path = QFileDialog::getOpenFileName(
+        &m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(), documentFilter());
     if (path.isEmpty())
         return;
     // A project that came while the dialog was open was not asked about.
@@ -352,8 +358,8 @@ bool DocumentRoads::saveAsRoad()
 {
     if (!m_window.project)
         return false;
-    QFileDialog dialog(&m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(),
-        tr("Velkorn document (*.%1)").arg(projectExtension));
+    QFileDialog dialog(
+        &m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(), documentFilter());
     dialog.setDefaultSuffix(projectExtension);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

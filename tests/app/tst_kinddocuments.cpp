@@ -142,6 +142,8 @@ void checkRefusal(const QString &text, const QString &path, bool cutShort)
     words.remove(QRegularExpression(QStringLiteral("«[^»]*»"))).remove(QStringLiteral("XML"));
     QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(why));
     QVERIFY2(!why.contains(QLatin1Char('.')), qPrintable(why));
+    // Every parser's reason goes on after the colon alike, with a small letter.
+    QVERIFY2(why.at(0).isLower() || why.startsWith(QLatin1String("XML")), qPrintable(why));
     QVERIFY2(why.contains(QStringLiteral("конец")) == cutShort, qPrintable(why));
 }
 

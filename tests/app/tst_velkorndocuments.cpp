@@ -508,8 +508,10 @@ void TestVelkornDocuments::open_asksFirstAndCancelKeepsTheProject()
 
     QCOMPARE(answerer.seen().size(), answers.size());
     QCOMPARE(answerer.seen().first().text, QStringLiteral("Сохранить изменения в проекте перед закрытием?"));
-    if (answers.size() > 1)
+    if (answers.size() > 1) {
         QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Выберите имя файла"));
+        QCOMPARE(answerer.seen().at(1).filters, QStringLiteral("Документы Velkorn (*.vlk)"));
+    }
     if (replaced) {
         QVERIFY(!old);
         QCOMPARE(window.project->kind(), 2);
@@ -935,6 +937,7 @@ void TestVelkornDocuments::save_withoutNameAsksForOneAndWritesOnce()
 
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().title, QStringLiteral("Выберите имя файла"));
+    QCOMPARE(answerer.seen().first().filters, QStringLiteral("Документы Velkorn (*.vlk)"));
     // The default suffix is added to a name without one.
     const QString saved = path + QStringLiteral(".vlk");
     QCOMPARE(window.currentFileName(), saved);
