@@ -79,4 +79,35 @@ QString repeatedSectionProblem(const QString &tag)
     return QCoreApplication::translate("Project", "Раздел %1 повторяется, прочитан первый").arg(tag);
 }
 
+void warnStrayText(const QDomElement &element, const QString &name, QStringList *problems)
+{
+    if (!problems)
+        return;
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        // A CDATA section is text too.
+        const QString text = node.isText() ? node.nodeValue().simplified() : QString();
+        if (text.isEmpty())
+            continue;
+        constexpr int shown = 20;
+        const QString quoted = text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
+        problems->append(
+            QCoreApplication::translate("Project", "%1: посторонний текст «%2» не прочитан").arg(name, quoted));
+    }
+}
+
+QString sectionName(const QString &tag)
+{
+    return QCoreApplication::translate("Project", "Раздел %1").arg(tag);
+}
+
+QString rootName()
+{
+    return QCoreApplication::translate("Project", "Проект");
+}
+
+QString rowName(const QString &list, int row)
+{
+    return QCoreApplication::translate("Project", "%1, строка %2").arg(list).arg(row);
+}
+
 } // namespace DocumentNumbers

@@ -25,24 +25,6 @@ struct FieldValue
     qint64 value;
 };
 
-// Text is no data anywhere in the document: a non-blank text (or CDATA) child
-// of a section is named with the section; comments and processing
-// instructions are passed over without a word.
-void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems)
-{
-    if (!problems)
-        return;
-    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = node.isText() ? node.nodeValue().simplified() : QString();
-        if (text.isEmpty())
-            continue;
-        // A long text is named by its beginning.
-        constexpr int shown = 20;
-        const QString quoted = text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
-        problems->append(BeeperDocument::tr("%1: посторонний текст «%2» не прочитан").arg(name, quoted));
-    }
-}
-
 // The settings of the configuration page, in the order they are written.
 void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList *problems)
 {
@@ -53,7 +35,7 @@ void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList
     take(BeeperRules::timeZone, &settings.timeZone);
     take(BeeperRules::ringtone, &settings.ringtone);
     take(BeeperRules::mainVolume, &settings.mainVolume);
-    warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
+    DocumentNumbers::warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
 }
 
 // The rows by position among the child elements, whatever their tag: a
@@ -70,9 +52,10 @@ void readSchedule(BeeperSettings &settings, const QDomElement &schedule, QString
         if (given < rows) {
             settings.schedule[given]
                 = BeeperDocument::recordFromElement(e, settings.schedule.at(given), rowName(given + 1), problems);
+            DocumentNumbers::warnStrayText(e, DocumentNumbers::rowName(list, given + 1), problems);
         }
     }
-    warnStrayText(schedule, list, problems);
+    DocumentNumbers::warnStrayText(schedule, list, problems);
     if (given == rows || !problems)
         return;
     if (given > rows)
@@ -119,6 +102,7 @@ void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QSt
     bool scheduleTraced = false;
     int repeated = 0;
     int skipped = 0;
+    DocumentNumbers::warnStrayText(doc.documentElement(), DocumentNumbers::rootName(), problems);
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("config")) {
             if (std::exchange(configTraced, true))

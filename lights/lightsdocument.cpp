@@ -39,6 +39,8 @@ bool readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *prob
         if (!loadPowerOut(output, counter + 1, &config->outputs[counter], problems))
             return false;
         ++counter;
+        DocumentNumbers::warnStrayText(
+            output, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
     }
     return true;
 }
@@ -59,6 +61,8 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *pr
                 = setPointRule.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held) / 100.0;
         }
         ++counter;
+        DocumentNumbers::warnStrayText(
+            c, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
     }
 }
 
@@ -81,6 +85,8 @@ bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
             return false;
         }
         ++counter;
+        DocumentNumbers::warnStrayText(
+            row, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
         if (pos == 0) {
             problems->append(rowProblems);
             continue;
@@ -314,6 +320,7 @@ ReadResult read(const QDomDocument &doc, LightsConfig *config)
     result.build = root.attribute(QStringLiteral("build"), QStringLiteral("5")).toInt();
     config->additionalKeys
         = LightsRules::additionalKeys.valueOf(root, QString(), &result.problems, config->additionalKeys ? 1 : 0) != 0;
+    DocumentNumbers::warnStrayText(root, DocumentNumbers::rootName(), &result.problems);
 
     result.endedEarly = !readSections(doc, config, &result.problems);
     if (result.endedEarly)

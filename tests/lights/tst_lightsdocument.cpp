@@ -633,7 +633,7 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("toggle list with stray text")
         << "toggles"
         << "<greenToggle><toggle>1</toggle>1<toggle>0</toggle></greenToggle>" << true << "10"
-        << QStringList { "Раздел greenToggle: текст «1» вне элементов пропущен" };
+        << QStringList { "Раздел greenToggle: посторонний текст «1» не прочитан" };
     QTest::newRow("program out of range")
         << "programs" << twelve << true << "40 41 42 43 44 45 46 47 48 49 50 30 "
         << QStringList { "«Время зеленого» фазы 1 программы 12: неверное значение «10000» (допустимо от 0 до 9999; "
