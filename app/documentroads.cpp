@@ -274,8 +274,7 @@ void DocumentRoads::openFile(const QString &path)
     }
     const ProjectKind entry = *registered;
     const std::unique_ptr<DocumentValue> value = entry.readDocument(outline.document());
-    // Bytes of the file that the text does not hold as they were come first.
-    value->problems = decoded.problems + value->problems;
+    value->textProblems = decoded.problems;
     decoded = DocumentText();
 
     m_recentFiles.update(path, false);
@@ -297,7 +296,7 @@ void DocumentRoads::openFile(const QString &path)
     ProjectKinds::runHook(kind, &ProjectKind::afterOpen, &m_window);
     if (!opened.same(m_window.project))
         return;
-    project->takeOpenedState(!value->problems.isEmpty());
+    project->takeOpenedState(!value->problems.isEmpty() || !value->textProblems.isEmpty());
     m_window.enableEEPROM(connection.isConnected(false));
     emit m_window.appearanceChanged();
     // The pages show the new project behind the warnings.

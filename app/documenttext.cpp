@@ -1,5 +1,7 @@
 #include "documenttext.h"
 
+#include "documentnumbers.h"
+
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -148,4 +150,10 @@ DocumentText DocumentText::decode(const QByteArray &bytes)
         return result;
     }
     return lenientUtf8(body, utf8.invalid);
+}
+
+QString DocumentText::warning(const QStringList &problems)
+{
+    return tr("Текст файла проекта прочитан с оговорками о кодировке, проверьте проект перед сохранением. %1")
+        .arg(DocumentNumbers::problemSummary(problems));
 }

@@ -19,6 +19,9 @@ class DocumentText
 
 public:
     static DocumentText decode(const QByteArray &bytes);
+    // The preface of the open's warning for the problems of the text, which
+    // are no refused values: the summary of the problems follows it.
+    static QString warning(const QStringList &problems);
 
     QString text;
     // The name of the encoding the text was read in.

@@ -38,7 +38,8 @@ public:
     // when it does not parse.
     bool loadXml(const QString &text);
     // The warning of a document that was not read whole: "Ошибка" with the
-    // kind's text, every reason behind the details; nothing for a whole one.
+    // preface of the text's problems and the kind's text, every reason behind
+    // the details; nothing for a whole one.
     static void warnDocumentProblems(QWidget *parent, const DocumentValue &value);
     // After a document was applied: what the project would write now is its
     // saved state, and a document that left values out keeps it modified

@@ -523,6 +523,10 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay()
     if (strayByte && kind != 2) {
         QCOMPARE(sink.messages().size(), 1);
         QCOMPARE(sink.messages().at(0).title, QStringLiteral("Ошибка"));
+        // Under the preface of the text's problems, which are no refused values.
+        QVERIFY2(sink.messages().at(0).text.startsWith(QStringLiteral("Текст файла проекта прочитан с оговорками")),
+            qPrintable(sink.messages().at(0).text));
+        QVERIFY(!sink.messages().at(0).text.contains(QStringLiteral("недопустимые значения")));
         QCOMPARE(sink.messages().at(0).details,
             QStringLiteral("Байт 0xE9 не является символом UTF-8 и заменён (строка 2, столбец 9)"));
         QVERIFY(window.project->isModified());
