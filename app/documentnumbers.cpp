@@ -1,5 +1,6 @@
 #include "documentnumbers.h"
 
+#include "problemfolding.h"
 #include "tracecategories.h"
 
 #include <QCoreApplication>
@@ -35,10 +36,10 @@ bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value)
 QString problemSummary(const QStringList &problems)
 {
     constexpr int shownProblems = 5;
-    QStringList reasons = problems.mid(0, shownProblems);
-    if (problems.size() > shownProblems)
-        reasons.append(
-            QCoreApplication::translate("Project", "Других ошибок: %1").arg(problems.size() - shownProblems));
+    const QStringList folded = ProblemFolding::fold(problems);
+    QStringList reasons = folded.mid(0, shownProblems);
+    if (folded.size() > shownProblems)
+        reasons.append(QCoreApplication::translate("Project", "Других ошибок: %1").arg(folded.size() - shownProblems));
     return reasons.join(QStringLiteral(". "));
 }
 

@@ -14,8 +14,9 @@ bool isWholeNumber(const QString &text);
 bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
 
 // The reasons a document or a device read was not taken whole, as a warning
-// shows them: the first five in their order, then "Других ошибок: N" for the
-// rest (a hostile document may hold many), joined by ". ".
+// shows them: folded (ProblemFolding), the first five in their order, then
+// "Других ошибок: N" for the rest (a hostile document may hold many), joined
+// by ". ".
 QString problemSummary(const QStringList &problems);
 // The warning after a device read that left values out: the lead sentence and
 // the summary of the problems.

@@ -804,12 +804,24 @@ void TestLightsDocument::hostileDocuments_data()
 
     // Many faults: five reasons and the count of the rest.
     Parts many = base;
-    many.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
+    QStringList manyOutputs;
     QStringList first5;
-    for (int i = 1; i <= 5; ++i)
-        first5 << QStringLiteral("«Цвет» выхода %1: неверное значение «7» (допустимо от 1 до 3; color)").arg(i);
+    for (int i = 1; i <= 8; ++i) {
+        manyOutputs << QStringLiteral("number=\"2\" type=\"0\" color=\"%1\"").arg(3 + i);
+        if (i <= 5)
+            first5 << QStringLiteral("«Цвет» выхода %1: неверное значение «%2» (допустимо от 1 до 3; color)")
+                          .arg(i)
+                          .arg(3 + i);
+    }
+    many.powerOuts = powerOuts(manyOutputs);
     QTest::newRow("many faults") << many.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
                                  << (first5 << "Других ошибок: 3");
+    // One fault in many rows is one line naming the rows.
+    Parts manyRows = base;
+    manyRows.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
+    QTest::newRow("one fault in many rows")
+        << manyRows.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
+        << QStringList { "«Цвет» выходов 1–8: неверное значение «7» (допустимо от 1 до 3; color)" };
     // A fault before one that ends the reading: both, in order.
     Parts thenBroken = base;
     thenBroken.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"9\"" });
