@@ -1,5 +1,6 @@
 #include "documentnumbers.h"
 
+#include "problemfolding.h"
 #include "tracecategories.h"
 
 #include <QCoreApplication>
@@ -35,10 +36,10 @@ bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value)
 QString problemSummary(const QStringList &problems)
 {
     constexpr int shownProblems = 5;
-    QStringList reasons = problems.mid(0, shownProblems);
-    if (problems.size() > shownProblems)
-        reasons.append(
-            QCoreApplication::translate("Project", "Других ошибок: %1").arg(problems.size() - shownProblems));
+    const QStringList folded = ProblemFolding::fold(problems);
+    QStringList reasons = folded.mid(0, shownProblems);
+    if (folded.size() > shownProblems)
+        reasons.append(QCoreApplication::translate("Project", "Других ошибок: %1").arg(folded.size() - shownProblems));
     return reasons.join(QStringLiteral(". "));
 }
 
@@ -77,6 +78,37 @@ QString rowsMissingProblem(const QString &list, int capacity, int given)
 QString repeatedSectionProblem(const QString &tag)
 {
     return QCoreApplication::translate("Project", "Раздел %1 повторяется, прочитан первый").arg(tag);
+}
+
+void warnStrayText(const QDomElement &element, const QString &name, QStringList *problems)
+{
+    if (!problems)
+        return;
+    for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        // A CDATA section is text too.
+        const QString text = node.isText() ? node.nodeValue().simplified() : QString();
+        if (text.isEmpty())
+            continue;
+        constexpr int shown = 20;
+        const QString quoted = text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
+        problems->append(
+            QCoreApplication::translate("Project", "%1: посторонний текст «%2» не прочитан").arg(name, quoted));
+    }
+}
+
+QString sectionName(const QString &tag)
+{
+    return QCoreApplication::translate("Project", "Раздел %1").arg(tag);
+}
+
+QString rootName()
+{
+    return QCoreApplication::translate("Project", "Проект");
+}
+
+QString rowName(const QString &list, int row)
+{
+    return QCoreApplication::translate("Project", "%1, строка %2").arg(list).arg(row);
 }
 
 } // namespace DocumentNumbers

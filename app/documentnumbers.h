@@ -14,8 +14,9 @@ bool isWholeNumber(const QString &text);
 bool valueInRange(const QString &text, qint64 min, qint64 max, qint64 *value);
 
 // The reasons a document or a device read was not taken whole, as a warning
-// shows them: the first five in their order, then "Других ошибок: N" for the
-// rest (a hostile document may hold many), joined by ". ".
+// shows them: folded (ProblemFolding), the first five in their order, then
+// "Других ошибок: N" for the rest (a hostile document may hold many), joined
+// by ". ".
 QString problemSummary(const QStringList &problems);
 // The warning after a device read that left values out: the lead sentence and
 // the summary of the problems.
@@ -30,5 +31,17 @@ QString rowsBeyondProblem(const QString &list, int capacity, int beyond);
 QString rowsMissingProblem(const QString &list, int capacity, int given);
 // A section given twice, of which the first is read: "Раздел <tag> повторяется, прочитан первый".
 QString repeatedSectionProblem(const QString &tag);
+
+// Text is no data anywhere in a document: each non-blank text (or CDATA)
+// child of the element, a section, a row or the root, is named with the
+// element's name, "<name>: посторонний текст «<text>» не прочитан", a long
+// text by its beginning. Comments and processing instructions are passed over.
+void warnStrayText(const QDomElement &element, const QString &name, QStringList *problems);
+// A section of a document as a reason names it: "Раздел <tag>".
+QString sectionName(const QString &tag);
+// The root element as stray text names it: "Проект".
+QString rootName();
+// A row of a list as stray text names it: "<list>, строка <row>".
+QString rowName(const QString &list, int row);
 
 } // namespace DocumentNumbers

@@ -276,6 +276,11 @@ QString parserReason(const QString &reason)
         text = DocumentOutline::tr("ошибка разметки");
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
+    // Every reason goes on after the colon of the refusal, as ours do: with a
+    // small letter, whichever parser or catalogue gave it; a name in capitals
+    // (XML) stays as it is.
+    if (text.size() > 1 && text.at(0).isUpper() && !text.at(1).isUpper())
+        text[0] = text.at(0).toLower();
     return text;
 }
 

@@ -81,6 +81,12 @@ bool flushWhole(QSaveFile &file)
     return true;
 }
 
+// The one filter of the open and save dialogs.
+QString documentFilter()
+{
+    return DocumentRoads::tr("Документы Velkorn (*.%1)").arg(projectExtension);
+}
+
 // The kind of the document type; a kind this build does not serve is still
 // named in the refusal.
 int kindOfType(const QString &type)
@@ -165,8 +171,8 @@ void DocumentRoads::open()
     if (m_window.project && !saveQuestion())
         return;
     const ProjectWatch asked(m_window.project);
-    const QString path = QFileDialog::getOpenFileName(&m_window, tr("Выберите имя файла"),
-        appSettings().value(lastPathKey).toString(), QStringLiteral("*.") + projectExtension);
+    const QString path = QFileDialog::getOpenFileName(
+        &m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(), documentFilter());
     if (path.isEmpty())
         return;
     // A project that came while the dialog was open was not asked about.
@@ -268,8 +274,7 @@ void DocumentRoads::openFile(const QString &path)
     }
     const ProjectKind entry = *registered;
     const std::unique_ptr<DocumentValue> value = entry.readDocument(outline.document());
-    // Bytes of the file that the text does not hold as they were come first.
-    value->problems = decoded.problems + value->problems;
+    value->textProblems = decoded.problems;
     decoded = DocumentText();
 
     m_recentFiles.update(path, false);
@@ -302,7 +307,7 @@ void DocumentRoads::openFile(const QString &path)
     ProjectKinds::runHook(kind, &ProjectKind::afterOpen, &m_window);
     if (!opened.same(m_window.project))
         return;
-    project->takeOpenedState(!value->problems.isEmpty());
+    project->takeOpenedState(!value->problems.isEmpty() || !value->textProblems.isEmpty());
     m_window.enableEEPROM(connection.isConnected(false));
     emit m_window.appearanceChanged();
     // The pages show the new project behind the warnings.
@@ -363,8 +368,8 @@ bool DocumentRoads::saveAsRoad()
 {
     if (!m_window.project)
         return false;
-    QFileDialog dialog(&m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(),
-        tr("Velkorn document (*.%1)").arg(projectExtension));
+    QFileDialog dialog(
+        &m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(), documentFilter());
     dialog.setDefaultSuffix(projectExtension);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

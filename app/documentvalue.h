@@ -14,6 +14,10 @@ public:
     // The program version and build the document was written by.
     int version = 0;
     int build = 0;
+    // What the open road found in the file's text before any value was read
+    // (an encoding read against the declaration or guessed, bytes replaced);
+    // they come first in the warning, under their own preface.
+    QStringList textProblems;
     // Why values were not taken as the document gave them, in document order;
     // empty when it was read whole.
     QStringList problems;

@@ -97,6 +97,23 @@ std::optional<qint64> wholeNumber(const QString &text)
     return value;
 }
 
+// The choices of a single-flag field, as a page offers them: "0, 1, 2, 4 или 8".
+// A range would name values the rule refuses.
+QString singleBitChoices(qint64 min, qint64 max)
+{
+    QStringList choices;
+    if (min <= 0 && max >= 0)
+        choices.append(QStringLiteral("0"));
+    for (qint64 bit = 1; bit > 0 && bit <= max; bit <<= 1) {
+        if (bit >= min)
+            choices.append(QString::number(bit));
+    }
+    if (choices.size() < 2)
+        return choices.join(QString());
+    const QString last = choices.takeLast();
+    return FieldRule::tr("%1 или %2").arg(choices.join(QStringLiteral(", ")), last);
+}
+
 } // namespace
 
 QLocale FieldRule::decimalLocale()
@@ -285,10 +302,12 @@ QString FieldRule::problem(const QString &where, const QString &text) const
     case DayMinutes:
         range = tr("допустимо от 00:00 до 23:59");
         break;
+    case SingleBit:
+        range = tr("допустимо %1").arg(singleBitChoices(min, max));
+        break;
     case Number:
     case Hundredths:
     case WholeHundredths:
-    case SingleBit:
         range = tr("допустимо от %1 до %2").arg(shownValue(min), shownValue(max));
         break;
     }

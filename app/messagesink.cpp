@@ -1,5 +1,6 @@
 #include "messagesink.h"
 
+#include "problemfolding.h"
 #include "qwaitdialog.h"
 #include "tracecategories.h"
 
@@ -63,8 +64,9 @@ void MessageSink::problems(QWidget *parent, const QString &text, const QStringLi
 {
     for (const QString &reason : reasons)
         qCDebug(lcApp).noquote() << "Не принято:" << reason;
+    // The box says it all in few lines; the trace keeps every reason.
     current().show(parent, QMessageBox::Warning, tr("Ошибка"), text, QMessageBox::Ok, QMessageBox::NoButton,
-        reasons.join(QLatin1Char('\n')));
+        ProblemFolding::fold(reasons).join(QLatin1Char('\n')));
 }
 
 void MessageSink::information(QWidget *parent, const QString &title, const QString &text)

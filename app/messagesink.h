@@ -33,7 +33,8 @@ public:
     static void warning(QWidget *parent, const QString &title, const QString &text);
     // The warning after a document or a device read that was not taken whole:
     // "Ошибка" with its short text, and every reason, one a line, in its
-    // details and in the trace (the text names only the first few).
+    // details (those that differ only in their rows folded into one line) and
+    // in the trace (the text names only the first few).
     static void problems(QWidget *parent, const QString &text, const QStringList &reasons);
     static void information(QWidget *parent, const QString &title, const QString &text);
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,

@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "deviceaccess.h"
 #include "documentnumbers.h"
+#include "documenttext.h"
 #include "messagesink.h"
 #include "velkorn.h"
 
@@ -20,10 +21,15 @@ Project::~Project() = default;
 
 void Project::warnDocumentProblems(QWidget *parent, const DocumentValue &value)
 {
-    if (value.problems.isEmpty())
+    // The text's problems are no refused values: they have their own preface.
+    QStringList text;
+    if (!value.textProblems.isEmpty())
+        text.append(DocumentText::warning(value.textProblems));
+    if (!value.problems.isEmpty())
+        text.append(value.warning.isEmpty() ? DocumentNumbers::documentReadWarning(value.problems) : value.warning);
+    if (text.isEmpty())
         return;
-    MessageSink::problems(parent,
-        value.warning.isEmpty() ? DocumentNumbers::documentReadWarning(value.problems) : value.warning, value.problems);
+    MessageSink::problems(parent, text.join(QLatin1Char(' ')), value.textProblems + value.problems);
 }
 
 void Project::takeOpenedState(bool incomplete)

@@ -30,7 +30,8 @@ public:
     // false, with the project as it was, for a value of any other kind.
     virtual bool applyDocument(const DocumentValue &value) = 0;
     // The warning of a document that was not read whole: "Ошибка" with the
-    // kind's text, every reason behind the details; nothing for a whole one.
+    // preface of the text's problems and the kind's text, every reason behind
+    // the details; nothing for a whole one.
     static void warnDocumentProblems(QWidget *parent, const DocumentValue &value);
     // After a document was applied: what the project would write now is its
     // saved state, and a document that left values out keeps it modified

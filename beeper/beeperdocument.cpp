@@ -38,24 +38,6 @@ const ConfigField configFields[] = {
     { BeeperRules::mainVolume, &BeeperSettings::mainVolume },
 };
 
-// Text is no data anywhere in the document: a non-blank text (or CDATA) child
-// of a section is named with the section; comments and processing
-// instructions are passed over without a word.
-void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems)
-{
-    if (!problems)
-        return;
-    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = node.isText() ? node.nodeValue().simplified() : QString();
-        if (text.isEmpty())
-            continue;
-        // A long text is named by its beginning.
-        constexpr int shown = 20;
-        const QString quoted = text.size() > shown ? text.left(shown) + QStringLiteral("…") : text;
-        problems->append(BeeperDocument::tr("%1: посторонний текст «%2» не прочитан").arg(name, quoted));
-    }
-}
-
 // A section given `count` times is read each time over the one before.
 void warnRepeated(const QString &name, int count, QStringList *problems)
 {
@@ -73,7 +55,7 @@ void readConfig(BeeperSettings &settings, const QDomElement &config, QStringList
         int &value = settings.*field.value;
         value = static_cast<int>(field.rule.valueOf(config, QString(), problems, value));
     }
-    warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
+    DocumentNumbers::warnStrayText(config, BeeperDocument::tr("Конфигурация"), problems);
 }
 
 // The rows by position among the child elements, whatever their tag: a
@@ -90,9 +72,10 @@ void readSchedule(BeeperSettings &settings, const QDomElement &schedule, QString
         if (given < rows) {
             settings.schedule[given]
                 = BeeperDocument::recordFromElement(e, settings.schedule.at(given), rowName(given + 1), problems);
+            DocumentNumbers::warnStrayText(e, DocumentNumbers::rowName(list, given + 1), problems);
         }
     }
-    warnStrayText(schedule, list, problems);
+    DocumentNumbers::warnStrayText(schedule, list, problems);
     if (given == rows || !problems)
         return;
     if (given > rows)
@@ -135,6 +118,7 @@ void BeeperDocument::read(BeeperSettings &settings, const QDomDocument &doc, QSt
     int configs = 0;
     int schedules = 0;
     int skipped = 0;
+    DocumentNumbers::warnStrayText(doc.documentElement(), DocumentNumbers::rootName(), problems);
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("config")) {
             if (configs++ == 0)

@@ -38,6 +38,8 @@ bool readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *prob
         if (!loadPowerOut(output, counter + 1, &config->outputs[counter], problems))
             return false;
         ++counter;
+        DocumentNumbers::warnStrayText(
+            output, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
     }
     return true;
 }
@@ -58,6 +60,8 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *pr
                 LightsRules::setPoint.valueOf(c, LightsRules::outputWhere(counter + 1), problems, held));
         }
         ++counter;
+        DocumentNumbers::warnStrayText(
+            c, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
     }
 }
 
@@ -80,6 +84,8 @@ bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
             return false;
         }
         ++counter;
+        DocumentNumbers::warnStrayText(
+            row, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
         if (pos == 0) {
             problems->append(rowProblems);
             continue;
@@ -315,6 +321,7 @@ ReadResult read(const QDomDocument &doc, LightsConfig *config)
     result.build = root.attribute(QStringLiteral("build"), QStringLiteral("5")).toInt();
     config->additionalKeys
         = LightsRules::additionalKeys.valueOf(root, QString(), &result.problems, config->additionalKeys ? 1 : 0) != 0;
+    DocumentNumbers::warnStrayText(root, DocumentNumbers::rootName(), &result.problems);
 
     result.endedEarly = !readSections(doc, config, &result.problems);
     if (result.endedEarly)

@@ -31,22 +31,9 @@ QString stageProblem(int stage, const QString &problem)
 QVector<QDomElement> sectionElements(const QDomElement &section, QStringList *problems)
 {
     QVector<QDomElement> elements;
-    bool strayNamed = false;
-    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node.isElement()) {
-            elements.append(node.toElement());
-            continue;
-        }
-        if (!node.isText() || strayNamed)
-            continue;
-        const QString text = node.toCharacterData().data().trimmed();
-        if (text.isEmpty())
-            continue;
-        strayNamed = true;
-        constexpr int shownCharacters = 20;
-        const QString shown = text.size() > shownCharacters ? text.left(shownCharacters) + QStringLiteral("…") : text;
-        problems->append(tr("Раздел %1: текст «%2» вне элементов пропущен").arg(section.tagName(), shown));
-    }
+    for (QDomElement e = section.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        elements.append(e);
+    DocumentNumbers::warnStrayText(section, DocumentNumbers::sectionName(section.tagName()), problems);
     return elements;
 }
 

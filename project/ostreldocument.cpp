@@ -45,10 +45,15 @@ void readRows(const QDomElement &section, const char *row, int capacity, QString
     int i = 0;
     for (QDomElement child = section.firstChildElement(tag); !child.isNull();
          child = child.nextSiblingElement(tag), ++i) {
-        if (i < capacity)
+        if (i < capacity) {
             read(i, child);
+            // A coordination plan names its own text, as its page names the plan.
+            if (tag != QLatin1String("PlanCoordination"))
+                DocumentNumbers::warnStrayText(
+                    child, DocumentNumbers::rowName(sectionName(section.tagName()), i + 1), problems);
+        }
     }
-    OstrelXml::warnStrayText(section, sectionName(section.tagName()), problems);
+    DocumentNumbers::warnStrayText(section, sectionName(section.tagName()), problems);
     if (i > capacity && problems)
         problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(section.tagName()), capacity, i - capacity));
 }
@@ -176,6 +181,7 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
     c.loadedBuild = static_cast<int>(OstrelRules::documentBuild.valueOf(root, QString(), problems, 5));
     // The general page's fields.
     OstrelXml::readFields(c, root, QString(), problems);
+    DocumentNumbers::warnStrayText(root, DocumentNumbers::rootName(), problems);
 
     QSet<QString> sectionsRead;
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
@@ -208,30 +214,32 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
         } else if (tag == QLatin1String("conflicts")) {
             splitInto(e, c.conflicts.data(), c.conflicts.size(), &OstrelRules::conflict, 1, OstrelConfig::conflictName,
                 problems);
-            OstrelXml::warnStrayText(e, sectionName(tag), problems);
+            DocumentNumbers::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("dayPlanes")) {
             // Rows are taken by position among the elements, whatever their tag:
             // a comment or a processing instruction is no row.
             constexpr int rows = PlanCount * DayPlanRows;
             int n = 0;
             for (QDomElement row = e.firstChildElement(); !row.isNull(); row = row.nextSiblingElement(), ++n) {
-                if (n < rows)
+                if (n < rows) {
                     c.dayPlans[n / DayPlanRows][n % DayPlanRows].fromXml(
                         row, OstrelConfig::dayPlanRowName(n / DayPlanRows, n % DayPlanRows), problems);
+                    DocumentNumbers::warnStrayText(row, DocumentNumbers::rowName(sectionName(tag), n + 1), problems);
+                }
             }
-            OstrelXml::warnStrayText(e, sectionName(tag), problems);
+            DocumentNumbers::warnStrayText(e, sectionName(tag), problems);
             if (n > rows && problems)
                 problems->append(DocumentNumbers::rowsBeyondProblem(sectionName(tag), rows, n - rows));
         } else if (tag == QLatin1String("weekPlanes")) {
             // A week plan names one of the day plans.
             splitInto(e, &c.weekPlans[0][0], PlanCount * 7, OstrelRules::weekPlanDay, 7, OstrelConfig::weekPlanDayName,
                 problems);
-            OstrelXml::warnStrayText(e, sectionName(tag), problems);
+            DocumentNumbers::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("yearPlanes")) {
             // A day of the year names one of the week plans.
             splitInto(e, &c.yearPlan[0][0], PlanCount * 31, &OstrelRules::yearPlanDay, 1, OstrelConfig::yearPlanDayName,
                 problems);
-            OstrelXml::warnStrayText(e, sectionName(tag), problems);
+            DocumentNumbers::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("coordinationPlanes")) {
             readRows(e, "PlanCoordination", c.coordinationPlans.size(), problems,
                 [&c, problems](int j, const QDomElement &row) {

@@ -8,20 +8,6 @@
 
 namespace OstrelXml {
 
-void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems)
-{
-    if (!problems)
-        return;
-    for (QDomNode node = section.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (!node.isText() && !node.isCDATASection())
-            continue;
-        const QString text = node.nodeValue().simplified();
-        if (!text.isEmpty())
-            problems->append(
-                QCoreApplication::translate("Project", "%1: текст «%2» вне строк не прочитан").arg(name, text));
-    }
-}
-
 QString valuesBeyondProblem(const QString &list, int capacity, int beyond)
 {
     return QCoreApplication::translate("Project", "%1: значений сверх %2 не прочитано: %3")
@@ -106,14 +92,16 @@ void CoordinationPlan::toXml(QXmlStreamWriter &xml) const
 void CoordinationPlan::fromXml(const QDomElement &element, const QString &what, QStringList *problems)
 {
     readFields(*this, element, what, problems);
-    warnStrayText(
-        element, what.isEmpty() ? QCoreApplication::translate("Project", "План координации") : what, problems);
+    const QString plan = what.isEmpty() ? QCoreApplication::translate("Project", "План координации") : what;
+    DocumentNumbers::warnStrayText(element, plan, problems);
     const QString stageTag = QStringLiteral("Stage");
     int s = 0;
     for (QDomElement child = element.firstChildElement(stageTag); !child.isNull();
          child = child.nextSiblingElement(stageTag), ++s) {
-        if (s < StageCount)
+        if (s < StageCount) {
             stages[s].fromXml(child, stageName(s, what), problems);
+            DocumentNumbers::warnStrayText(child, DocumentNumbers::rowName(plan, s + 1), problems);
+        }
     }
     // Stages past the plan's rows are counted, not read: one reason for them all.
     if (s > StageCount && problems) {

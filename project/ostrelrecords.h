@@ -184,10 +184,6 @@ void readFields(Record &record, const QDomElement &element, const QString &what,
         extra...);
 }
 
-// Content of a section that is neither an element nor a comment nor a
-// processing instruction (text where rows belong) is named: it is no row.
-void warnStrayText(const QDomElement &section, const QString &name, QStringList *problems);
-
 // Why "/"-joined values past the end of a list were not read: one reason for
 // them all, "<list>: значений сверх <capacity> не прочитано: <beyond>".
 QString valuesBeyondProblem(const QString &list, int capacity, int beyond);

@@ -3,6 +3,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QByteArray cp1251(const QString &text)
@@ -25,6 +27,8 @@ class TestDocumentText : public QObject
 private slots:
     void decode_data();
     void decode();
+    void declarations_data();
+    void declarations();
 };
 
 void TestDocumentText::decode_data()
@@ -55,21 +59,124 @@ void TestDocumentText::decode_data()
     QTest::newRow("declared CP1251") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n")
             + document(cp1251(pairs)) << QByteArray("windows-1251")
                                      << pairs << QStringList();
-    QTest::newRow("declared UTF-8 is never taken for CP1251")
-        << QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n") + document("\xcf\xf0") << QByteArray("UTF-8")
-        << QString(2, QChar::ReplacementCharacter)
-        << QStringList { "Байт 0xCF не является символом UTF-8 и заменён (строка 5, столбец 16)",
-               "Байт 0xF0 не является символом UTF-8 и заменён (строка 5, столбец 17)" };
-    QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf") + document(cp1251(QStringLiteral("Пр")))
-                                << QByteArray("UTF-8") << QString(2, QChar::ReplacementCharacter)
-                                << QStringList {
-                                       "Байт 0xCF не является символом UTF-8 и заменён (строка 4, столбец 16)",
-                                       "Байт 0xF0 не является символом UTF-8 и заменён (строка 4, столбец 17)"
-                                   };
+    QTest::newRow("declared UTF-8 with a stray byte")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n") + document(russian.toUtf8(), "caf\xe9")
+        << QByteArray("UTF-8") << russian
+        << QStringList { "Байт 0xE9 не является символом UTF-8 и заменён (строка 4, столбец 10)" };
+    // CP1251 letters declared UTF-8 are read as the bytes say, and named.
+    QTest::newRow("declared UTF-8 over CP1251 letters")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n") + document("\xcf\xf0") << QByteArray("windows-1251")
+        << QStringLiteral("Пр")
+        << QStringList { "В файле указана кодировка UTF-8, но его байты записаны в windows-1251: файл прочитан в "
+                         "windows-1251" };
+    QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf") + document(russian.toUtf8()) << QByteArray("UTF-8")
+                                << russian << QStringList();
     QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
     QTest::newRow("UTF-16 mark") << QByteArray("\xff\xfe")
             + utf16->fromUnicode(QString::fromUtf8(document(russian.toUtf8())))
                                  << QByteArray("UTF-16LE") << russian << QStringList();
+    // A few isolated letters read as UTF-8 letters, and the stray byte between
+    // ASCII characters is no CP1251 word: the survey is sure of UTF-8.
+    QTest::newRow("UTF-8 with isolated letters and a stray byte")
+        << document(QStringLiteral("Б В").toUtf8(), "caf\xe9") << QByteArray("UTF-8") << QStringLiteral("Б В")
+        << QStringList { "Байт 0xE9 не является символом UTF-8 и заменён (строка 3, столбец 10)" };
+    QTest::newRow("UTF-8 with one isolated letter and a stray byte")
+        << document(QStringLiteral("Blok Ж").toUtf8(), "caf\xe9") << QByteArray("UTF-8") << QStringLiteral("Blok Ж")
+        << QStringList { "Байт 0xE9 не является символом UTF-8 и заменён (строка 3, столбец 10)" };
+    // A CP1251 text whose only Cyrillic bytes form valid UTF-8 pairs: "Я»"
+    // reads as an N'Ko letter in UTF-8, which no document holds.
+    QTest::newRow("CP1251 whose letters are all valid pairs")
+        << document(cp1251(QStringLiteral("Я»"))) << QByteArray("windows-1251") << QStringLiteral("Я»")
+        << QStringList();
+    // A character no document holds beyond a pair says nothing for CP1251.
+    QTest::newRow("a noncharacter") << document("x\xef\xbf\xbe") << QByteArray("UTF-8")
+                                    << QStringLiteral("x") + QChar(0xFFFE) << QStringList();
+    // Only a stray byte beyond ASCII: nothing tells the encodings apart, and
+    // the guess is named.
+    QTest::newRow("a lone byte beyond ASCII")
+        << document("Lenina", "caf\xe9") << QByteArray("windows-1251") << "Lenina"
+        << QStringList { "Кодировка файла не указана, и по его байтам она не определяется наверняка: файл прочитан в "
+                         "windows-1251" };
+}
+
+// The bytes of one text in several encodings under each declaration: where
+// the bytes surely disagree with it, they decide and the open names it; where
+// they do not, the declaration decides.
+void TestDocumentText::declarations_data()
+{
+    QTest::addColumn<QByteArray>("declared");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("encoding");
+    // What the problems say: empty when there is none.
+    QTest::addColumn<QString>("problem");
+
+    const QString disagreeing
+        = QStringLiteral("В файле указана кодировка %1, но его байты записаны в %2: файл прочитан в %2");
+    QTest::newRow("none, UTF-8") << QByteArray() << QByteArray("UTF-8") << QByteArray("UTF-8") << QString();
+    QTest::newRow("none, CP1251") << QByteArray() << QByteArray("windows-1251") << QByteArray("windows-1251")
+                                  << QString();
+    QTest::newRow("UTF-8, UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-8") << QString();
+    QTest::newRow("UTF-8, CP1251") << QByteArray("UTF-8") << QByteArray("windows-1251") << QByteArray("windows-1251")
+                                   << disagreeing.arg("UTF-8", "windows-1251");
+    QTest::newRow("utf-8 in lower case, CP1251")
+        << QByteArray("utf-8") << QByteArray("windows-1251") << QByteArray("windows-1251")
+        << disagreeing.arg("utf-8", "windows-1251");
+    QTest::newRow("UTF-8 mark, CP1251") << QByteArray("mark") << QByteArray("windows-1251")
+                                        << QByteArray("windows-1251") << disagreeing.arg("UTF-8", "windows-1251");
+    QTest::newRow("windows-1251, CP1251")
+        << QByteArray("windows-1251") << QByteArray("windows-1251") << QByteArray("windows-1251") << QString();
+    QTest::newRow("windows-1251, UTF-8") << QByteArray("windows-1251") << QByteArray("UTF-8") << QByteArray("UTF-8")
+                                         << disagreeing.arg("windows-1251", "UTF-8");
+    QTest::newRow("cp1251, UTF-8") << QByteArray("cp1251") << QByteArray("UTF-8") << QByteArray("UTF-8")
+                                   << disagreeing.arg("cp1251", "UTF-8");
+    QTest::newRow("KOI8-R, KOI8-R") << QByteArray("KOI8-R") << QByteArray("KOI8-R") << QByteArray("KOI8-R")
+                                    << QString();
+    // The two code pages swap the cases of the letters: a text read in the
+    // other one has capitals inside its words.
+    QTest::newRow("KOI8-R, CP1251") << QByteArray("KOI8-R") << QByteArray("windows-1251") << QByteArray("windows-1251")
+                                    << disagreeing.arg("KOI8-R", "windows-1251");
+    QTest::newRow("windows-1251, KOI8-R") << QByteArray("windows-1251") << QByteArray("KOI8-R") << QByteArray("KOI8-R")
+                                          << disagreeing.arg("windows-1251", "KOI8-R");
+    QTest::newRow("KOI8-R, UTF-8") << QByteArray("KOI8-R") << QByteArray("UTF-8") << QByteArray("UTF-8")
+                                   << disagreeing.arg("KOI8-R", "UTF-8");
+    QTest::newRow("ISO-8859-1, UTF-8") << QByteArray("ISO-8859-1") << QByteArray("UTF-8") << QByteArray("UTF-8")
+                                       << disagreeing.arg("ISO-8859-1", "UTF-8");
+    // A declaration of UTF-16 over 8-bit bytes cannot hold: the bytes are read
+    // as if nothing was declared.
+    QTest::newRow("UTF-16, UTF-8") << QByteArray("UTF-16") << QByteArray("UTF-8") << QByteArray("UTF-8") << QString();
+    QTest::newRow("a name no codec has, CP1251")
+        << QByteArray("x-unknown") << QByteArray("windows-1251") << QByteArray("windows-1251") << QString();
+    // UTF-16 without a mark is told by its zero bytes and named.
+    const QString unmarked = QStringLiteral("Файл записан в кодировке %1 без метки порядка байтов и прочитан в ней");
+    QTest::newRow("none, UTF-16LE") << QByteArray() << QByteArray("UTF-16LE") << QByteArray("UTF-16LE")
+                                    << unmarked.arg("UTF-16LE");
+    QTest::newRow("none, UTF-16BE") << QByteArray() << QByteArray("UTF-16BE") << QByteArray("UTF-16BE")
+                                    << unmarked.arg("UTF-16BE");
+    QTest::newRow("UTF-16, UTF-16LE") << QByteArray("UTF-16") << QByteArray("UTF-16LE") << QByteArray("UTF-16LE")
+                                      << unmarked.arg("UTF-16LE");
+}
+
+void TestDocumentText::declarations()
+{
+    QFETCH(QByteArray, declared);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, problem);
+    // Whole words, as a project's names hold them (KOI8-R has no quotes).
+    const QString name = QStringLiteral("Перекресток Ленина и Мира");
+    QString text = QString::fromUtf8(document(name.toUtf8()));
+    if (!declared.isEmpty() && declared != "mark")
+        text.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(declared)));
+    // Without the byte-order mark Qt's UTF-16 encoders write.
+    const std::unique_ptr<QTextEncoder> encoder(
+        QTextCodec::codecForName(written)->makeEncoder(QTextCodec::IgnoreHeader));
+    QByteArray bytes = encoder->fromUnicode(text);
+    if (declared == "mark")
+        bytes.prepend("\xef\xbb\xbf");
+    const DocumentText decoded = DocumentText::decode(bytes);
+    QCOMPARE(decoded.encoding, encoding);
+    QCOMPARE(decoded.problems, problem.isEmpty() ? QStringList() : QStringList { problem });
+    QVERIFY2(decoded.text.contains(QStringLiteral("name=\"%1\"").arg(name)), qPrintable(decoded.text));
 }
 
 void TestDocumentText::decode()

@@ -128,8 +128,15 @@ void TestFieldRule::read_data()
                                   << "" << qint64(8) << "";
     QTest::newRow("single bit 0") << &modeCode << "0"
                                   << "" << qint64(0) << "";
+    // The refusal names the choices: a range would hold the refused value.
     QTest::newRow("two bits") << &modeCode << "3"
-                              << "" << qint64(-1) << "«Тип»: неверное значение «3» (допустимо от 0 до 8; type)";
+                              << "" << qint64(-1) << "«Тип»: неверное значение «3» (допустимо 0, 1, 2, 4 или 8; type)";
+    QTest::newRow("two bits within the range")
+        << &modeCode << "6"
+        << "" << qint64(-1) << "«Тип»: неверное значение «6» (допустимо 0, 1, 2, 4 или 8; type)";
+    QTest::newRow("single bit beyond the range")
+        << &modeCode << "16"
+        << "" << qint64(-1) << "«Тип»: неверное значение «16» (допустимо 0, 1, 2, 4 или 8; type)";
     // Whole hundredths: the text is a whole number, its reason in the page's units.
     QTest::newRow("whole hundredths 200") << &wholeSetPoint << "200"
                                           << "" << qint64(200) << "";

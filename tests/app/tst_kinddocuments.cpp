@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -143,6 +144,8 @@ void checkRefusal(const QString &text, const QString &path, bool cutShort)
     words.remove(QRegularExpression(QStringLiteral("«[^»]*»"))).remove(QStringLiteral("XML"));
     QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(why));
     QVERIFY2(!why.contains(QLatin1Char('.')), qPrintable(why));
+    // Every parser's reason goes on after the colon alike, with a small letter.
+    QVERIFY2(why.at(0).isLower() || why.startsWith(QLatin1String("XML")), qPrintable(why));
     QVERIFY2(why.contains(QStringLiteral("конец")) == cutShort, qPrintable(why));
 }
 
@@ -477,21 +480,66 @@ void TestKindDocuments::damagedText_isRefusedInOneRussianClause()
 void TestKindDocuments::encodings_areReadAsTheBytesSay_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("cp1251");
+    // The encoding of the bytes, and what the document declares: nothing, an
+    // encoding in its XML declaration, or "mark" for a UTF-8 byte-order mark.
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("declared");
     QTest::addColumn<bool>("strayByte");
+    // The reasons the open names; none for a document read as written.
+    QTest::addColumn<QStringList>("reasons");
+    const QString disagreeing
+        = QStringLiteral("В файле указана кодировка %1, но его байты записаны в %2: файл прочитан в %2");
+    const QString unmarked = QStringLiteral("Файл записан в кодировке %1 без метки порядка байтов и прочитан в ней");
     const QList<QPair<int, const char *>> kinds { { 1, "lights" }, { 2, "sound signal" }, { 4, "main" } };
     for (const auto &kind : kinds) {
-        QTest::addRow("%s, UTF-8", kind.second) << kind.first << false << false;
-        QTest::addRow("%s, older CP1251", kind.second) << kind.first << true << false;
-        QTest::addRow("%s, UTF-8 with a stray byte", kind.second) << kind.first << false << true;
+        // The sound-signal document holds no text beyond ASCII: no declaration
+        // can disagree with its bytes.
+        const bool russian = kind.first != 2;
+        const auto named
+            = [russian](const QString &reason) { return russian ? QStringList { reason } : QStringList(); };
+        QTest::addRow("%s, UTF-8", kind.second)
+            << kind.first << QByteArray("UTF-8") << QByteArray() << false << QStringList();
+        QTest::addRow("%s, older CP1251", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray() << false << QStringList();
+        // A document with no text beyond ASCII but the stray byte cannot be
+        // told from an older CP1251 one: it reads as such, and the guess is named.
+        QTest::addRow("%s, UTF-8 with a stray byte", kind.second)
+            << kind.first << QByteArray("UTF-8") << QByteArray() << true
+            << QStringList { russian
+                       ? QStringLiteral("Байт 0xE9 не является символом UTF-8 и заменён (строка 2, столбец 9)")
+                       : QStringLiteral("Кодировка файла не указана, и по его байтам она не "
+                                        "определяется наверняка: файл прочитан в windows-1251") };
+        QTest::addRow("%s, UTF-8 declared windows-1251", kind.second)
+            << kind.first << QByteArray("UTF-8") << QByteArray("windows-1251") << false
+            << named(disagreeing.arg("windows-1251", "UTF-8"));
+        QTest::addRow("%s, UTF-8 declared KOI8-R", kind.second)
+            << kind.first << QByteArray("UTF-8") << QByteArray("KOI8-R") << false
+            << named(disagreeing.arg("KOI8-R", "UTF-8"));
+        QTest::addRow("%s, CP1251 declared UTF-8", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray("UTF-8") << false
+            << named(disagreeing.arg("UTF-8", "windows-1251"));
+        QTest::addRow("%s, CP1251 after a UTF-8 mark", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray("mark") << false
+            << named(disagreeing.arg("UTF-8", "windows-1251"));
+        QTest::addRow("%s, CP1251 declared KOI8-R", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray("KOI8-R") << false
+            << named(disagreeing.arg("KOI8-R", "windows-1251"));
+        QTest::addRow("%s, UTF-16LE without a mark", kind.second)
+            << kind.first << QByteArray("UTF-16LE") << QByteArray() << false
+            << QStringList { unmarked.arg("UTF-16LE") };
+        QTest::addRow("%s, UTF-16BE without a mark", kind.second)
+            << kind.first << QByteArray("UTF-16BE") << QByteArray() << false
+            << QStringList { unmarked.arg("UTF-16BE") };
     }
 }
 
 void TestKindDocuments::encodings_areReadAsTheBytesSay()
 {
     QFETCH(int, kind);
-    QFETCH(bool, cp1251);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, declared);
     QFETCH(bool, strayByte);
+    QFETCH(QStringList, reasons);
     // "РЁ" and "Я»" are pairs that are valid UTF-8 in CP1251 bytes.
     const QString value = kind == 2 ? QStringLiteral("44") : QStringLiteral("РЁВА «ЗАРЯ» Перекресток");
     const QString path = m_dir->filePath(QStringLiteral("encoded.vlk"));
@@ -506,7 +554,15 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay()
         source.currentPage()->savePage();
         QString text = source.project->toXml();
         QVERIFY(text.contains(value));
-        QByteArray bytes = cp1251 ? QTextCodec::codecForName("CP1251")->fromUnicode(text) : text.toUtf8();
+        if (!declared.isEmpty() && declared != "mark")
+            text.prepend(
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QString::fromLatin1(declared)));
+        // Without the byte-order mark Qt's UTF-16 encoders write.
+        const std::unique_ptr<QTextEncoder> encoder(
+            QTextCodec::codecForName(written)->makeEncoder(QTextCodec::IgnoreHeader));
+        QByteArray bytes = encoder->fromUnicode(text);
+        if (declared == "mark")
+            bytes.prepend("\xEF\xBB\xBF");
         // A comment added by hand on the second line, with one byte that is not UTF-8.
         if (strayByte)
             bytes.insert(bytes.indexOf('\n') + 1, "<!-- caf\xe9 -->\n");
@@ -519,18 +575,19 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay()
     QVERIFY(window.project);
     QCOMPARE(window.project->kind(), kind);
     QCOMPARE(fieldValue(field(window, kind)), value);
-    // A document with no text beyond ASCII but the stray byte cannot be told
-    // from an older CP1251 one, and reads as such with its data unchanged.
-    if (strayByte && kind != 2) {
-        QCOMPARE(sink.messages().size(), 1);
-        QCOMPARE(sink.messages().at(0).title, QStringLiteral("Ошибка"));
-        QCOMPARE(sink.messages().at(0).details,
-            QStringLiteral("Байт 0xE9 не является символом UTF-8 и заменён (строка 2, столбец 9)"));
-        QVERIFY(window.project->isModified());
-    } else {
+    if (reasons.isEmpty()) {
         QVERIFY2(sink.messages().isEmpty(), qPrintable(sink.lines().join(QLatin1Char('\n'))));
         QVERIFY(!window.project->isModified());
+        return;
     }
+    // Named under the preface of the text's problems, which are no refused values.
+    QCOMPARE(sink.messages().size(), 1);
+    QCOMPARE(sink.messages().at(0).title, QStringLiteral("Ошибка"));
+    QVERIFY2(sink.messages().at(0).text.startsWith(QStringLiteral("Текст файла проекта прочитан с оговорками")),
+        qPrintable(sink.messages().at(0).text));
+    QVERIFY(!sink.messages().at(0).text.contains(QStringLiteral("недопустимые значения")));
+    QCOMPARE(sink.messages().at(0).details, reasons.join(QLatin1Char('\n')));
+    QVERIFY(window.project->isModified());
 }
 
 void TestKindDocuments::valueOfAnotherKind_isRefusedAndTheProjectStays_data()

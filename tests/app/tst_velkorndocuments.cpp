@@ -509,8 +509,10 @@ void TestVelkornDocuments::open_asksFirstAndCancelKeepsTheProject()
 
     QCOMPARE(answerer.seen().size(), answers.size());
     QCOMPARE(answerer.seen().first().text, QStringLiteral("Сохранить изменения в проекте перед закрытием?"));
-    if (answers.size() > 1)
+    if (answers.size() > 1) {
         QCOMPARE(answerer.seen().at(1).title, QStringLiteral("Выберите имя файла"));
+        QCOMPARE(answerer.seen().at(1).filters, QStringLiteral("Документы Velkorn (*.vlk)"));
+    }
     if (replaced) {
         QVERIFY(!old);
         QCOMPARE(window.project->kind(), 2);
@@ -666,7 +668,6 @@ void TestVelkornDocuments::open_refusesHostileDocuments_data()
     QTest::newRow("zeros") << QByteArray(4096, '\0') << qint64(0) << notADocument;
     const QString text = document(QStringLiteral("beeper"), cyrillic);
     const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    QTest::newRow("UTF-16 without BOM") << utf16 << qint64(0) << notADocument;
     QTest::newRow("UTF-16 cut short") << QByteArray("\xFF\xFE") + utf16.left(utf16.size() / 2 + 1) << qint64(0)
                                       << notADocument;
 }
@@ -928,22 +929,32 @@ void TestVelkornDocuments::open_missingFileIsDroppedFromTheList()
 void TestVelkornDocuments::open_readsEveryEncoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // What the warning after the open says; empty when there is none.
+    QTest::addColumn<QString>("warning");
     const QString text = document(QStringLiteral("beeper"), cyrillic);
-    QTest::newRow("UTF-8") << text.toUtf8();
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    QByteArray utf16("\xFF\xFE");
-    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    QTest::newRow("UTF-16 with BOM") << utf16;
+    QTest::newRow("UTF-8") << text.toUtf8() << QString();
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << QString();
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 with BOM") << QByteArray("\xFF\xFE") + utf16 << QString();
+    // Without a mark, UTF-16 is read and named as such.
+    QTest::newRow("UTF-16 without BOM") << utf16
+                                        << QStringLiteral("Файл записан в кодировке UTF-16LE без метки порядка байтов "
+                                                          "и прочитан в ней");
     // Older versions wrote the Windows Cyrillic code page.
-    QTest::newRow("CP1251") << QTextCodec::codecForName("CP1251")->fromUnicode(text);
+    QTest::newRow("CP1251") << QTextCodec::codecForName("CP1251")->fromUnicode(text) << QString();
 }
 
 void TestVelkornDocuments::open_readsEveryEncoding()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, warning);
     const QString path = writeFile(QStringLiteral("enc.vlk"), bytes);
     Velkorn window;
+    BoxAnswerer answerer;
     window.openFile(path);
+    QCOMPARE(answerer.seen().size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty())
+        QVERIFY2(answerer.seen().first().text.contains(warning), qPrintable(answerer.seen().first().text));
     QVERIFY(window.project);
     QCOMPARE(window.project->kind(), 2);
     QCOMPARE(recording(window)->m_data, cyrillic);
@@ -964,6 +975,7 @@ void TestVelkornDocuments::save_withoutNameAsksForOneAndWritesOnce()
 
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen().first().title, QStringLiteral("Выберите имя файла"));
+    QCOMPARE(answerer.seen().first().filters, QStringLiteral("Документы Velkorn (*.vlk)"));
     // The default suffix is added to a name without one.
     const QString saved = path + QStringLiteral(".vlk");
     QCOMPARE(window.currentFileName(), saved);

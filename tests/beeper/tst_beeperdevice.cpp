@@ -280,18 +280,21 @@ void TestBeeperDevice::read_everyRegisterOutOfRange_warnsOnceInTheDocumentsForm(
     window->on_ReadFromDevice();
 
     // Every row is in use with no time, week 255 and volume 255; time zone -1 is in range.
+    // One value of one field over the rows is one line naming them.
     QCOMPARE(boxes->texts(),
         QStringList { readIncomplete
             + "«Громкость»: неверное значение «65535» (допустимо от 0 до 100; mainVolume). «Частый повтор "
               "сигнала»: неверное значение «65535» (допустимо от 0 до 99; beepTime). «Рингтон»: неверное значение "
-              "«65535» (допустимо от 1 до 3; ringtone). «Начало события» строки расписания 1: неверное время "
-              "«FF:FF» (допустимо от 00:00 до 23:59; start). «Конец события» строки расписания 1: неверное время "
-              "«FF:FF» (допустимо от 00:00 до 23:59; end). Других ошибок: 46" });
+              "«65535» (допустимо от 1 до 3; ringtone). «Начало события», «Конец события» строк расписания 1–12: "
+              "неверное время «FF:FF» (допустимо от 00:00 до 23:59). «Выполнять в дни» строк расписания 1–12: "
+              "неверное значение «255» (допустимо от 0 до 127; week). Других ошибок: 1" });
     // Every reason is behind the box's details, the first five included.
     const QStringList details = boxes->seen().constFirst().details.split(QLatin1Char('\n'));
-    QCOMPARE(details.size(), 5 + 46);
+    QCOMPARE(details.size(), 5 + 1);
     QCOMPARE(details.constFirst(),
         QStringLiteral("«Громкость»: неверное значение «65535» (допустимо от 0 до 100; mainVolume)"));
+    QCOMPARE(details.constLast(),
+        QStringLiteral("«Громкость» строк расписания 1–12: неверное значение «255» (допустимо от 0 до 100; volume)"));
     QVERIFY(!details.constLast().isEmpty());
     QCOMPARE(configLine(window), config.section('/', 0, 2) + "/-1");
     QVector<BeeperScheduleRecord> expected = rows;

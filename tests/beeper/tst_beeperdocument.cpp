@@ -379,6 +379,16 @@ void TestBeeperDocument::read_commentsAndInstructionsTakeNoRow_data()
                                                     .arg(QString(20, QLatin1Char('z'))) };
     QTest::newRow("text in config") << documentWithConfig(QStringLiteral("громко"),
         true) << all << QStringList { QStringLiteral("Конфигурация: посторонний текст «громко» не прочитан") };
+    // In a row, and at the root, the text is named as it is in a section.
+    QString inRow = documentWith(0, QString());
+    const int row = inRow.indexOf(QLatin1String("<element"), inRow.indexOf(QLatin1String("<element")) + 1);
+    const int rowEnd = inRow.indexOf(QLatin1String("/>"), row);
+    inRow.replace(rowEnd, 2, QStringLiteral(">громко</element>"));
+    QTest::newRow("text in a row") << inRow << all
+                                   << QStringList { QStringLiteral(
+                                          "Расписание, строка 2: посторонний текст «громко» не прочитан") };
+    QTest::newRow("text at the root") << documentWithConfig(QStringLiteral("громко"),
+        false) << all << QStringList { QStringLiteral("Проект: посторонний текст «громко» не прочитан") };
 }
 
 // Read into a new project's value: the rows given are distinctRows()' in

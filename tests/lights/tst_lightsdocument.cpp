@@ -634,7 +634,7 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("toggle list with stray text")
         << "toggles"
         << "<greenToggle><toggle>1</toggle>1<toggle>0</toggle></greenToggle>" << true << "10"
-        << QStringList { "Раздел greenToggle: текст «1» вне элементов пропущен" };
+        << QStringList { "Раздел greenToggle: посторонний текст «1» не прочитан" };
     QTest::newRow("program out of range")
         << "programs" << twelve << true << "40 41 42 43 44 45 46 47 48 49 50 30 "
         << QStringList { "«Время зеленого» фазы 1 программы 12: неверное значение «10000» (допустимо от 0 до 9999; "
@@ -805,12 +805,24 @@ void TestLightsDocument::hostileDocuments_data()
 
     // Many faults: five reasons and the count of the rest.
     Parts many = base;
-    many.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
+    QStringList manyOutputs;
     QStringList first5;
-    for (int i = 1; i <= 5; ++i)
-        first5 << QStringLiteral("«Цвет» выхода %1: неверное значение «7» (допустимо от 1 до 3; color)").arg(i);
+    for (int i = 1; i <= 8; ++i) {
+        manyOutputs << QStringLiteral("number=\"2\" type=\"0\" color=\"%1\"").arg(3 + i);
+        if (i <= 5)
+            first5 << QStringLiteral("«Цвет» выхода %1: неверное значение «%2» (допустимо от 1 до 3; color)")
+                          .arg(i)
+                          .arg(3 + i);
+    }
+    many.powerOuts = powerOuts(manyOutputs);
     QTest::newRow("many faults") << many.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
                                  << (first5 << "Других ошибок: 3");
+    // One fault in many rows is one line naming the rows.
+    Parts manyRows = base;
+    manyRows.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
+    QTest::newRow("one fault in many rows")
+        << manyRows.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
+        << QStringList { "«Цвет» выходов 1–8: неверное значение «7» (допустимо от 1 до 3; color)" };
     // A fault before one that ends the reading: both, in order.
     Parts thenBroken = base;
     thenBroken.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"9\"" });

@@ -488,24 +488,39 @@ void TestLightsRules::comments_takeNoPlaceInAnySection()
 
 void TestLightsRules::strayText_isNamed_data()
 {
+    // The element the text goes into (its first), and how the reason names it.
     QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("name");
     for (const char *s : { "powerOuts", "currentOuts", "stages", "schedule", "timePrograms", "greenToggle" })
-        QTest::newRow(s) << QString::fromLatin1(s);
+        QTest::newRow(s) << QString::fromLatin1(s) << QStringLiteral("Раздел %1").arg(QLatin1String(s));
+    // In a row, and at the root, the text is named as it is in a section.
+    QTest::newRow("an output") << "powerOut"
+                               << "Раздел powerOuts, строка 1";
+    QTest::newRow("a set-point") << "currentOut"
+                                 << "Раздел currentOuts, строка 1";
+    QTest::newRow("the root") << "project"
+                              << "Проект";
 }
 
 // Text where elements belong is named, and takes no place either.
 void TestLightsRules::strayText_isNamed()
 {
     QFETCH(QString, section);
+    QFETCH(QString, name);
     const QString plain = LightsDocument::toXml(LightsConfig::defaults());
     QString stray = plain;
-    const int open = stray.indexOf(QLatin1Char('>'), stray.indexOf("<" + section));
+    const int start = stray.indexOf(QRegularExpression(QStringLiteral("<%1[\\s/>]").arg(section)));
+    int open = stray.indexOf(QLatin1Char('>'), start);
+    // An empty element is opened to hold the text.
+    if (stray.at(open - 1) == QLatin1Char('/')) {
+        stray.replace(open - 1, 2, QStringLiteral("></%1>").arg(section));
+        --open;
+    }
     stray.insert(open + 1, QStringLiteral("лишнее"));
     QVERIFY(stray != plain);
     LightsConfig config = LightsConfig::defaults();
     const LightsDocument::ReadResult result = LightsDocument::read(parsedDocument(stray), &config);
-    QCOMPARE(result.problems,
-        QStringList { QStringLiteral("Раздел %1: текст «лишнее» вне элементов пропущен").arg(section) });
+    QCOMPARE(result.problems, QStringList { QStringLiteral("%1: посторонний текст «лишнее» не прочитан").arg(name) });
     QCOMPARE(LightsDocument::toXml(config), plain);
 }
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace testsupport;
 using namespace OstrelRegisterMap;
 
@@ -128,6 +130,19 @@ void TestMainKinds::connectEditWriteSaveOpen()
     QCOMPARE(readWarnings.size(), 1);
     QVERIFY2(readWarnings.constFirst().startsWith(QStringLiteral("Ошибка|Конфигурация прочитана не полностью")),
         qPrintable(readWarnings.constFirst()));
+    // Its hundreds of reasons are a few lines: one value of one field over
+    // many rows is one line naming the rows.
+    const auto read = *std::find_if(sink.messages().cbegin(), sink.messages().cend(),
+        [](const RecordingSink::Message &m) { return m.title == QStringLiteral("Ошибка"); });
+    const QStringList lines = read.details.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("«ПН», «ВТ», «СР», «ЧТ», «ПТ», «СБ», «ВС» недельных планов 1–12: неверное "
+                                           "значение «0» (допустимо от 1 до 12; value)")),
+        qPrintable(read.details));
+    QVERIFY2(lines.contains(QStringLiteral(
+                 "«Годовой план» месяцы 1–12, дни 1–31: неверное значение «0» (допустимо от 1 до 12; value)")),
+        qPrintable(read.details));
+    QVERIFY2(lines.size() <= 10, qPrintable(read.details));
+    QVERIFY2(read.text.contains(QStringLiteral("недельных планов 1–12")), qPrintable(read.text));
     sink.clear();
     QVERIFY(window->project);
     QCOMPARE(window->project->kind(), kind);

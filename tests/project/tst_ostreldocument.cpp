@@ -280,7 +280,7 @@ void TestOstrelDocument::read_strayTextInASection_isNamed_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("problem");
-    const QString stray = QStringLiteral("%1: текст «лишнее» вне строк не прочитан");
+    const QString stray = QStringLiteral("%1: посторонний текст «лишнее» не прочитан");
     for (const char *tag : { "powerOuts", "directions", "phases", "dayPlanes", "coordinationPlanes", "localPlanes" }) {
         QTest::newRow(tag) << QStringLiteral("<%1>лишнее</%1>").arg(QLatin1String(tag))
                            << stray.arg(QStringLiteral("Раздел %1").arg(QLatin1String(tag)));
@@ -290,6 +290,15 @@ void TestOstrelDocument::read_strayTextInASection_isNamed_data()
     QTest::newRow("a plan's stages") << QStringLiteral("<coordinationPlanes><PlanCoordination>лишнее"
                                                        "</PlanCoordination></coordinationPlanes>")
                                      << stray.arg(QStringLiteral("ПК1"));
+    // In a row, and at the root, the text is named as it is in a section.
+    QTest::newRow("a direction") << QStringLiteral("<directions><direction>лишнее</direction></directions>")
+                                 << stray.arg(QStringLiteral("Раздел directions, строка 1"));
+    QTest::newRow("a day plan's row") << QStringLiteral("<dayPlanes><DayPlane/><DayPlane>лишнее</DayPlane></dayPlanes>")
+                                      << stray.arg(QStringLiteral("Раздел dayPlanes, строка 2"));
+    QTest::newRow("a plan's stage") << QStringLiteral("<coordinationPlanes><PlanCoordination/><PlanCoordination><Stage>"
+                                                      "лишнее</Stage></PlanCoordination></coordinationPlanes>")
+                                    << stray.arg(QStringLiteral("ПК2, строка 1"));
+    QTest::newRow("the root") << QStringLiteral("лишнее") << stray.arg(QStringLiteral("Проект"));
 }
 
 // Text where rows belong is named, and takes no row either.

@@ -577,7 +577,9 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
     const QString text = m_boxes->seen().at(0).text;
     if (reasons.isEmpty()) {
         QVERIFY2(text.startsWith(DocumentNumbers::deviceReadWarning({}).trimmed()), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral(". Других ошибок: ")), qPrintable(text));
+        // Hundreds of rows, each field's reason once, naming the rows.
+        QVERIFY2(text.contains(QStringLiteral(" строк 1–12 суточных планов 1–12: ")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Других ошибок")), qPrintable(text));
     } else {
         QCOMPARE(text, DocumentNumbers::deviceReadWarning(reasons + unseen));
     }

@@ -102,8 +102,8 @@ void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         answerMessage(box, reply);
     } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
-        m_seen.append(
-            { QStringLiteral("input"), input->windowTitle(), input->labelText(), QMessageBox::NoIcon, QString() });
+        m_seen.append({ QStringLiteral("input"), input->windowTitle(), input->labelText(), QMessageBox::NoIcon,
+            QString(), QString() });
         if (reply.accept && reply.path.isNull()) {
             input->setIntValue(reply.intValue);
             input->accept();
@@ -113,7 +113,8 @@ void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
     } else if (auto *file = qobject_cast<QFileDialog *>(modal)) {
         answerFile(file, reply);
     } else {
-        m_seen.append({ QStringLiteral("dialog"), modal->windowTitle(), QString(), QMessageBox::NoIcon, QString() });
+        m_seen.append(
+            { QStringLiteral("dialog"), modal->windowTitle(), QString(), QMessageBox::NoIcon, QString(), QString() });
         if (m_other) {
             // The handler decides when its dialog goes.
             mustClose = false;
@@ -135,7 +136,8 @@ void BoxAnswerer::answer(QPointer<QWidget> modal, const Reply &reply)
 
 void BoxAnswerer::answerMessage(QMessageBox *box, const Reply &reply)
 {
-    m_seen.append({ QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), box->detailedText() });
+    m_seen.append(
+        { QStringLiteral("message"), box->windowTitle(), box->text(), box->icon(), box->detailedText(), QString() });
     QAbstractButton *b = reply.button != QMessageBox::NoButton ? box->button(reply.button) : nullptr;
     if (!b)
         b = box->escapeButton();
@@ -155,7 +157,8 @@ void BoxAnswerer::answerMessage(QMessageBox *box, const Reply &reply)
 
 void BoxAnswerer::answerFile(QFileDialog *file, const Reply &reply)
 {
-    m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString(), QMessageBox::NoIcon, QString() });
+    m_seen.append({ QStringLiteral("file"), file->windowTitle(), QString(), QMessageBox::NoIcon, QString(),
+        file->nameFilters().join(QStringLiteral(";;")) });
     if (!reply.accept || reply.path.isEmpty()) {
         file->reject();
         return;

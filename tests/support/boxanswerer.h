@@ -33,6 +33,8 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString details;
+        // A file dialog's name filters, joined by ";;".
+        QString filters;
     };
     // A reply for the next box: a message-box button, an input value or a file path.
     struct Reply
