@@ -768,19 +768,32 @@ void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken()
 void TestProjectOstrel::document_manyBadValues_warnOnceWithTheFirstFive()
 {
     auto p = newProject(4);
-    QString text = p->toXml();
+    const QString clean = p->toXml();
+    // Seven different values: each its own reason.
+    QString text = clean;
     for (int i = 0; i < 7; ++i)
-        text = Field { QStringLiteral("powerOut"), i, QStringLiteral("colorID") }.set(text, QStringLiteral("9"));
+        text = Field { QStringLiteral("powerOut"), i, QStringLiteral("colorID") }.set(text, QString::number(9 + i));
     text = Field { QStringLiteral("project"), 0, QStringLiteral("timeRU") }.set(text, QStringLiteral("5"));
     open(*p, text);
     QCOMPARE(m_sink.texts().size(), 1);
     const QString warning = m_sink.texts().at(0);
-    QVERIFY(warning.contains(QStringLiteral("«Цвет» выхода 5: неверное значение «9» (допустимо от 1 до 5; colorID)")));
+    QVERIFY(warning.contains(QStringLiteral("«Цвет» выхода 5: неверное значение «13» (допустимо от 1 до 5; colorID)")));
     QVERIFY(!warning.contains(QStringLiteral("выхода 6")));
     QVERIFY(warning.endsWith(QStringLiteral("Других ошибок: 2")));
     // The sound values load.
     QCOMPARE(p->timeRU, 5);
     QCOMPARE(p->powerOuts.at(0).colorID, 5); // shown as the last colour
+
+    // One value in seven rows is one reason naming them.
+    m_sink.clear();
+    text = clean;
+    for (int i = 0; i < 7; ++i)
+        text = Field { QStringLiteral("powerOut"), i, QStringLiteral("colorID") }.set(text, QStringLiteral("9"));
+    p->loadXml(text);
+    QCOMPARE(m_sink.texts().size(), 1);
+    QVERIFY2(m_sink.texts().at(0).endsWith(
+                 QStringLiteral("«Цвет» выходов 1–7: неверное значение «9» (допустимо от 1 до 5; colorID)")),
+        qPrintable(m_sink.texts().at(0)));
 }
 
 void TestProjectOstrel::document_countsAreBoundedToThePages_data()
