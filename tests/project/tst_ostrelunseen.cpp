@@ -5,6 +5,7 @@
 
 #include "boxanswerer.h"
 #include "ostreldocument.h"
+#include "ostreldocumentvalue.h"
 #include "projectostrel.h"
 #include "projectostrel2.h"
 #include "sim_ostrel.h"
@@ -160,9 +161,9 @@ void TestOstrelUnseen::document_namesWhatNoPageShows()
         e.setAttribute(place.attribute, place.value);
     }
 
-    const std::unique_ptr<DocumentValue> value = newProject(kind)->readDocument(dom);
+    const std::unique_ptr<DocumentValue> value = OstrelDocumentValue::read(dom, kind);
     QCOMPARE(value->problems, reasons);
-    project->applyDocument(*value);
+    QVERIFY(project->applyDocument(*value));
     compareHeld(*project, held);
 }
 
