@@ -213,8 +213,14 @@ bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
             whole = readSchedule(e, config, problems);
         else if (tag == QLatin1String("sync"))
             whole = readSync(e, &config->sync, problems);
-        if (!whole)
+        if (!whole) {
+            // The outputs read so far are applied: what of them no page would
+            // show is named too, before the reason the document ends.
+            const QString reason = problems->takeLast();
+            LightsRules::takeShownOutputs(&config->outputs, config->additionalKeys, problems);
+            problems->append(reason);
             return false;
+        }
     }
     if (skipped > 0)
         qCDebug(lcDocument) << "Пропущено элементов:" << skipped;

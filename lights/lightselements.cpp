@@ -316,8 +316,10 @@ QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, Q
 {
     const FieldRule &rule = LightsRules::blinkTime;
     // An empty cell is a cell: it is refused in its place, and the cells after
-    // it keep their columns.
-    const QStringList parts = text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
+    // it keep their columns. A separator at the end opens no cell.
+    QStringList parts = text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
+    if (!parts.isEmpty() && parts.constLast().isEmpty())
+        parts.removeLast();
     QVector<int> times;
     for (int i = 0; i < parts.size() && i < blinkTimeCount; ++i) {
         times.append(held.value(i));

@@ -170,10 +170,10 @@ void takeShownToggles(QVector<StageData *> stages, int columns, QStringList *pro
             if (toggles.at(c) == '0')
                 continue;
             problems->append(QCoreApplication::translate(
-                "Project", "%1: «%2» не показано: на странице «Направления» нет направления %3; принято «0» (%4)")
+                "Project", "%1: «%2» не показано: страница «Направления» задает направлений: %3; принято «0» (%4)")
                                  .arg(toggle.fieldText(toggleWhere(s + 1, c + 1)))
                                  .arg(QLatin1Char(toggles.at(c)))
-                                 .arg(c + 1)
+                                 .arg(columns)
                                  .arg(toggle.attributeName()));
             toggles[c] = '0';
         }
