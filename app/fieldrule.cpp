@@ -267,6 +267,8 @@ QString FieldRule::shownValue(qint64 value) const
             .toUpper();
     case DayMinutes:
         return timeText(value / 60, value % 60);
+    case WholeTenths:
+        return decimalLocale().toString(value / 10.0, 'f', 1);
     case Number:
     case SingleBit:
         break;
@@ -308,11 +310,13 @@ QString FieldRule::problem(const QString &where, const QString &text) const
     case Number:
     case Hundredths:
     case WholeHundredths:
+    case WholeTenths:
         range = tr("допустимо от %1 до %2").arg(shownValue(min), shownValue(max));
         break;
     }
     // A whole number of hundredths reads as the page shows it.
-    const std::optional<qint64> written = form == WholeHundredths ? wholeNumber(text) : std::nullopt;
+    const std::optional<qint64> written
+        = form == WholeHundredths || form == WholeTenths ? wholeNumber(text) : std::nullopt;
     const QString field = fieldText(where);
     const bool time = form == TimeWord || form == DayMilliseconds || form == BcdTime || form == DayMinutes;
     const QString kind = time ? tr("неверное время") : tr("неверное значение");

@@ -40,6 +40,9 @@ public:
         DayMinutes,
         // No bit or a single one: a choice among flags (0, 1, 2, 4, 8, ...).
         SingleBit,
+        // Tenths written as a whole number (a register's 108), shown as the
+        // page shows it, a decimal with one place ("10.8").
+        WholeTenths,
     };
     // What a value the rule refuses becomes.
     enum Refusal {
@@ -99,6 +102,24 @@ public:
     // The same for a value read from a device.
     qint64 checked(
         qint64 value, const QString &where, QStringList *problems, qint64 held, const QString &shown = QString()) const;
+
+    // The same, in place: the field is named once, by its address, and keeps
+    // its own type. For an element's attribute, a text and a device's value.
+    template <typename Field>
+    void take(const QDomElement &element, const QString &where, QStringList *problems, Field *field) const
+    {
+        *field = static_cast<Field>(valueOf(element, where, problems, static_cast<qint64>(*field)));
+    }
+    template <typename Field>
+    void take(const QString &text, const QString &where, QStringList *problems, Field *field) const
+    {
+        *field = static_cast<Field>(valueOf(text, where, problems, static_cast<qint64>(*field)));
+    }
+    template <typename Field>
+    void takeChecked(qint64 value, const QString &where, QStringList *problems, Field *field) const
+    {
+        *field = static_cast<Field>(checked(value, where, problems, static_cast<qint64>(*field)));
+    }
 
     // Why `text` is refused: "«<label>» <where>: неверное значение «<text>»
     // (допустимо от <min> до <max>; <attribute>)", the range of a time as

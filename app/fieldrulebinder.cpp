@@ -22,8 +22,9 @@ void FieldRuleBinder::bind(QSpinBox *box, const FieldRule &rule)
 
 void FieldRuleBinder::bind(QDoubleSpinBox *box, const FieldRule &rule)
 {
-    box->setDecimals(rule.form == FieldRule::Hundredths ? 2 : 0);
-    const double scale = rule.form == FieldRule::Hundredths ? 100.0 : 1.0;
+    const bool tenths = rule.form == FieldRule::WholeTenths;
+    box->setDecimals(rule.form == FieldRule::Hundredths ? 2 : tenths ? 1 : 0);
+    const double scale = rule.form == FieldRule::Hundredths ? 100.0 : tenths ? 10.0 : 1.0;
     box->setRange(rule.min / scale, rule.max / scale);
 }
 

@@ -14,7 +14,7 @@ class FieldRuleBinder
 public:
     // A whole number: the rule's range, cut to what a spin box can hold.
     static void bind(QSpinBox *box, const FieldRule &rule);
-    // Hundredths: two decimals, the range in units.
+    // Hundredths: two decimals, tenths (WholeTenths) one, the range in units.
     static void bind(QDoubleSpinBox *box, const FieldRule &rule);
     // A time of day (DayMilliseconds or DayMinutes): the range as times.
     static void bind(QTimeEdit *edit, const FieldRule &rule);

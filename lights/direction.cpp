@@ -3,10 +3,13 @@
 
 #include "currentwidget.h"
 #include "deviceaccess.h"
+#include "documentnumbers.h"
+#include "fieldrulebinder.h"
 #include "lightscodec.h"
 #include "lightsfirmware.h"
 #include "lightsoutputs.h"
 #include "lightsregistermap.h"
+#include "lightsrules.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "powerout.h"
@@ -14,6 +17,7 @@
 #include "tracecategories.h"
 #include "velkorn.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
 
 namespace {
@@ -44,6 +48,9 @@ Direction::Direction(QWidget *parent)
 {
     ui->setupUi(this);
     ui->programDescription->setMaxLength(LightsCodec::descriptionBytes);
+    FieldRuleBinder::bind(ui->spinBox_U1, LightsRules::voltageFlashing);
+    FieldRuleBinder::bind(ui->spinBox_U2, LightsRules::voltageControlOff);
+    FieldRuleBinder::bind(ui->spinBox_U3, LightsRules::voltageControlOn);
 
     for (int k = 1; k <= LightsOutputs::outputCount; ++k) {
         auto *tile = new PowerOut(k, k >= 9 && k <= 16, ui->scrollAreaWidgetContents);
@@ -160,9 +167,22 @@ QString Direction::readVoltageParameters()
     if (!guard.alive() || !error.isEmpty())
         return error;
     ui->label_U->setText(QStringLiteral("%1В").arg(QString::number(registerTenths(regs, 0), 'f', 1)));
-    ui->spinBox_U2->setValue(registerTenths(regs, 1));
-    ui->spinBox_U1->setValue(registerTenths(regs, 2));
-    ui->spinBox_U3->setValue(registerTenths(regs, 3));
+    // A set-point its rule refuses keeps the box's value, named: a box would
+    // clamp it, and the page's write would send the clamped one.
+    const struct
+    {
+        const FieldRule &rule;
+        QDoubleSpinBox *box;
+    } setPoints[] = { { LightsRules::voltageControlOff, ui->spinBox_U2 },
+        { LightsRules::voltageFlashing, ui->spinBox_U1 }, { LightsRules::voltageControlOn, ui->spinBox_U3 } };
+    QStringList problems;
+    for (int i = 0; i < 3; ++i) {
+        qint64 tenths = LightsCodec::voltsToTenths(setPoints[i].box->value());
+        setPoints[i].rule.takeChecked(regs.value(i + 1), QString(), &problems, &tenths);
+        setPoints[i].box->setValue(tenths / 10.0);
+    }
+    if (!problems.isEmpty())
+        MessageSink::problems(window, DocumentNumbers::deviceReadWarning(problems), problems);
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "documentnumbers.h"
 #include "documenttypes.h"
 #include "documentwriter.h"
+#include "lightsoutputs.h"
 #include "lightsrules.h"
 #include "programversion.h"
 #include "tracecategories.h"
@@ -109,57 +110,54 @@ bool readSync(const QDomElement &e, LightsConfig::Sync *sync, QStringList *probl
 {
     bool whole = true;
     LightsConfig::Sync s = *sync;
-    auto number = [&e, &whole, problems](const FieldRule &rule, qint64 held, const QString &where = QString()) {
+    auto number = [&e, &whole, problems](const FieldRule &rule, auto *field, const QString &where = QString()) {
         if (!whole)
-            return held;
+            return;
         const QString text = rule.textIn(e);
         if (!DocumentNumbers::isWholeNumber(text)) {
             qCDebug(lcDocument).noquote() << "Error while reading attribute " + rule.attributeName();
             problems->append(tr("Ошибка чтения атрибута ") + rule.attributeName());
             whole = false;
-            return held;
+            return;
         }
-        return rule.valueOf(text, where, problems, held);
+        rule.take(text, where, problems, field);
     };
     using namespace LightsRules;
-    s.mode = static_cast<int>(number(syncMode, s.mode));
-    s.ustNumber = static_cast<int>(number(ustNumber, s.ustNumber));
-    s.delay1 = static_cast<int>(number(delay1, s.delay1, setPointWhere(1)));
-    s.delay2 = static_cast<int>(number(delay2, s.delay2, setPointWhere(2)));
-    s.delay3 = static_cast<int>(number(delay3, s.delay3, setPointWhere(3)));
-    s.delay4 = static_cast<int>(number(delay4, s.delay4, setPointWhere(4)));
-    s.subNet = static_cast<int>(number(subNet, s.subNet));
-    s.timeSync = static_cast<quint16>(number(timeSync, s.timeSync));
-    s.timeModeMask = static_cast<int>(number(timeModeMask, s.timeModeMask));
-    s.time1 = static_cast<quint16>(number(syncTime1, s.time1, numberWhere(1)));
-    s.time2 = static_cast<quint16>(number(syncTime2, s.time2, numberWhere(2)));
-    s.time3 = static_cast<quint16>(number(syncTime3, s.time3, numberWhere(3)));
-    s.time4 = static_cast<quint16>(number(syncTime4, s.time4, numberWhere(4)));
-    s.timeZone = static_cast<int>(number(timeZone, s.timeZone));
-    s.factor = static_cast<quint16>(number(factor, s.factor));
-    s.divider = static_cast<quint16>(number(divider, s.divider));
-    s.filter = static_cast<quint16>(number(filter, s.filter));
-    s.counter = static_cast<uint>(number(counter, s.counter));
+    number(syncMode, &s.mode);
+    number(ustNumber, &s.ustNumber);
+    number(delay1, &s.delay1, setPointWhere(1));
+    number(delay2, &s.delay2, setPointWhere(2));
+    number(delay3, &s.delay3, setPointWhere(3));
+    number(delay4, &s.delay4, setPointWhere(4));
+    number(subNet, &s.subNet);
+    number(timeSync, &s.timeSync);
+    number(timeModeMask, &s.timeModeMask);
+    number(syncTime1, &s.time1, numberWhere(1));
+    number(syncTime2, &s.time2, numberWhere(2));
+    number(syncTime3, &s.time3, numberWhere(3));
+    number(syncTime4, &s.time4, numberWhere(4));
+    number(timeZone, &s.timeZone);
+    number(factor, &s.factor);
+    number(divider, &s.divider);
+    number(filter, &s.filter);
+    number(counter, &s.counter);
     if (!whole)
         return false;
     *sync = s;
     return true;
 }
 
-// Reads the stage list; the program-wide values go to `config` at once.
-// False: the document ends at a stage.
-bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig::Stage> *stages,
+// Reads the stage list; the program-wide values go to `config` at once. A
+// stage's faults cost only the values or lists they touch.
+void readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig::Stage> *stages,
     QVector<int> *blinkTimes, QStringList *problems)
 {
     qCDebug(lcDocument) << "Считываем фазы";
     *blinkTimes = blinkTimesFromText(e.attribute(LightsRules::blinkTime.attributeName()), config->blinkTimes, problems);
-    auto value = [&e, problems](const FieldRule &rule, int held) {
-        return static_cast<int>(rule.valueOf(e, QString(), problems, held));
-    };
-    config->minStageTime = value(LightsRules::minStageTime, config->minStageTime);
-    config->timeRU = value(LightsRules::timeRU, config->timeRU);
-    config->delayPP = value(LightsRules::delayPP, config->delayPP);
-    config->callMode = value(LightsRules::callMode, config->callMode);
+    LightsRules::minStageTime.take(e, QString(), problems, &config->minStageTime);
+    LightsRules::timeRU.take(e, QString(), problems, &config->timeRU);
+    LightsRules::delayPP.take(e, QString(), problems, &config->delayPP);
+    LightsRules::callMode.take(e, QString(), problems, &config->callMode);
     // The controller has 32 phase blocks: stages beyond them cannot be sent
     // nor drawn, so they are not read at all.
     constexpr int maxStages = SignalCycle::MaxPhases;
@@ -168,14 +166,7 @@ bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
         if (++stageNodes > maxStages)
             continue;
         LoadedStage stage;
-        QStringList stageProblems;
-        if (!loadStage(c, stageNodes, &stage, &stageProblems)) {
-            // A stage that ends the document is not taken: of its reasons
-            // only the last one, why the document ends, is told.
-            problems->append(stageProblems.constLast());
-            return false;
-        }
-        problems->append(stageProblems);
+        loadStage(c, stageNodes, &stage, problems);
         // A stage without its times keeps those of a new stage.
         stages->append({ stage.stage,
             stage.programTimes.size() == LightsConfig::programCount ? stage.programTimes
@@ -184,7 +175,6 @@ bool readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
     if (stageNodes > maxStages)
         problems->append(tr("Фазы после %1-й пропущены: контроллер хранит не более %1 фаз").arg(maxStages));
     qCDebug(lcDocument) << "Получили PhaseAndPrograms";
-    return true;
 }
 
 // False: the document ends before its end, and the last problem says why.
@@ -223,13 +213,19 @@ bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
         else if (tag == QLatin1String("currentOuts"))
             readCurrentOuts(e, config, problems);
         else if (tag == QLatin1String("stages"))
-            whole = readStages(e, config, &stages, &blinkTimes, problems);
+            readStages(e, config, &stages, &blinkTimes, problems);
         else if (tag == QLatin1String("schedule"))
             whole = readSchedule(e, config, problems);
         else if (tag == QLatin1String("sync"))
             whole = readSync(e, &config->sync, problems);
-        if (!whole)
+        if (!whole) {
+            // The outputs read so far are applied: what of them no page would
+            // show is named too, before the reason the document ends.
+            const QString reason = problems->takeLast();
+            LightsRules::takeShownOutputs(&config->outputs, config->additionalKeys, problems);
+            problems->append(reason);
             return false;
+        }
     }
     if (skipped > 0)
         qCDebug(lcDocument) << "Пропущено элементов:" << skipped;
@@ -241,6 +237,12 @@ bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
     }
     config->stages = stages;
     config->blinkTimes = blinkTimes;
+    // What no page would show is named, and taken as the pages show it.
+    LightsRules::takeShownOutputs(&config->outputs, config->additionalKeys, problems);
+    QVector<StageData *> shown;
+    for (LightsConfig::Stage &stage : config->stages)
+        shown.append(&stage.data);
+    LightsRules::takeShownToggles(shown, LightsOutputs::directions(config->outputs).size(), problems);
     return true;
 }
 
@@ -251,8 +253,8 @@ QString toXml(const LightsConfig &config)
     qCDebug(lcDocument) << "Сохранение...";
     DocumentWriter document({
         { QStringLiteral("name"), config.description },
-        { QStringLiteral("version"), QString::number(programVersion) },
-        { QStringLiteral("build"), QString::number(programBuild) },
+        { LightsRules::version.attributeName(), QString::number(programVersion) },
+        { LightsRules::build.attributeName(), QString::number(programBuild) },
         { LightsRules::additionalKeys.attributeName(), QString::number(config.additionalKeys ? 1 : 0) },
         { QStringLiteral("type"), DocumentTypes::written(KindLights) },
     });
@@ -316,11 +318,11 @@ ReadResult read(const QDomDocument &doc, LightsConfig *config)
     qCDebug(lcDocument) << "Открытие документа...";
     ReadResult result;
     const QDomElement root = doc.documentElement();
-    config->description = root.attribute(QStringLiteral("name"));
-    result.version = root.attribute(QStringLiteral("version"), QStringLiteral("1")).toInt();
-    result.build = root.attribute(QStringLiteral("build"), QStringLiteral("5")).toInt();
-    config->additionalKeys
-        = LightsRules::additionalKeys.valueOf(root, QString(), &result.problems, config->additionalKeys ? 1 : 0) != 0;
+    config->description = LightsRules::takenDescription(root.attribute(QStringLiteral("name")), &result.problems);
+    // Refused, they read as a document that does not give them.
+    LightsRules::version.take(root, QString(), &result.problems, &result.version);
+    LightsRules::build.take(root, QString(), &result.problems, &result.build);
+    LightsRules::additionalKeys.take(root, QString(), &result.problems, &config->additionalKeys);
     DocumentNumbers::warnStrayText(root, DocumentNumbers::rootName(), &result.problems);
 
     result.endedEarly = !readSections(doc, config, &result.problems);

@@ -107,21 +107,39 @@ bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QSt
     return true;
 }
 
-bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problems)
+// The texts of a list's elements, which must all be `name` elements; false
+// (named) at another element.
+bool listTexts(const QDomElement &e, int stage, const QString &name, QStringList *texts, QStringList *problems)
+{
+    for (const QDomElement &child : sectionElements(e, problems)) {
+        if (child.tagName() != name) {
+            problems->append(stageProblem(stage,
+                tr("список %1 не прочитан: в нем элемент %2 вместо %3").arg(e.tagName(), child.tagName(), name)));
+            return false;
+        }
+        texts->append(child.text());
+    }
+    return true;
+}
+
+bool loadToggles(const QDomElement &e, int stage, QByteArray *toggles, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadToggles"
                         << "Внутри" << e.tagName();
+    QStringList texts;
+    if (!listTexts(e, stage, LightsRules::toggle.attributeName(), &texts, problems))
+        return false;
     QByteArray list;
-    for (const QDomElement &child : sectionElements(e, problems)) {
-        QString text;
-        if (!parseTextNode(child, QStringLiteral("toggle"), &text, problems))
+    for (const QString &text : qAsConst(texts)) {
+        qint64 state = 0;
+        if (!LightsRules::toggle.read(text, LightsRules::toggleWhere(stage, list.size() + 1), problems, &state))
             return false;
-        const QChar c = text.isEmpty() ? QChar() : text.at(0);
-        if (c != QLatin1Char('0') && c != QLatin1Char('1') && c != QLatin1Char('2')) {
-            problems->append(tr("Неверное состояние направления в %1").arg(e.tagName()));
-            return false;
-        }
-        list.append(c.toLatin1());
+        list.append(state != 0 ? '1' : '0');
+    }
+    const FieldRule &count = LightsRules::greenToggleCount;
+    if (!count.accepts(list.size())) {
+        problems->append(LightsRules::countProblem(count, LightsRules::stageWhere(stage), list.size()));
+        return false;
     }
     // One line a list, however long it is.
     qCDebug(lcDocument) << "Toggles:" << list.size();
@@ -134,57 +152,69 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
     qCDebug(lcDocument) << "loadTimePrograms"
                         << "Внутри" << e.tagName();
     const FieldRule &rule = LightsRules::programTime;
-    QVector<int> times;
-    for (const QDomElement &child : sectionElements(e, problems)) {
-        QString text;
-        if (!parseTextNode(child, rule.attributeName(), &text, problems))
-            return false;
-        if (!DocumentNumbers::isWholeNumber(text)) {
-            qCDebug(lcDocument) << "Error while reading times!";
-            problems->append(tr("Неверное время программы"));
-            return false;
-        }
-        const QString where = LightsRules::programWhere(stage, times.size() + 1);
-        times.append(static_cast<int>(rule.valueOf(text, where, problems, 0)));
-    }
-    if (times.size() != LightsConfig::programCount) {
-        qCDebug(lcDocument) << "Неправильное количество программ!" << times.size();
-        problems->append(tr("Неправильное количество программ"));
+    QStringList texts;
+    if (!listTexts(e, stage, rule.attributeName(), &texts, problems))
+        return false;
+    const FieldRule &count = LightsRules::programCount;
+    if (!count.accepts(texts.size())) {
+        qCDebug(lcDocument) << "Неправильное количество программ!" << texts.size();
+        problems->append(LightsRules::countProblem(count, LightsRules::stageWhere(stage), texts.size()));
         return false;
     }
+    QVector<int> times(texts.size(), LightsRules::newStageGreenTime());
+    for (int p = 0; p < texts.size(); ++p)
+        rule.take(texts.at(p), LightsRules::programWhere(stage, p + 1), problems, &times[p]);
     qCDebug(lcDocument) << "TimePrograms:" << times;
     *programTimes = times;
     return true;
 }
 
-bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList *problems)
+// A list no page shows (the yellow, blinking and red-yellow toggles): all
+// red, which is what a stage without it means, it is taken as it is; any
+// other list is named and not kept, as the pages would not keep it.
+void loadHiddenList(const QDomElement &e, int stage, QByteArray *toggles, QStringList *problems)
+{
+    QStringList texts;
+    if (!listTexts(e, stage, LightsRules::toggle.attributeName(), &texts, problems))
+        return;
+    bool allRed = true;
+    for (const QString &text : qAsConst(texts))
+        allRed = allRed && text == QLatin1String("0");
+    if (allRed) {
+        *toggles = QByteArray(texts.size(), '0');
+        return;
+    }
+    const QString joined = texts.join(QLatin1Char(' '));
+    constexpr int shownCharacters = 32;
+    const QString shown = joined.size() > shownCharacters ? joined.left(shownCharacters) + QStringLiteral("…") : joined;
+    problems->append(stageProblem(
+        stage, tr("список %1 «%2» не показан ни на одной странице и не сохраняется").arg(e.tagName(), shown)));
+}
+
+void loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList *problems)
 {
     LoadedStage result;
     if (!node.isElement() || node.toElement().tagName() != QLatin1String("stage")) {
         *stage = result;
-        return true;
+        return;
     }
     const QDomElement e = node.toElement();
     qCDebug(lcDocument) << "loadStage"
                         << "Внутри" << e.tagName();
-    // A transition time its rule refuses keeps the empty stage's 0.
+    // A value its rule refuses keeps the empty stage's: times 0, flags off.
     const QString where = LightsRules::stageWhere(number);
-    auto time = [&e, &where, problems](
-                    const FieldRule &rule) { return static_cast<quint16>(rule.valueOf(e, where, problems, 0)); };
-    result.stage.tpr = time(LightsRules::tpr);
-    result.stage.tpy = time(LightsRules::tpy);
-    result.stage.tya = time(LightsRules::tya);
-    // A flag its rule refuses stays off, as on the empty stage.
-    result.stage.kvpp1 = LightsRules::kvpp1.valueOf(e, where, problems, 0) != 0;
-    result.stage.kvpp2 = LightsRules::kvpp2.valueOf(e, where, problems, 0) != 0;
-    result.stage.kvpp = LightsRules::kvpp.valueOf(e, where, problems, 0) != 0;
+    LightsRules::tpr.take(e, where, problems, &result.stage.tpr);
+    LightsRules::tpy.take(e, where, problems, &result.stage.tpy);
+    LightsRules::tya.take(e, where, problems, &result.stage.tya);
+    LightsRules::kvpp1.take(e, where, problems, &result.stage.kvpp1);
+    LightsRules::kvpp2.take(e, where, problems, &result.stage.kvpp2);
+    LightsRules::kvpp.take(e, where, problems, &result.stage.kvpp);
     qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
                         << "  k1:" << e.attribute(LightsRules::kvpp1.attributeName())
                         << "  k2:" << e.attribute(LightsRules::kvpp2.attributeName());
-    const QStringList lists { QStringLiteral("yellowToggle"), QStringLiteral("greenToggle"),
-        QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle"), QStringLiteral("timePrograms") };
-    QByteArray *toggles[] = { &result.stage.yellowToggle, &result.stage.greenToggle, &result.stage.blinkToggle,
-        &result.stage.redyellowToggle };
+    const QStringList lists { QStringLiteral("greenToggle"), QStringLiteral("timePrograms"),
+        QStringLiteral("yellowToggle"), QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle") };
+    QByteArray *hidden[] = { &result.stage.yellowToggle, &result.stage.blinkToggle, &result.stage.redyellowToggle };
     QVector<bool> seen(lists.size(), false);
     for (const QDomElement &child : sectionElements(e, problems)) {
         const QString tag = child.tagName();
@@ -196,18 +226,18 @@ bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
             continue;
         }
         seen[list] = true;
-        bool whole = true;
-        if (list < 4) {
-            whole = loadToggles(child, toggles[list], problems);
-        } else {
+        // A list refused leaves the stage's own: red toggles, a new stage's times.
+        if (list == 0) {
+            if (!loadToggles(child, number, &result.stage.greenToggle, problems))
+                result.stage.greenToggle = LightsConfig::defaultStage().greenToggle;
+        } else if (list == 1) {
             qCDebug(lcDocument) << "Считываем времена программ";
-            whole = loadTimePrograms(child, number, &result.programTimes, problems);
+            loadTimePrograms(child, number, &result.programTimes, problems);
+        } else {
+            loadHiddenList(child, number, hidden[list - 2], problems);
         }
-        if (!whole)
-            return false;
     }
     *stage = result;
-    return true;
 }
 
 bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
@@ -223,23 +253,13 @@ bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStr
         problems->append(tr("Неверный признак контроля выхода"));
         return false;
     }
-    // The tile takes its four values together or keeps them all; every
-    // field refused is told, though one refuses the tile.
+    // Each field its rule refuses keeps what the output held; the others are
+    // taken as read.
     const QString where = LightsRules::outputWhere(output);
-    qint64 direction = 0;
-    qint64 type = 0;
-    qint64 color = 0;
-    qint64 controlled = 0;
-    bool fits = LightsRules::direction.read(e, where, problems, &direction);
-    fits = LightsRules::outputType.read(e, where, problems, &type) && fits;
-    fits = LightsRules::color.read(e, where, problems, &color) && fits;
-    fits = control.read(controlText, where, problems, &controlled) && fits;
-    if (fits) {
-        powerOut->direction = static_cast<int>(direction);
-        powerOut->type = static_cast<int>(type);
-        powerOut->color = static_cast<int>(color);
-        powerOut->control = controlled != 0;
-    }
+    LightsRules::direction.take(e, where, problems, &powerOut->direction);
+    LightsRules::outputType.take(e, where, problems, &powerOut->type);
+    LightsRules::color.take(e, where, problems, &powerOut->color);
+    control.take(controlText, where, problems, &powerOut->control);
     return true;
 }
 
@@ -277,10 +297,10 @@ bool loadScheduleRow(
     };
     item.start = time(LightsRules::scheduleStart, item.start);
     item.end = time(LightsRules::scheduleEnd, item.end);
-    item.days = static_cast<uchar>(LightsRules::scheduleDays.valueOf(e, where, problems, item.days));
+    LightsRules::scheduleDays.take(e, where, problems, &item.days);
     item.name = e.attribute(QStringLiteral("name"));
     const FieldRule &mode = LightsRules::isSpecialRow(type) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
-    item.program = static_cast<uchar>(mode.valueOf(e, where, problems, item.program));
+    mode.take(e, where, problems, &item.program);
     *row = item;
     *pos = type;
     return true;
@@ -289,11 +309,16 @@ bool loadScheduleRow(
 QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, QStringList *problems)
 {
     const FieldRule &rule = LightsRules::blinkTime;
-    const QStringList parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // An empty cell is a cell: it is refused in its place, and the cells after
+    // it keep their columns. A separator at the end opens no cell.
+    QStringList parts = text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
+    if (!parts.isEmpty() && parts.constLast().isEmpty())
+        parts.removeLast();
     QVector<int> times;
-    for (int i = 0; i < parts.size() && i < blinkTimeCount; ++i)
-        times.append(
-            static_cast<int>(rule.valueOf(parts.at(i), LightsRules::columnWhere(i + 1), problems, held.value(i))));
+    for (int i = 0; i < parts.size() && i < blinkTimeCount; ++i) {
+        times.append(held.value(i));
+        rule.take(parts.at(i), LightsRules::columnWhere(i + 1), problems, &times[i]);
+    }
     if (parts.size() > blinkTimeCount)
         problems->append(tr("«%1»: значений сверх %2 не прочитано: %3")
                              .arg(rule.labelText())

@@ -43,23 +43,24 @@ struct LoadedStage
 };
 
 // Stage `number` (1 on) of the list. A node that is not a `stage` element
-// gives the empty stage. A time its rule refuses, and a list given twice (the
-// first one is kept), go to `problems`: each such value keeps its default and
-// the rest of the stage loads. False when one of its lists ends the document.
-bool loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList *problems);
-// The direction states: the first character, '0', '1' or '2', of each
-// `toggle` element; false at another element or another state.
-bool loadToggles(const QDomElement &e, QByteArray *toggles, QStringList *problems);
-// The 12 program times of stage `stage`; false when a child is not a
-// `program` element, when one is not a whole number or when there are not
-// 12. A time its rule refuses becomes a new stage's time, and the reason
-// goes to `problems`.
+// gives the empty stage. A value its rule refuses keeps the empty stage's; a
+// list refused (a state or a length its rule refuses, another element in it)
+// keeps the empty stage's list, and a list given twice keeps the first; a
+// yellow, blinking or red-yellow list, which no page shows, is not kept and
+// is named unless it is all red. Every such value goes to `problems`.
+void loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList *problems);
+// The green toggles of stage `stage`: the state of each `toggle` element by
+// its rule, 32 of them; false (named) when the list is refused.
+bool loadToggles(const QDomElement &e, int stage, QByteArray *toggles, QStringList *problems);
+// The 12 program times of stage `stage`; false (named) when a child is not a
+// `program` element or when there are not 12. A time its rule refuses
+// becomes a new stage's time, and the reason goes to `problems`.
 bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTimes, QStringList *problems);
 // The text of the `name` element; false when the node is another one.
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems);
 // The `powerOut` attributes of output `output` (1-32) into what the output
-// held: the direction, type, colour and control flag by their rules, all
-// four together or none, each refused one told. False when control is not a
+// held: the direction, type, colour and control flag each by its rule, a
+// refused one keeping the output's own and told. False when control is not a
 // number at all.
 bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
 // A `row` element with its "pos" (0 when its rule refuses it: the row has
@@ -68,8 +69,8 @@ bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStr
 // days) is not a number at all.
 bool loadScheduleRow(
     const QDomElement &e, const QVector<ScheduleItem> &held, ScheduleItem *row, int *pos, QStringList *problems);
-// The "blinkTime" list padded to 33 values with 0; a value its rule refuses
-// keeps the held one, and values beyond 33 are named.
+// The "blinkTime" list padded to 33 values with 0; a value its rule refuses,
+// an empty cell too, keeps the held one, and values beyond 33 are named.
 QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, QStringList *problems);
 
 } // namespace LightsDocument

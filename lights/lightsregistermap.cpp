@@ -51,14 +51,14 @@ void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config, Q
         config->outputs.resize(LightsOutputs::outputCount);
     const int tile = LightsOutputs::tileOfBit(bit);
     const PowerOutInfo info = decodePowerOut(regs);
-    // Every field refused is told, though one refuses the tile.
+    // Each field refused keeps what the output held; the others are taken.
+    // A control byte other than 0 and 1 is on, as a document's "2" is.
     const QString where = LightsRules::outputWhere(tile + 1);
-    bool fits = LightsRules::direction.check(info.direction, where, problems);
-    fits = LightsRules::outputType.check(info.type, where, problems) && fits;
-    fits = LightsRules::color.check(info.color, where, problems) && fits;
-    fits = LightsRules::control.check(regs.value(1) & 0xFF, where, problems) && fits;
-    if (fits)
-        config->outputs[tile] = info;
+    PowerOutInfo &output = config->outputs[tile];
+    LightsRules::direction.takeChecked(info.direction, where, problems, &output.direction);
+    LightsRules::outputType.takeChecked(info.type, where, problems, &output.type);
+    LightsRules::color.takeChecked(info.color, where, problems, &output.color);
+    LightsRules::control.takeChecked(regs.value(1) & 0xFF, where, problems, &output.control);
 }
 
 // ---- blinking-green times ----
@@ -72,8 +72,9 @@ void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config, Q
 {
     QVector<int> times = directionBlinkTimes(regs, outputsByBit(*config), LightsOutputs::directions(config->outputs));
     for (int j = 0; j < times.size(); ++j) {
-        times[j] = static_cast<int>(LightsRules::blinkTime.checked(
-            times.at(j), LightsRules::columnWhere(j + 1), problems, config->blinkTimes.value(j)));
+        const int read = times.at(j);
+        times[j] = config->blinkTimes.value(j);
+        LightsRules::blinkTime.takeChecked(read, LightsRules::columnWhere(j + 1), problems, &times[j]);
     }
     // The document holds one time more than there are columns; it keeps what
     // the configuration held, so that a saved read opens as it was saved.
@@ -177,10 +178,8 @@ QVector<quint16> encodeCall(const WriteSource &source, int)
 
 void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    config->delayPP
-        = static_cast<int>(LightsRules::delayPP.checked(regs.value(0), QString(), problems, config->delayPP));
-    config->callMode
-        = static_cast<int>(LightsRules::callMode.checked(regs.value(1), QString(), problems, config->callMode));
+    LightsRules::delayPP.takeChecked(regs.value(0), QString(), problems, &config->delayPP);
+    LightsRules::callMode.takeChecked(regs.value(1), QString(), problems, &config->callMode);
 }
 
 // A controller without the call registers has no call delay nor call mode.
@@ -214,19 +213,17 @@ void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QS
 {
     const quint16 head = regs.value(0);
     if (p == 1)
-        config->timeRU = static_cast<int>(LightsRules::timeRU.checked(head, QString(), problems, config->timeRU));
+        LightsRules::timeRU.takeChecked(head, QString(), problems, &config->timeRU);
     else if (p == 2)
-        config->minStageTime
-            = static_cast<int>(LightsRules::minStageTime.checked(head, QString(), problems, config->minStageTime));
+        LightsRules::minStageTime.takeChecked(head, QString(), problems, &config->minStageTime);
     else if (p == 4)
-        config->additionalKeys
-            = LightsRules::additionalKeys.checked(head, QString(), problems, config->additionalKeys ? 1 : 0) != 0;
+        LightsRules::additionalKeys.takeChecked(head, QString(), problems, &config->additionalKeys);
+    // A refused green time becomes a new stage's, as a document's does.
     for (int s = 0; s < config->stages.size() && s < programBlockSize - 1; ++s) {
         QVector<int> &times = config->stages[s].programTimes;
         times.resize(LightsConfig::programCount);
-        const quint16 value = regs.value(1 + s);
-        if (LightsRules::programTime.check(value, LightsRules::programWhere(s + 1, p + 1), problems))
-            times[p] = value;
+        LightsRules::programTime.takeChecked(
+            regs.value(1 + s), LightsRules::programWhere(s + 1, p + 1), problems, &times[p]);
     }
 }
 
@@ -273,10 +270,10 @@ void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config,
     ScheduleItem item = held;
     item.start = scheduleTime(LightsRules::scheduleStart, regs.value(0), read.start, where, problems, held.start);
     item.end = scheduleTime(LightsRules::scheduleEnd, regs.value(1), read.end, where, problems, held.end);
-    item.days = static_cast<uchar>(LightsRules::scheduleDays.checked(read.days, where, problems, held.days));
+    LightsRules::scheduleDays.takeChecked(read.days, where, problems, &item.days);
     const FieldRule &mode
         = LightsRules::isSpecialRow(row + 1) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
-    item.program = static_cast<uchar>(mode.checked(read.program, where, problems, held.program));
+    mode.takeChecked(read.program, where, problems, &item.program);
     // The row keeps its name: the controller holds none.
     config->schedule[row] = item;
 }
@@ -318,23 +315,18 @@ QVector<quint16> encodeMode(const WriteSource &source, int)
     return encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
 }
 
-// Each register by its field's rule; a refused one keeps what the field held.
-int checkedInt(const FieldRule &rule, quint16 value, int held, QStringList *problems, const QString &where = QString())
-{
-    return static_cast<int>(rule.checked(value, where, problems, held));
-}
-
 void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     using namespace LightsRules;
     LightsConfig::Sync &s = config->sync;
-    s.mode = checkedInt(syncMode, regs.value(0), s.mode, problems);
-    s.delay1 = checkedInt(delay1, regs.value(1), s.delay1, problems, setPointWhere(1));
-    s.delay2 = checkedInt(delay2, regs.value(2), s.delay2, problems, setPointWhere(2));
-    s.delay3 = checkedInt(delay3, regs.value(3), s.delay3, problems, setPointWhere(3));
-    s.delay4 = checkedInt(delay4, regs.value(4), s.delay4, problems, setPointWhere(4));
-    s.subNet = checkedInt(subNet, regs.value(5), s.subNet, problems);
-    s.ustNumber = checkedInt(ustNumber, regs.value(6), s.ustNumber, problems);
+    // Each register by its field's rule; a refused one keeps what the field held.
+    syncMode.takeChecked(regs.value(0), QString(), problems, &s.mode);
+    delay1.takeChecked(regs.value(1), setPointWhere(1), problems, &s.delay1);
+    delay2.takeChecked(regs.value(2), setPointWhere(2), problems, &s.delay2);
+    delay3.takeChecked(regs.value(3), setPointWhere(3), problems, &s.delay3);
+    delay4.takeChecked(regs.value(4), setPointWhere(4), problems, &s.delay4);
+    subNet.takeChecked(regs.value(5), QString(), problems, &s.subNet);
+    ustNumber.takeChecked(regs.value(6), QString(), problems, &s.ustNumber);
 }
 
 bool timeModesHeld(const Firmware &firmware, int)
@@ -352,11 +344,11 @@ void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStrin
 {
     using namespace LightsRules;
     LightsConfig::Sync &s = config->sync;
-    s.time1 = static_cast<quint16>(checkedInt(syncTime1, regs.value(0), s.time1, problems, numberWhere(1)));
-    s.time2 = static_cast<quint16>(checkedInt(syncTime2, regs.value(1), s.time2, problems, numberWhere(2)));
-    s.time3 = static_cast<quint16>(checkedInt(syncTime3, regs.value(2), s.time3, problems, numberWhere(3)));
-    s.time4 = static_cast<quint16>(checkedInt(syncTime4, regs.value(3), s.time4, problems, numberWhere(4)));
-    s.timeModeMask = checkedInt(timeModeMask, regs.value(4), s.timeModeMask, problems);
+    syncTime1.takeChecked(regs.value(0), numberWhere(1), problems, &s.time1);
+    syncTime2.takeChecked(regs.value(1), numberWhere(2), problems, &s.time2);
+    syncTime3.takeChecked(regs.value(2), numberWhere(3), problems, &s.time3);
+    syncTime4.takeChecked(regs.value(3), numberWhere(4), problems, &s.time4);
+    timeModeMask.takeChecked(regs.value(4), QString(), problems, &s.timeModeMask);
 }
 
 bool syncParametersHeld(const Firmware &firmware, int)
@@ -373,12 +365,10 @@ QVector<quint16> encodeParameters(const WriteSource &source, int)
 void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     LightsConfig::Sync &s = config->sync;
-    s.factor = static_cast<quint16>(checkedInt(LightsRules::factor, regs.value(0), s.factor, problems));
-    s.divider = static_cast<quint16>(checkedInt(LightsRules::divider, regs.value(1), s.divider, problems));
-    s.filter = static_cast<quint16>(checkedInt(LightsRules::filter, regs.value(2), s.filter, problems));
-    const uint counter = uint(regs.value(3)) << 16 | regs.value(4);
-    if (LightsRules::counter.check(counter, QString(), problems))
-        s.counter = counter;
+    LightsRules::factor.takeChecked(regs.value(0), QString(), problems, &s.factor);
+    LightsRules::divider.takeChecked(regs.value(1), QString(), problems, &s.divider);
+    LightsRules::filter.takeChecked(regs.value(2), QString(), problems, &s.filter);
+    LightsRules::counter.takeChecked(qint64(regs.value(3)) << 16 | regs.value(4), QString(), problems, &s.counter);
 }
 
 QVector<quint16> encodeTimeSync(const WriteSource &source, int)
@@ -389,7 +379,7 @@ QVector<quint16> encodeTimeSync(const WriteSource &source, int)
 void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
     LightsConfig::Sync &s = config->sync;
-    s.timeSync = static_cast<quint16>(checkedInt(LightsRules::timeSync, regs.value(0), s.timeSync, problems));
+    LightsRules::timeSync.takeChecked(regs.value(0), QString(), problems, &s.timeSync);
 }
 
 // The table itself, in the order of BlockKind.

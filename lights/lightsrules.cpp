@@ -1,8 +1,11 @@
 #include "lightsrules.h"
 
+#include "lightscodec.h"
+#include "lightsoutputs.h"
 #include "setpointrule.h"
 
 #include <QCoreApplication>
+#include <QTextCodec>
 
 namespace LightsRules {
 
@@ -25,7 +28,9 @@ const FieldRule callMode { "modeCall", QT_TRANSLATE_NOOP("FieldRule", "Вызо�
 const FieldRule direction { "number", QT_TRANSLATE_NOOP("FieldRule", "Направление"), 0, 32, "" };
 const FieldRule outputType { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип выхода"), 0, 4, "" };
 const FieldRule color { "color", QT_TRANSLATE_NOOP("FieldRule", "Цвет"), 1, 3, "" };
-const FieldRule control { "control", QT_TRANSLATE_NOOP("FieldRule", "Контроль выхода"), 0, 1, "" };
+// A controller reads any byte but 0 as on and is written 1: so is a document's.
+const FieldRule control { "control", QT_TRANSLATE_NOOP("FieldRule", "Контроль выхода"), 0, 1, "", FieldRule::Number,
+    FieldRule::TakesNearestBound };
 const FieldRule additionalKeys { "use32", QT_TRANSLATE_NOOP("FieldRule", "32 ключа"), 0, 1 };
 
 const FieldRule schedulePos { "pos", QT_TRANSLATE_NOOP("FieldRule", "№"), 1, 16, "" };
@@ -61,6 +66,120 @@ const FieldRule filter { "filter", QT_TRANSLATE_NOOP("FieldRule", "Фильтр"
 const FieldRule counter { "counter", QT_TRANSLATE_NOOP("FieldRule", "Счетчик"), 0, 2147483647 };
 const FieldRule timeZone { "timeZone", QT_TRANSLATE_NOOP("FieldRule", "Часовой пояс"), -12, 12 };
 
+const FieldRule toggle { "toggle", QT_TRANSLATE_NOOP("FieldRule", "Состояние направления"), 0, 1 };
+const FieldRule greenToggleCount { "greenToggle", QT_TRANSLATE_NOOP("FieldRule", "Состояние направления"), 32, 32 };
+const FieldRule programCount { "timePrograms", QT_TRANSLATE_NOOP("FieldRule", "Время зеленого"), 12, 12 };
+
+const FieldRule voltageFlashing { "U1", QT_TRANSLATE_NOOP("FieldRule", "U перехода в ЖМ"), 95, 135, "0",
+    FieldRule::WholeTenths };
+const FieldRule voltageControlOff { "U2", QT_TRANSLATE_NOOP("FieldRule", "U откл. контр."), 95, 135, "0",
+    FieldRule::WholeTenths };
+const FieldRule voltageControlOn { "U3", QT_TRANSLATE_NOOP("FieldRule", "U вкл. контр."), 95, 135, "0",
+    FieldRule::WholeTenths };
+
+const FieldRule descriptionBytes { "name", QT_TRANSLATE_NOOP("FieldRule", "Название программы"), 0,
+    LightsCodec::descriptionBytes };
+const FieldRule version { "version", QT_TRANSLATE_NOOP("FieldRule", "Версия программы"), 0, 999, "1", FieldRule::Number,
+    FieldRule::TakesMissing };
+const FieldRule build { "build", QT_TRANSLATE_NOOP("FieldRule", "Сборка программы"), 0, 9999, "5", FieldRule::Number,
+    FieldRule::TakesMissing };
+
+const FieldRule *const everyRule[] = { &tpr, &tpy, &tya, &kvpp1, &kvpp2, &kvpp, &programTime, &blinkTime, &minStageTime,
+    &timeRU, &delayPP, &callMode, &direction, &outputType, &color, &control, &additionalKeys, &setPoint, &schedulePos,
+    &scheduleStart, &scheduleEnd, &scheduleDays, &scheduleMode, &scheduleNoMode, &syncMode, &ustNumber, &delay1,
+    &delay2, &delay3, &delay4, &subNet, &timeModeMask, &syncTime1, &syncTime2, &syncTime3, &syncTime4, &timeSync,
+    &factor, &divider, &filter, &counter, &timeZone, &toggle, &greenToggleCount, &programCount, &voltageFlashing,
+    &voltageControlOff, &voltageControlOn, &descriptionBytes, &version, &build };
+const int everyRuleCount = int(sizeof(everyRule) / sizeof(everyRule[0]));
+
+QString countProblem(const FieldRule &rule, const QString &where, int count)
+{
+    return QCoreApplication::translate("Project", "%1: значений %2, должно быть %3 (%4)")
+        .arg(rule.fieldText(where))
+        .arg(count)
+        .arg(rule.max)
+        .arg(rule.attributeName());
+}
+
+QString takenDescription(const QString &text, QStringList *problems)
+{
+    QTextCodec *codec = QTextCodec::codecForName("CP1251");
+    if (!codec)
+        return text;
+    QString taken;
+    QString lacking;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+        if (codec->canEncode(character)) {
+            taken += character;
+            continue;
+        }
+        if (!lacking.contains(character))
+            lacking += character;
+        taken += QLatin1Char('?');
+    }
+    if (!lacking.isEmpty()) {
+        problems->append(QCoreApplication::translate(
+            "Project", "%1: символов «%2» нет в кодировке CP1251 контроллера, они заменены на «?» (%3)")
+                             .arg(descriptionBytes.fieldText(QString()), lacking, descriptionBytes.attributeName()));
+    }
+    const QString cut = LightsCodec::descriptionText(taken);
+    if (cut.size() < taken.size()) {
+        problems->append(QCoreApplication::translate(
+            "Project", "%1: %2 байт в CP1251, контроллер хранит не более %3; название сокращено до %3 байт (%4)")
+                             .arg(descriptionBytes.fieldText(QString()))
+                             .arg(codec->fromUnicode(taken).size())
+                             .arg(descriptionBytes.max)
+                             .arg(descriptionBytes.attributeName()));
+    }
+    return cut;
+}
+
+void takeShownOutputs(QVector<PowerOutInfo> *outputs, bool additionalKeys, QStringList *problems)
+{
+    for (int tile = 0; tile < outputs->size(); ++tile) {
+        const int output = tile + 1;
+        // What the engineer switched off is not shown: it stays as it is.
+        if (output > 24 && !additionalKeys)
+            continue;
+        PowerOutInfo &info = (*outputs)[tile];
+        const QString where = outputWhere(output);
+        if (info.type == 4 && output != 15 && output != 16) {
+            problems->append(QCoreApplication::translate("Project",
+                "%1: «4» не показан: табло ожидания подключаются только к выходам 15 и 16, плитка показывает "
+                "выход неназначенным; принято «3» (%2)")
+                                 .arg(outputType.fieldText(where), outputType.attributeName()));
+            info.type = 3;
+        }
+        if (info.control && output >= 9 && output <= 16) {
+            problems->append(QCoreApplication::translate(
+                "Project", "%1: «1» не показан: контроль выходов 9–16 на странице отключен; принято «0» (%2)")
+                                 .arg(control.fieldText(where), control.attributeName()));
+            info.control = false;
+        }
+    }
+}
+
+void takeShownToggles(QVector<StageData *> stages, int columns, QStringList *problems)
+{
+    for (int s = 0; s < stages.size(); ++s) {
+        QByteArray &toggles = stages.at(s)->greenToggle;
+        for (int c = columns; c < toggles.size(); ++c) {
+            if (toggles.at(c) == '0')
+                continue;
+            problems->append(QCoreApplication::translate(
+                "Project", "%1: «%2» не показано: страница «Направления» задает направлений: %3; принято «0» (%4)")
+                                 .arg(toggle.fieldText(toggleWhere(s + 1, c + 1)))
+                                 .arg(QLatin1Char(toggles.at(c)))
+                                 .arg(columns)
+                                 .arg(toggle.attributeName()));
+            toggles[c] = '0';
+        }
+    }
+}
+
 int newStageGreenTime()
 {
     return QString::fromLatin1(programTime.missing).toInt();
@@ -84,6 +203,11 @@ QString outputWhere(int output)
 QString columnWhere(int column)
 {
     return QCoreApplication::translate("Project", "направления %1").arg(column);
+}
+
+QString toggleWhere(int stage, int column)
+{
+    return QCoreApplication::translate("Project", "фазы %1 направления %2").arg(stage).arg(column);
 }
 
 QString scheduleWhere(int type)

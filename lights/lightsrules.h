@@ -1,8 +1,11 @@
 #pragma once
 
 #include "fieldrule.h"
+#include "lightsrecords.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 // Every rule of the lights kind's fields, which its document reader, its
 // device read, its writers and its editors share; the set-point's range is
@@ -82,6 +85,55 @@ extern const FieldRule filter;
 extern const FieldRule counter;
 extern const FieldRule timeZone;
 
+// ---- lists of a stage ----
+
+// One direction's state in a stage's toggle list: the stage's toggle button
+// shows red (0) or green (1); a '2' it would show red is refused.
+extern const FieldRule toggle;
+// The length of the green toggle list: one state per direction column.
+extern const FieldRule greenToggleCount;
+// The number of a stage's green times: one per program.
+extern const FieldRule programCount;
+
+// ---- the controller's battery protection ("Параметры защиты АКБ") ----
+
+// Registers 25, 24 and 26, in tenths of a volt.
+extern const FieldRule voltageFlashing;
+extern const FieldRule voltageControlOff;
+extern const FieldRule voltageControlOn;
+
+// ---- the document itself ----
+
+// The description: its length in CP1251 bytes, as the controller holds it.
+extern const FieldRule descriptionBytes;
+// The version and build of the program that wrote the document; missing, an
+// old document's.
+extern const FieldRule version;
+extern const FieldRule build;
+
+// Every rule of the kind, once; the set-point's among them.
+extern const FieldRule *const everyRule[];
+extern const int everyRuleCount;
+
+// Why a list of `count` values is refused by its length rule.
+QString countProblem(const FieldRule &rule, const QString &where, int count);
+
+// The description as the page and the controller hold it: characters CP1251
+// lacks become "?", as the controller would get them, and the text is cut to
+// what the controller holds; each change goes to `problems`.
+QString takenDescription(const QString &text, QStringList *problems);
+
+// The outputs as their tiles show them: a wait display board (type 4) on an
+// output other than 15 and 16 shows as not used and becomes type 3, a control
+// flag on outputs 9-16, whose button is disabled, becomes 0; each change is
+// named. Outputs 25-32 while «32 ключа» is off are not shown at all and stay
+// as they are.
+void takeShownOutputs(QVector<PowerOutInfo> *outputs, bool additionalKeys, QStringList *problems);
+
+// The green toggles of the stages as the stage editors hold them: a '1' for
+// a direction column that is not placed (beyond `columns`) becomes '0', named.
+void takeShownToggles(QVector<StageData *> stages, int columns, QStringList *problems);
+
 // The green time of a new stage.
 int newStageGreenTime();
 
@@ -92,6 +144,7 @@ QString stageWhere(int stage);
 QString programWhere(int stage, int program);
 QString outputWhere(int output);
 QString columnWhere(int column);
+QString toggleWhere(int stage, int column);
 QString scheduleWhere(int type);
 
 // Schedule row types 1-4 are the special modes, which alone hold a mode;

@@ -13,6 +13,7 @@
 #include "lightsoutputs.h"
 #include "lightsregistermap.h"
 #include "lightsreport.h"
+#include "lightsrules.h"
 #include "loopguard.h"
 #include "messagesink.h"
 #include "programm.h"
@@ -240,8 +241,8 @@ bool readValue(BlockTransfer &t, Map::ValueRead step, ReadTarget *target)
     switch (step) {
     case Map::ValueRead::DescriptionText:
         // A failed text read gives an empty text and is no failure.
-        target->config->description
-            = target->project->readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters);
+        target->config->description = LightsRules::takenDescription(
+            target->project->readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters), target->problems);
         return !t.stopped();
     case Map::ValueRead::GpsText:
         *target->gps = target->project->readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
@@ -284,6 +285,8 @@ bool ProjectLights::readConfig(
         if (!readStep(t, step, &target))
             return false;
     }
+    // What no page would show is named, and taken as the pages show it.
+    LightsRules::takeShownOutputs(&config->outputs, config->additionalKeys, problems);
     return true;
 }
 

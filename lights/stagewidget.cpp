@@ -225,6 +225,7 @@ void StageWidget::updateDirectionButtons(int directionCount)
         button->setFlat(true);
         button->setFixedSize(48, 24);
         button->setEnabled(m_editable);
+        button->setToolTip(LightsRules::toggle.labelText());
         m_toggles.at(c)->setButton(button);
         ui->gridLayout->addWidget(button, 0, c);
 

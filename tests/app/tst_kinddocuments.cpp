@@ -335,10 +335,15 @@ void TestKindDocuments::documentsOfTheKinds_lieWellWithinTheBounds()
     QFETCH(int, kind);
     QString text;
     if (kind == 1) {
+        // Every list full; the 32 green columns are 32 directions' the pages
+        // place, and the lists no page shows are all red, as the pages read them.
         LightsConfig config = LightsConfig::defaults();
+        for (int i = 0; i < config.outputs.size(); ++i)
+            config.outputs[i] = { i + 1, 0, 3, false };
+        config.additionalKeys = true;
         LightsConfig::Stage stage = config.stages.value(0);
-        stage.data.yellowToggle = stage.data.greenToggle = stage.data.blinkToggle = stage.data.redyellowToggle
-            = QByteArray(32, '1');
+        stage.data.yellowToggle = stage.data.blinkToggle = stage.data.redyellowToggle = QByteArray(32, '0');
+        stage.data.greenToggle = QByteArray(32, '1');
         stage.programTimes = QVector<int>(LightsConfig::programCount, 99);
         config.stages = QVector<LightsConfig::Stage>(32, stage);
         config.setPoints = QVector<int>(12, 150);

@@ -240,13 +240,19 @@ void TestLightsDevice::voltages_readWhenShownOnFirmware5()
     const auto value
         = [&](const char *name) { return r.direction()->findChild<QDoubleSpinBox *>(QLatin1String(name))->value(); };
     if (shown) {
+        // 8.0 and 14.0 lie outside the boxes: refused by their rules, named,
+        // and the boxes keep their own rather than a clamped value.
         QCOMPARE(value("spinBox_U2"), 12.0);
-        QCOMPARE(value("spinBox_U1"), 9.5); // 8.0 clamped
-        QCOMPARE(value("spinBox_U3"), 13.5); // 14.0 clamped
+        QCOMPARE(value("spinBox_U1"), 10.8);
+        QCOMPARE(value("spinBox_U3"), 11.8);
+        QCOMPARE(r.sink.messages().size(), 1);
+        QCOMPARE(r.sink.messages().at(0).details.split('\n'),
+            QStringList({ "«U перехода в ЖМ»: неверное значение «8.0» (допустимо от 9.5 до 13.5; U1)",
+                "«U вкл. контр.»: неверное значение «14.0» (допустимо от 9.5 до 13.5; U3)" }));
     } else {
         QCOMPARE(value("spinBox_U1"), 10.8);
+        QVERIFY(r.sink.messages().isEmpty());
     }
-    QVERIFY(r.sink.messages().isEmpty());
 }
 
 void TestLightsDevice::voltages_writeRoundedTenths()

@@ -48,7 +48,13 @@ struct Parts
                                       "name=\"Утро\"/></schedule>");
     QString sync = QStringLiteral("<sync mode=\"1\" factor=\"7\" timeZone=\"2\"/>");
 
-    static QString greens(int count) { return QString(QStringLiteral("<toggle>1</toggle>")).repeated(count); }
+    // The first direction green, the others red: a document the pages show whole.
+    static QString greens(int count)
+    {
+        return count < 1
+            ? QString()
+            : QStringLiteral("<toggle>1</toggle>") + QStringLiteral("<toggle>0</toggle>").repeated(count - 1);
+    }
     static QString programs(int count)
     {
         QString text;
@@ -217,7 +223,7 @@ bool readElement(const QString &reader, const QDomElement &e, QString *value, QS
         *value = QStringLiteral("pos=%1 days=%2 program=%3").arg(pos).arg(row.days).arg(row.program);
     } else if (reader == QLatin1String("toggles")) {
         QByteArray toggles;
-        if (!LightsDocument::loadToggles(e, &toggles, problems))
+        if (!LightsDocument::loadToggles(e, 1, &toggles, problems))
             return false;
         *value = QString::fromLatin1(toggles);
     } else if (reader == QLatin1String("programs")) {
@@ -228,8 +234,7 @@ bool readElement(const QString &reader, const QDomElement &e, QString *value, QS
             *value += QString::number(t) + QLatin1Char(' ');
     } else {
         LightsDocument::LoadedStage stage;
-        if (!LightsDocument::loadStage(e, 1, &stage, problems))
-            return false;
+        LightsDocument::loadStage(e, 1, &stage, problems);
         *value = QStringLiteral("tpr=%1 programs=%2").arg(stage.stage.tpr).arg(stage.programTimes.size());
     }
     return true;
@@ -404,9 +409,6 @@ void TestLightsDocument::readers_data()
     // Applied as they come: outputs, set-points, schedule, sync; not the stages.
     const QString beforeStages = "stages=1 tya=0 green=30 toggle=0 out1=2/3 cur1=1.5 row5=Утро factor=7 keys=1";
 
-    // A stage that fails ends the reading inside `stages`: schedule and sync come after it.
-    const QString failedInStages = "stages=1 tya=0 green=30 toggle=0 out1=2/3 cur1=1.5 row5=ПРГ1 factor=1 keys=1";
-
     QTest::newRow("whole document") << ok.text() << false << loaded;
 
     Parts latin = ok;
@@ -422,7 +424,7 @@ void TestLightsDocument::readers_data()
 
     Parts shortToggles = ok;
     QTest::newRow("31 green toggles keep red")
-        << shortToggles.text(ok.stage.arg(Parts::greens(31), Parts::programs(12))) << false
+        << shortToggles.text(ok.stage.arg(Parts::greens(31), Parts::programs(12))) << true
         << QString(loaded).replace("toggle=1", "toggle=0");
 
     Parts use32 = ok;
@@ -452,15 +454,17 @@ void TestLightsDocument::readers_data()
     QTest::newRow("sync factor not a number")
         << badFactor.text() << true << QString(beforeStages).replace("factor=7", "factor=1");
 
+    // A bad list costs only itself: the stage keeps its other values, the
+    // document its other sections.
     QTest::newRow("11 programs") << ok.text(ok.stage.arg(Parts::greens(32), Parts::programs(11))) << true
-                                 << failedInStages;
+                                 << QString(loaded).replace("green=40", "green=30");
     QTest::newRow("program not a number")
-        << ok.text(ok.stage.arg(Parts::greens(32), Parts::programs(11) + "<program>x</program>")) << true
-        << failedInStages;
+        << ok.text(ok.stage.arg(Parts::greens(32), Parts::programs(11) + "<program>x</program>")) << true << loaded;
     QTest::newRow("toggle 3") << ok.text(ok.stage.arg(Parts::greens(31) + "<toggle>3</toggle>", Parts::programs(12)))
-                              << true << failedInStages;
+                              << true << QString(loaded).replace("toggle=1", "toggle=0");
     QTest::newRow("toggle list with other element")
-        << ok.text(ok.stage.arg(Parts::greens(31) + "<green>1</green>", Parts::programs(12))) << true << failedInStages;
+        << ok.text(ok.stage.arg(Parts::greens(31) + "<green>1</green>", Parts::programs(12))) << true
+        << QString(loaded).replace("toggle=1", "toggle=0");
     QTest::newRow("empty stages") << ok.text(QString()) << true << beforeStages;
 
     Parts noStages = ok;
@@ -545,10 +549,12 @@ void TestLightsDocument::openRoad_failedDocumentWarnsOnceAndKeepsWhatLoaded()
     QCOMPARE(w.sink.messages().size(), 1);
     QCOMPARE(w.sink.messages().at(0).title, QStringLiteral("Ошибка"));
     // A failure sentence ends with the reason, as every warning of the program does.
-    QVERIFY(w.sink.messages().at(0).text.endsWith(". Неправильное количество программ"));
+    QVERIFY(
+        w.sink.messages().at(0).text.endsWith(". «Время зеленого» фазы 1: значений 11, должно быть 12 (timePrograms)"));
     QVERIFY(project->isModified());
     QCOMPARE(project->powerOutInfo(0).direction, 2);
     QCOMPARE(project->stageCount(), 1);
+    QCOMPARE(project->getProgram(0, 0), QVector<int>(12, 30));
 }
 
 void TestLightsDocument::elementReaders_withoutPages()
@@ -557,18 +563,18 @@ void TestLightsDocument::elementReaders_withoutPages()
     doc.setContent(Parts().validStage());
     LightsDocument::LoadedStage stage;
     QStringList problems;
-    QVERIFY(LightsDocument::loadStage(doc.documentElement(), 1, &stage, &problems));
+    LightsDocument::loadStage(doc.documentElement(), 1, &stage, &problems);
     QVERIFY(problems.isEmpty());
     QCOMPARE(stage.stage.tpr, quint16(2));
     QCOMPARE(stage.stage.tya, quint16(4));
-    QCOMPARE(stage.stage.greenToggle, QByteArray(32, '1'));
+    QCOMPARE(stage.stage.greenToggle, '1' + QByteArray(31, '0'));
     QVERIFY(stage.stage.yellowToggle.isEmpty());
     QCOMPARE(stage.programTimes.size(), 12);
     QVERIFY(stage.stage.kvpp1 && !stage.stage.kvpp2);
 
     QDomDocument other;
     other.setContent(QStringLiteral("<step Tpr=\"5\"/>"));
-    QVERIFY(LightsDocument::loadStage(other.documentElement(), 1, &stage, &problems));
+    LightsDocument::loadStage(other.documentElement(), 1, &stage, &problems);
     QCOMPARE(stage.stage.tpr, quint16(0));
     QVERIFY(stage.stage.greenToggle.isEmpty() && stage.programTimes.isEmpty());
 
@@ -580,13 +586,14 @@ void TestLightsDocument::elementReaders_withoutPages()
     QVERIFY(LightsRules::scheduleStart.read(QStringLiteral("07:05:00"), QString(), nullptr, &minutes));
     QVERIFY(!LightsRules::scheduleStart.read(QStringLiteral("07:05:09"), QString(), nullptr, &minutes));
     QVERIFY(!LightsRules::scheduleStart.read(QStringLiteral("7h"), QString(), nullptr, &minutes));
-    // A refused blinking time keeps the held one; beyond 33 values is named.
+    // A refused blinking time keeps the held one, an empty cell too, and the
+    // cells after it keep their columns; beyond 33 values is named.
     problems.clear();
-    QCOMPARE(
-        LightsDocument::blinkTimesFromText(";4;x;;5", { 9, 9, 9 }, &problems).mid(0, 4), (QVector<int> { 4, 9, 5, 0 }));
-    QCOMPARE(problems,
-        QStringList { "«Время зеленого мигания» направления 2: неверное значение «x» (допустимо от 0 до 99; "
-                      "blinkTime)" });
+    QCOMPARE(LightsDocument::blinkTimesFromText(";4;x;;5", { 9, 9, 9 }, &problems).mid(0, 6),
+        (QVector<int> { 9, 4, 9, 0, 5, 0 }));
+    const QString blink = "«Время зеленого мигания» направления %1: неверное значение «%2» (допустимо от 0 до 99; "
+                          "blinkTime)";
+    QCOMPARE(problems, (QStringList { blink.arg(1).arg(""), blink.arg(3).arg("x"), blink.arg(4).arg("") }));
     problems.clear();
     QCOMPARE(LightsDocument::blinkTimesFromText(QString("1;").repeated(40), {}, &problems).size(), 33);
     QCOMPARE(problems, QStringList { "«Время зеленого мигания»: значений сверх 33 не прочитано: 7" });
@@ -596,7 +603,8 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
 {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QString>("element");
-    // False: the document ends at this element.
+    // False: the document ends at this element (an output, a row), or the
+    // list is refused (toggles, programs).
     QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("problems");
@@ -620,20 +628,31 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("row type not a number") << "row"
                                            << "<row pos=\"5\" days=\"3\" type=\"y\"/>" << false << QString()
                                            << QStringList { "Неверная строка расписания" };
+    const QString reds = QString("<toggle>0</toggle>").repeated(31);
+    const QString toggle
+        = "«Состояние направления» фазы 1 направления 2: неверное значение «%1» (допустимо от 0 до 1; toggle)";
     QTest::newRow("toggles") << "toggles"
-                             << "<greenToggle><toggle>1</toggle><toggle>2x</toggle></greenToggle>" << true << "12"
-                             << QStringList();
+                             << "<greenToggle><toggle>1</toggle>" + reds + "</greenToggle>" << true
+                             << "1" + QString(31, '0') << QStringList();
+    QTest::newRow("toggle 2x") << "toggles"
+                               << "<greenToggle><toggle>1</toggle><toggle>2x</toggle>" + reds + "</greenToggle>"
+                               << false << QString() << QStringList { QString(toggle).arg("2x") };
     QTest::newRow("toggle empty") << "toggles"
                                   << "<yellowToggle><toggle>1</toggle><toggle/></yellowToggle>" << false << QString()
-                                  << QStringList { "Неверное состояние направления в yellowToggle" };
+                                  << QStringList { QString(toggle).arg("") };
+    QTest::newRow("31 toggles") << "toggles"
+                                << "<greenToggle>" + reds + "</greenToggle>" << false << QString()
+                                << QStringList {
+                                       "«Состояние направления» фазы 1: значений 31, должно быть 32 (greenToggle)"
+                                   };
     // A comment is no toggle; stray text is named and takes no place.
     QTest::newRow("toggle list with a comment")
         << "toggles"
-        << "<greenToggle><toggle>1</toggle><!-- 1 --><?pi x?><toggle>0</toggle></greenToggle>" << true << "10"
-        << QStringList();
+        << "<greenToggle><toggle>1</toggle><!-- 1 --><?pi x?>" + reds + "</greenToggle>" << true
+        << "1" + QString(31, '0') << QStringList();
     QTest::newRow("toggle list with stray text")
         << "toggles"
-        << "<greenToggle><toggle>1</toggle>1<toggle>0</toggle></greenToggle>" << true << "10"
+        << "<greenToggle><toggle>1</toggle>1" + reds + "</greenToggle>" << true << "1" + QString(31, '0')
         << QStringList { "Раздел greenToggle: посторонний текст «1» не прочитан" };
     QTest::newRow("program out of range")
         << "programs" << twelve << true << "40 41 42 43 44 45 46 47 48 49 50 30 "
@@ -641,28 +660,30 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
                          "program)" };
     QTest::newRow("program not a number")
         << "programs"
-        << "<timePrograms>" + Parts::programs(3) + "<program>4 0</program></timePrograms>" << false << QString()
-        << QStringList { "Неверное время программы" };
+        << "<timePrograms>" + Parts::programs(11) + "<program>4 0</program></timePrograms>" << true
+        << "40 41 42 43 44 45 46 47 48 49 50 30 "
+        << QStringList { "«Время зеленого» фазы 1 программы 12: неверное значение «4 0» (допустимо от 0 до 9999; "
+                         "program)" };
     QTest::newRow("program list with other element")
         << "programs"
         << "<timePrograms>" + Parts::programs(3) + "<time>1</time></timePrograms>" << false << QString()
-        << QStringList { "Ожидался элемент program" };
-    // The last reason says why the document ends.
+        << QStringList { "Фаза 1: список timePrograms не прочитан: в нем элемент time вместо program" };
+    // A list of another length is refused before its values are read.
     QTest::newRow("11 programs, one out of range")
         << "programs"
         << "<timePrograms><program>-5</program>" + Parts::programs(10) + "</timePrograms>" << false << QString()
-        << QStringList {
-               "«Время зеленого» фазы 1 программы 1: неверное значение «-5» (допустимо от 0 до 9999; program)",
-               "Неправильное количество программ"
-           };
+        << QStringList { "«Время зеленого» фазы 1: значений 11, должно быть 12 (timePrograms)" };
+    // A stage's faults cost only their values; the stage is always taken.
     QTest::newRow("stage with 13 programs")
-        << "stage" << Parts().stage.arg(Parts::greens(2), Parts::programs(13)).replace("Tpr=\"2\"", "Tpr=\"-1\"")
-        << false << QString()
+        << "stage" << Parts().stage.arg(Parts::greens(32), Parts::programs(13)).replace("Tpr=\"2\"", "Tpr=\"-1\"")
+        << true << "tpr=0 programs=0"
         << QStringList { "«Время красного» фазы 1: неверное значение «-1» (допустимо от 0 до 9; Tpr)",
-               "Неправильное количество программ" };
+               "«Время зеленого» фазы 1: значений 13, должно быть 12 (timePrograms)" };
     QTest::newRow("stage with a bad toggle")
-        << "stage" << Parts().stage.arg("<toggle>7</toggle>", Parts::programs(12)) << false << QString()
-        << QStringList { "Неверное состояние направления в greenToggle" };
+        << "stage" << Parts().stage.arg("<toggle>7</toggle>", Parts::programs(12)) << true << "tpr=2 programs=12"
+        << QStringList {
+               "«Состояние направления» фазы 1 направления 1: неверное значение «7» (допустимо от 0 до 1; toggle)"
+           };
 }
 
 void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason()
@@ -769,12 +790,13 @@ void TestLightsDocument::hostileDocuments_data()
     QTest::newRow("repeated list in a stage") << base.text(
         twoGreenLists) << sound << QStringList { "Фаза 1: список greenToggle повторяется, прочитан первый" };
 
-    // Output fields outside the tile: the output keeps its tile, the others load.
-    const QString out1Default = with("out1=2/0/3", "out1=1/0/1");
+    // Output fields outside the tile: each keeps what the output held (output
+    // 1 of a new project: direction 1, type 0, red), the others load.
     struct BadOutput
     {
         const char *row;
         const char *attributes;
+        const char *out1;
         QStringList reasons;
     };
     const QString colour = QStringLiteral("«Цвет» выхода 1: неверное значение «%1» (допустимо от 1 до 3; color)");
@@ -782,25 +804,28 @@ void TestLightsDocument::hostileDocuments_data()
         = QStringLiteral("«Направление» выхода 1: неверное значение «%1» (допустимо от 0 до 32; number)");
     const QString type = QStringLiteral("«Тип выхода» выхода 1: неверное значение «%1» (допустимо от 0 до 4; type)");
     const BadOutput bad[] = {
-        { "colour INT_MIN", "number=\"2\" type=\"0\" color=\"-2147483648\"", { colour.arg("-2147483648") } },
-        { "colour INT_MAX", "number=\"2\" type=\"0\" color=\"2147483647\"", { colour.arg("2147483647") } },
-        { "colour beyond int", "number=\"2\" type=\"0\" color=\"99999999999\"", { colour.arg("99999999999") } },
-        { "colour 0", "number=\"2\" type=\"0\" color=\"0\"", { colour.arg("0") } },
-        { "colour 4", "number=\"2\" type=\"0\" color=\"4\"", { colour.arg("4") } },
-        { "colour missing", "number=\"2\" type=\"0\"", { colour.arg("") } },
-        { "direction 33", "number=\"33\" type=\"0\" color=\"3\"", { direction.arg("33") } },
-        { "direction -1", "number=\"-1\" type=\"0\" color=\"3\"", { direction.arg("-1") } },
-        { "type 5", "number=\"2\" type=\"5\" color=\"3\"", { type.arg("5") } },
-        { "type -1", "number=\"2\" type=\"-1\" color=\"3\"", { type.arg("-1") } },
-        { "type not a number", "number=\"2\" type=\"x\" color=\"3\"", { type.arg("x") } },
-        // Every field the tile refuses is told.
-        { "all three", "number=\"40\" type=\"9\" color=\"0\"",
+        { "colour INT_MIN", "number=\"2\" type=\"0\" color=\"-2147483648\"", "2/0/1", { colour.arg("-2147483648") } },
+        { "colour INT_MAX", "number=\"2\" type=\"0\" color=\"2147483647\"", "2/0/1", { colour.arg("2147483647") } },
+        { "colour beyond int", "number=\"2\" type=\"0\" color=\"99999999999\"", "2/0/1",
+            { colour.arg("99999999999") } },
+        { "colour 0", "number=\"2\" type=\"0\" color=\"0\"", "2/0/1", { colour.arg("0") } },
+        { "colour 4", "number=\"2\" type=\"0\" color=\"4\"", "2/0/1", { colour.arg("4") } },
+        { "colour missing", "number=\"2\" type=\"0\"", "2/0/1", { colour.arg("") } },
+        { "direction 33", "number=\"33\" type=\"0\" color=\"3\"", "1/0/3", { direction.arg("33") } },
+        { "direction -1", "number=\"-1\" type=\"0\" color=\"3\"", "1/0/3", { direction.arg("-1") } },
+        { "type 5", "number=\"2\" type=\"5\" color=\"3\"", "2/0/3", { type.arg("5") } },
+        { "type -1", "number=\"2\" type=\"-1\" color=\"3\"", "2/0/3", { type.arg("-1") } },
+        { "type not a number", "number=\"2\" type=\"x\" color=\"3\"", "2/0/3", { type.arg("x") } },
+        // Every field refused is told, and each keeps its own.
+        { "all three", "number=\"40\" type=\"9\" color=\"0\"", "1/0/1",
             { direction.arg("40"), type.arg("9"), colour.arg("0") } },
+        { "direction 40, type 1, red", "number=\"40\" type=\"1\" color=\"1\"", "1/1/1", { direction.arg("40") } },
     };
     for (const BadOutput &b : bad) {
         Parts p = base;
         p.powerOuts = powerOuts({ b.attributes, "number=\"3\" type=\"1\" color=\"2\"" });
-        QTest::newRow(b.row) << p.text(soundStage()) << out1Default << b.reasons;
+        QTest::newRow(b.row) << p.text(soundStage()) << with("out1=2/0/3", QStringLiteral("out1=") + b.out1)
+                             << b.reasons;
     }
 
     // Many faults: five reasons and the count of the rest.
@@ -815,27 +840,28 @@ void TestLightsDocument::hostileDocuments_data()
                           .arg(3 + i);
     }
     many.powerOuts = powerOuts(manyOutputs);
-    QTest::newRow("many faults") << many.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
+    QTest::newRow("many faults") << many.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=2/0/1 out2=2/0/1")
                                  << (first5 << "Других ошибок: 3");
     // One fault in many rows is one line naming the rows.
     Parts manyRows = base;
     manyRows.powerOuts = powerOuts(repeated(8, "number=\"2\" type=\"0\" color=\"7\""));
     QTest::newRow("one fault in many rows")
-        << manyRows.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=1/0/1 out2=1/3/1")
+        << manyRows.text(soundStage()) << with("out1=2/0/3 out2=3/1/2", "out1=2/0/1 out2=2/0/1")
         << QStringList { "«Цвет» выходов 1–8: неверное значение «7» (допустимо от 1 до 3; color)" };
-    // A fault before one that ends the reading: both, in order.
+    // A stage with 11 programs keeps a new stage's times and nothing else
+    // changes: the reasons, in order.
     Parts thenBroken = base;
     thenBroken.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"9\"" });
-    QTest::newRow("fault, then a broken stage")
+    const QString eleven = "«Время зеленого» фазы %1: значений 11, должно быть 12 (timePrograms)";
+    QTest::newRow("fault, then a stage with 11 programs")
         << thenBroken.text(brokenStage())
-        << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=1/0/1 out2=1/3/1 row5=ПРГ1 row6=ПРГ2 factor=1"
-        << QStringList { "«Цвет» выхода 1: неверное значение «9» (допустимо от 1 до 3; color)",
-               "Неправильное количество программ" };
-    // A stage that ends the reading tells only why, not its own faults.
-    QTest::newRow("bad Tpr in a broken stage")
+        << "stages=1 times=2/1/4 p1=30 p12=30 toggle=1 out1=2/0/1 out2=1/3/1 row5=Утро row6=ПРГ2 factor=7"
+        << QStringList { "«Цвет» выхода 1: неверное значение «9» (допустимо от 1 до 3; color)", eleven.arg(1) };
+    // The other stages are kept whole.
+    QTest::newRow("bad Tpr in a second stage with 11 programs")
         << base.text(soundStage() + QString(brokenStage()).replace("Tpr=\"2\"", "Tpr=\"-1\""))
-        << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=2/0/3 out2=3/1/2 row5=ПРГ1 row6=ПРГ2 factor=1"
-        << QStringList { "Неправильное количество программ" };
+        << with("stages=1", "stages=2")
+        << QStringList { "«Время красного» фазы 2: неверное значение «-1» (допустимо от 0 до 9; Tpr)", eleven.arg(2) };
     // The sync is taken whole or not at all; the first attribute that is not
     // a number ends the reading, before the stages are applied.
     Parts badSync = base;

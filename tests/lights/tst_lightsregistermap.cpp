@@ -534,8 +534,9 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses_data()
         << qint64(2) << "«Время красного с желтым» фазы 1: неверное значение «10» (допустимо от 0 до 9; Tpy)";
     QVector<quint16> program(Map::programBlockSize, 0);
     program[1] = 20019;
+    // Refused, a green time becomes a new stage's, as from a document.
     QTest::newRow("program time 20019")
-        << programs << 3 << program << "stage1.program4" << qint64(77)
+        << programs << 3 << program << "stage1.program4" << qint64(30)
         << "«Время зеленого» фазы 1 программы 4: неверное значение «20019» (допустимо от 0 до 9999; program)";
     program[1] = 9999;
     QTest::newRow("program time 9999 is taken")
@@ -1060,14 +1061,16 @@ void TestLightsRegisterMap::read_keepsWhatADocumentWouldRefuse()
     QCOMPARE(b.sink.messages().at(0).details, problems.join('\n'));
     QVERIFY(b.window()->connection.isConnected(false));
 
-    // The refused values keep what the pages held (a new stage's 30 s); the rest is read.
+    // The refused values keep what the pages held, a refused green time
+    // becomes a new stage's 30 s; the rest is read, the output's other
+    // fields too.
     const PowerOutInfo out17 = b.project->powerOutInfo(16);
-    QVERIFY(out17.direction == 4 && out17.color == 3 && !out17.control);
+    QVERIFY(out17.direction == 4 && out17.type == 0 && out17.color == 3 && out17.control);
     QCOMPARE(b.project->powerOutInfo(17).direction, 2);
     QCOMPARE(b.project->stageCount(), 3);
     QCOMPARE(b.project->stageData(0).tpr, quint16(5));
     QCOMPARE(b.project->stageData(0).tpy, quint16(2));
-    QCOMPARE(b.project->getProgram(0, 0).mid(0, 3), (QVector<int> { 77, 11, 12 }));
+    QCOMPARE(b.project->getProgram(0, 0).mid(0, 3), (QVector<int> { 30, 11, 12 }));
     QCOMPARE(b.project->getProgram(1, 0).mid(3, 3), (QVector<int> { 18, 30, 20 }));
     QCOMPARE(b.project->getProgram(2, 0).mid(4, 6), (QVector<int> { 24, 30, 30, 30, 30, 29 }));
     // The set-points refused keep what the page held; the third is read.

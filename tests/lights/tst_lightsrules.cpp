@@ -16,6 +16,7 @@
 #include "weekplane.h"
 
 #include <QAbstractButton>
+#include <QDoubleSpinBox>
 #include <QDomDocument>
 #include <QLabel>
 #include <QSpinBox>
@@ -50,10 +51,11 @@ QDomElement locate(const QDomDocument &doc, const QString &path)
         return root.firstChildElement(path + QLatin1Char('s')).firstChildElement(path);
     if (path == QLatin1String("stage"))
         return root.firstChildElement(QStringLiteral("stages")).firstChildElement(path);
-    if (path == QLatin1String("program"))
-        return locate(doc, QStringLiteral("stage"))
-            .firstChildElement(QStringLiteral("timePrograms"))
-            .firstChildElement(path);
+    if (path == QLatin1String("program") || path == QLatin1String("toggle")) {
+        const QString list
+            = path == QLatin1String("toggle") ? QStringLiteral("greenToggle") : QStringLiteral("timePrograms");
+        return locate(doc, QStringLiteral("stage")).firstChildElement(list).firstChildElement(path);
+    }
     if (path.startsWith(QLatin1String("row:"))) {
         QDomElement row = root.firstChildElement(QStringLiteral("schedule")).firstChildElement(QStringLiteral("row"));
         for (int n = path.mid(4).toInt(); n > 1; --n)
@@ -68,7 +70,7 @@ QDomElement locate(const QDomDocument &doc, const QString &path)
 QString fieldText(const QDomDocument &doc, const QString &path, const FieldRule &rule)
 {
     const QDomElement e = locate(doc, path);
-    if (&rule == &LightsRules::programTime)
+    if (&rule == &LightsRules::programTime || &rule == &LightsRules::toggle)
         return e.text();
     if (&rule == &LightsRules::blinkTime)
         return e.attribute(rule.attributeName()).section(QLatin1Char(';'), 0, 0);
@@ -80,7 +82,7 @@ QString documentWith(const QString &path, const FieldRule &rule, const QString &
 {
     QDomDocument doc = parsedDocument(LightsDocument::toXml(LightsConfig::defaults()));
     QDomElement e = locate(doc, path);
-    if (&rule == &LightsRules::programTime) {
+    if (&rule == &LightsRules::programTime || &rule == &LightsRules::toggle) {
         e.firstChild().setNodeValue(text);
     } else if (&rule == &LightsRules::blinkTime) {
         QStringList list = e.attribute(rule.attributeName()).split(QLatin1Char(';'));
@@ -172,6 +174,8 @@ bool labelOnPage(QWidget *page, const QString &label)
 
 QWidget *pageOf(LightsWindow &w, const QString &page)
 {
+    if (page.isEmpty())
+        return nullptr;
     if (page == QLatin1String("sync"))
         return w.sync();
     if (page == QLatin1String("program"))
@@ -185,49 +189,28 @@ QWidget *pageOf(LightsWindow &w, const QString &page)
     return w.direction();
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(DeviceField)
-
-class TestLightsRules : public QObject
+// One row of the walk: the rule, its label and range as the pages have
+// them, the page and the field's spin box there (none: no range to compare;
+// no page: none shows it), where the field sits in a document (none: not in
+// one) and how a reason names its place, and its register (none: no block).
+struct WalkRow
 {
-    Q_OBJECT
-
-private slots:
-    void initTestCase();
-    void everyRule_data();
-    void everyRule();
-    void setPoint_roundedIsNamed_data();
-    void setPoint_roundedIsNamed();
-    void comments_takeNoPlaceInAnySection();
-    void strayText_isNamed_data();
-    void strayText_isNamed();
-    void factor_doesNotWrap();
-    void styleSheets_leaveTooltipsAlone();
-    void syncParameters_shownAsNotTakenByOldFirmware();
+    const char *name;
+    const FieldRule *rule;
+    const char *label;
+    qint64 min;
+    qint64 max;
+    const char *page;
+    const char *editor;
+    const char *path;
+    QString where;
+    DeviceField device;
 };
 
-void TestLightsRules::initTestCase()
+QVector<WalkRow> walkRows()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.*.debug=false"));
-}
-
-void TestLightsRules::everyRule_data()
-{
-    QTest::addColumn<const FieldRule *>("rule");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<qint64>("min");
-    QTest::addColumn<qint64>("max");
-    // The page the label is on, and the field's spin box there (none: no range to compare).
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("editor");
-    // Where the field sits in a document and how a reason names its place.
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("where");
-    QTest::addColumn<DeviceField>("device");
-
     using namespace LightsRules;
-    auto block = [](Map::BlockKind kind, int index, int reg, int part = -1) {
+    const auto block = [](Map::BlockKind kind, int index, int reg, int part = -1) {
         return DeviceField { int(kind), index, reg, part };
     };
     const DeviceField none;
@@ -237,20 +220,7 @@ void TestLightsRules::everyRule_data()
     const QString row5 = scheduleWhere(5);
     // Output 1 is bit 16; the green output of direction column 1 is output 17, bit 0.
     const int bit1 = 16;
-    const struct
-    {
-        const char *name;
-        const FieldRule *rule;
-        // The label and the range, as the pages have them.
-        const char *label;
-        qint64 min;
-        qint64 max;
-        const char *page;
-        const char *editor;
-        const char *path;
-        QString where;
-        DeviceField device;
-    } rows[] = {
+    return {
         { "Tpr", &tpr, "Время красного", 0, 9, "stage", "redTime", "stage", stage1,
             block(Map::BlockKind::Phases, 1, 0, 0) },
         { "Tpy", &tpy, "Время красного с желтым", 0, 9, "stage", "redYTime", "stage", stage1,
@@ -327,11 +297,84 @@ void TestLightsRules::everyRule_data()
         { "counter", &counter, "Счетчик", 0, 2147483647, "sync", "spinBox_counter", "sync", QString(),
             block(Map::BlockKind::SyncParameters, 0, 3, 32) },
         { "time zone", &timeZone, "Часовой пояс", -12, 12, "sync", "timezone", "sync", QString(), none },
+        // A stage's green toggles: each state, and the list's length (its
+        // refusals are in the unseen values' table).
+        { "toggle", &toggle, "Состояние направления", 0, 1, "stage", "", "toggle", toggleWhere(1, 1), none },
+        { "green toggle count", &greenToggleCount, "Состояние направления", 32, 32, "stage", "", "", stage1, none },
+        { "program count", &programCount, "Время зеленого", 12, 12, "stage", "", "", stage1, none },
+        // Read and written by their page alone, in tenths of a volt.
+        { "flashing voltage", &voltageFlashing, "U перехода в ЖМ", 95, 135, "direction", "spinBox_U1", "", QString(),
+            none },
+        { "control off voltage", &voltageControlOff, "U откл. контр.", 95, 135, "direction", "spinBox_U2", "",
+            QString(), none },
+        { "control on voltage", &voltageControlOn, "U вкл. контр.", 95, 135, "direction", "spinBox_U3", "", QString(),
+            none },
+        { "description", &descriptionBytes, "Название программы", 0, 127, "direction", "", "", QString(), none },
+        // No page shows them; the version warning names them so.
+        { "version", &version, "Версия программы", 0, 999, "", "", "project", QString(), none },
+        { "build", &build, "Сборка программы", 0, 9999, "", "", "project", QString(), none },
     };
-    for (const auto &r : rows) {
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DeviceField)
+
+class TestLightsRules : public QObject
+{
+    Q_OBJECT
+
+private:
+    void walkDocument(LightsWindow &w, const FieldRule &rule, const QString &path, const QString &where);
+    void walkDevice(const FieldRule &rule, const QString &where, const DeviceField &device);
+
+private slots:
+    void initTestCase();
+    void everyRule_data();
+    void everyRule();
+    void everyRule_isWalked();
+    void setPoint_roundedIsNamed_data();
+    void setPoint_roundedIsNamed();
+    void comments_takeNoPlaceInAnySection();
+    void strayText_isNamed_data();
+    void strayText_isNamed();
+    void factor_doesNotWrap();
+    void styleSheets_leaveTooltipsAlone();
+    void syncParameters_shownAsNotTakenByOldFirmware();
+};
+
+void TestLightsRules::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("velkorn.*.debug=false"));
+}
+
+void TestLightsRules::everyRule_data()
+{
+    QTest::addColumn<const FieldRule *>("rule");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint64>("min");
+    QTest::addColumn<qint64>("max");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<DeviceField>("device");
+    for (const WalkRow &r : walkRows()) {
         QTest::newRow(r.name) << r.rule << QString::fromUtf8(r.label) << r.min << r.max << QString::fromLatin1(r.page)
                               << QString::fromLatin1(r.editor) << QString::fromLatin1(r.path) << r.where << r.device;
     }
+}
+
+// The kind's every rule has its row, and no rule two.
+void TestLightsRules::everyRule_isWalked()
+{
+    QSet<const FieldRule *> walked;
+    for (const WalkRow &row : walkRows())
+        walked.insert(row.rule);
+    for (int i = 0; i < LightsRules::everyRuleCount; ++i)
+        QVERIFY2(walked.contains(LightsRules::everyRule[i]), LightsRules::everyRule[i]->attribute);
+    QCOMPARE(walked.size(), LightsRules::everyRuleCount);
+    QCOMPARE(walkRows().size(), LightsRules::everyRuleCount);
 }
 
 void TestLightsRules::everyRule()
@@ -353,50 +396,90 @@ void TestLightsRules::everyRule()
     QCOMPARE(rule->max, max);
     LightsWindow w(7, 11, false);
     QWidget *shown = pageOf(w, page);
-    QVERIFY(shown);
-    QVERIFY2(labelOnPage(shown, rule->labelText()), qPrintable(rule->labelText()));
+    QVERIFY(shown || page.isEmpty());
+    if (shown)
+        QVERIFY2(labelOnPage(shown, rule->labelText()), qPrintable(rule->labelText()));
     if (!editor.isEmpty()) {
-        const auto *box = shown->findChild<QSpinBox *>(editor);
-        QVERIFY2(box, qPrintable(editor));
-        QCOMPARE(qint64(box->minimum()), rule->min);
-        QCOMPARE(qint64(box->maximum()), rule->max);
+        QVERIFY(shown);
+        if (const auto *box = shown->findChild<QSpinBox *>(editor)) {
+            QCOMPARE(qint64(box->minimum()), rule->min);
+            QCOMPARE(qint64(box->maximum()), rule->max);
+        } else {
+            const auto *tenths = shown->findChild<QDoubleSpinBox *>(editor);
+            QVERIFY2(tenths && rule->form == FieldRule::WholeTenths, qPrintable(editor));
+            QCOMPARE(qRound64(tenths->minimum() * 10), rule->min);
+            QCOMPARE(qRound64(tenths->maximum() * 10), rule->max);
+        }
     }
+    if (!path.isEmpty())
+        walkDocument(w, *rule, path, where);
+    if (QTest::currentTestFailed())
+        return;
+    if (device.kind >= 0)
+        walkDevice(*rule, where, device);
+}
 
-    // The document reader refuses the text just past each bound with the
-    // rule's reason, and the page then holds what it held.
-    QVERIFY2(!locate(parsedDocument(LightsDocument::toXml(LightsConfig::defaults())), path).isNull(), qPrintable(path));
+// The document reader refuses the text just past each bound with the rule's
+// reason, and the field then holds what the rule leaves (the default
+// document's value, kept, or the missing text's); a value within the range
+// is held by the pages exactly as written.
+void TestLightsRules::walkDocument(LightsWindow &w, const FieldRule &rule, const QString &path, const QString &where)
+{
+    const QDomDocument base = parsedDocument(LightsDocument::toXml(LightsConfig::defaults()));
+    QVERIFY2(!locate(base, path).isNull(), qPrintable(path));
+    const bool fileValue = &rule == &LightsRules::version || &rule == &LightsRules::build;
+    qint64 held = 0;
+    if (fileValue)
+        held = &rule == &LightsRules::version ? LightsDocument::ReadResult().version
+                                              : LightsDocument::ReadResult().build;
+    else
+        QVERIFY(rule.read(fieldText(base, path, rule), where, nullptr, &held));
     for (const bool above : { false, true }) {
-        const QString text = pastBound(*rule, above);
+        const QString text = pastBound(rule, above);
         LightsConfig config = LightsConfig::defaults();
         const LightsDocument::ReadResult result
-            = LightsDocument::read(parsedDocument(documentWith(path, *rule, text)), &config);
-        QVERIFY2(result.problems.contains(rule->problem(where, text)),
+            = LightsDocument::read(parsedDocument(documentWith(path, rule, text)), &config);
+        QVERIFY2(result.problems.contains(rule.problem(where, text)),
             qPrintable(text + QLatin1String(": ") + result.problems.join('\n')));
+        // A row's place is no value: the row has none to hold.
+        if (&rule == &LightsRules::schedulePos)
+            continue;
+        qint64 after = -1;
+        if (fileValue)
+            after = &rule == &LightsRules::version ? result.version : result.build;
+        else
+            QVERIFY(rule.read(
+                fieldText(parsedDocument(LightsDocument::toXml(config)), path, rule), where, nullptr, &after));
+        QCOMPARE(after, rule.refusedValue(held, text));
     }
-    // A value within the range is held by the pages exactly as written (a
-    // row's place is no value).
-    if (rule != &LightsRules::schedulePos) {
-        const QString text = withinText(*rule);
-        w.sink.clear();
-        QVERIFY(testsupport::openDocumentText(*w.project, documentWith(path, *rule, text)));
-        QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
-        qint64 written = 0;
-        qint64 saved = -1;
-        QVERIFY(rule->read(text, where, nullptr, &written));
-        QVERIFY(rule->read(fieldText(parsedDocument(w.project->toXml()), path, *rule), where, nullptr, &saved));
-        QCOMPARE(saved, written);
-    }
-
-    if (device.kind < 0)
+    // The version and build a document names are not saved: a save writes
+    // the program's own.
+    if (&rule == &LightsRules::schedulePos || fileValue)
         return;
-    // The device read refuses the register just past each bound that it can
-    // carry, and holds one within the range exactly.
+    // A wait display board (4) shows only on outputs 15 and 16, not on the
+    // first output, which the walk edits.
+    const QString text = &rule == &LightsRules::outputType ? QStringLiteral("2") : withinText(rule);
+    w.sink.clear();
+    QVERIFY(testsupport::openDocumentText(*w.project, documentWith(path, rule, text)));
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    qint64 written = 0;
+    qint64 saved = -1;
+    QVERIFY(rule.read(text, where, nullptr, &written));
+    QVERIFY(rule.read(fieldText(parsedDocument(w.project->toXml()), path, rule), where, nullptr, &saved));
+    QCOMPARE(saved, written);
+}
+
+// The device read refuses the register just past each bound that it can
+// carry, leaves what the rule leaves, and holds one within the range exactly.
+void TestLightsRules::walkDevice(const FieldRule &rule, const QString &where, const DeviceField &device)
+{
     const Map::RegisterBlock &block = Map::registerBlock(static_cast<Map::BlockKind>(device.kind));
     const LightsConfig defaults = LightsConfig::defaults();
     const Map::WriteSource source(defaults);
-    qint64 bounds[] = { rule->min - 1, rule->max + 1 };
-    if (rule->form == FieldRule::BcdTime)
-        bounds[1] = rule->max == 0x2359 ? 0x2360 : 0xA360;
+    const qint64 held = registerValue(block.encode(source, device.index), device);
+    qint64 bounds[] = { rule.min - 1, rule.max + 1 };
+    if (rule.form == FieldRule::BcdTime)
+        bounds[1] = rule.max == 0x2359 ? 0x2360 : 0xA360;
     for (qint64 value : bounds) {
         if (value < 0 || value > partMaximum(device))
             continue;
@@ -405,10 +488,12 @@ void TestLightsRules::everyRule()
         LightsConfig config = defaults;
         QStringList problems;
         block.decode(regs, device.index, &config, &problems);
-        QVERIFY2(problems.contains(rule->problem(where, rule->shownValue(value))), qPrintable(problems.join('\n')));
+        QVERIFY2(problems.contains(rule.problem(where, rule.shownValue(value))), qPrintable(problems.join('\n')));
+        QCOMPARE(registerValue(block.encode(Map::WriteSource(config), device.index), device),
+            rule.refusedNumber(held, value));
     }
     QVector<quint16> regs = block.encode(source, device.index);
-    const qint64 within = rule->form == FieldRule::Hundredths ? rule->max : qMin(rule->max, partMaximum(device));
+    const qint64 within = rule.form == FieldRule::Hundredths ? rule.max : qMin(rule.max, partMaximum(device));
     setRegisterValue(&regs, device, within);
     LightsConfig config = defaults;
     QStringList problems;

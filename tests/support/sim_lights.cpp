@@ -11,6 +11,8 @@ SimLights::SimLights(SimDevice *device, int versionMajor, int versionMinor)
     : m_device(device)
 {
     setVersion(versionMajor, versionMinor);
+    // Battery set-points a controller is delivered with, which the page's boxes take.
+    setVoltages(120, 112, 108, 118);
     m_eeprom = configurationImage();
     m_device->setWriteHook([this](SimDevice::Table table, int start, const QVector<quint16> &values) {
         return onWrite(table, start, values);
