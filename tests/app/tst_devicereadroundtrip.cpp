@@ -113,8 +113,11 @@ void TestDeviceReadRoundTrip::readSaveOpenSave_givesTheSameDocumentWithoutAWarni
     reopened.openFile(first);
     QVERIFY(reopened.project);
     QCOMPARE(reopened.project->kind(), kind);
-    QCOMPARE(sink.lines(), QStringList());
-    QVERIFY(!reopened.project->isModified());
+    // A blank main controller holds values no page shows (a set-point of
+    // 0.00, mask bits without a toggle): kept, they are named at every open.
+    const bool unseen = (kind == 4 || kind == 5) && fill != Written;
+    QCOMPARE(sink.lines().size(), unseen ? 1 : 0);
+    QCOMPARE(reopened.project->isModified(), unseen);
     reopened.fileName = second;
     reopened.saveProject();
     QCOMPARE(contents(second), contents(first));

@@ -21,6 +21,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace testsupport;
 
 namespace {
@@ -183,8 +185,15 @@ void TestReadWriteReadBack::readWriteRead_givesTheSameDocument()
 
     window->on_ReadFromDevice();
     // What the program wrote it reads without refusing a value; only the
-    // device's own clock may still hold a time zone out of range.
-    QVERIFY2(sink.texts() == clockWarnings(device), qPrintable(sink.lines().join(QLatin1Char('\n'))));
+    // device's own clock may still hold a time zone out of range. A main
+    // controller names again the values no page shows, which it keeps.
+    QStringList texts = sink.texts();
+    texts.erase(std::remove_if(texts.begin(), texts.end(),
+                    [](const QString &text) {
+                        return text.startsWith(readIncomplete) && !text.contains(QStringLiteral("неверное"));
+                    }),
+        texts.end());
+    QVERIFY2(texts == clockWarnings(device), qPrintable(sink.lines().join(QLatin1Char('\n'))));
     QCOMPARE(window->project->kind(), kind);
     const QString second = window->project->toXml();
     QVERIFY(boxes.seen().isEmpty());
