@@ -789,7 +789,7 @@ void TestProjectOstrel::document_manyBadValues_warnOnceWithTheFirstFive()
     text = clean;
     for (int i = 0; i < 7; ++i)
         text = Field { QStringLiteral("powerOut"), i, QStringLiteral("colorID") }.set(text, QStringLiteral("9"));
-    p->loadXml(text);
+    open(*p, text);
     QCOMPARE(m_sink.texts().size(), 1);
     QVERIFY2(m_sink.texts().at(0).endsWith(
                  QStringLiteral("«Цвет» выходов 1–7: неверное значение «9» (допустимо от 1 до 5; colorID)")),
