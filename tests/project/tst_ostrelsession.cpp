@@ -579,7 +579,8 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue()
         QVERIFY2(text.startsWith(DocumentNumbers::deviceReadWarning({}).trimmed()), qPrintable(text));
         // Hundreds of rows, each field's reason once, naming the rows.
         QVERIFY2(text.contains(QStringLiteral(" строк 1–12 суточных планов 1–12: ")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("Других ошибок")), qPrintable(text));
+        // No row is named alone: the values no page shows come after them.
+        QVERIFY2(!text.contains(QStringLiteral("суточного плана")), qPrintable(text));
     } else {
         QCOMPARE(text, DocumentNumbers::deviceReadWarning(reasons + unseen));
     }
