@@ -2,8 +2,11 @@
 
 #include "ostrelconfig.h"
 #include "ostrelprogramname.h"
+#include "ostrelregistermap.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace OstrelUnseen {
 
@@ -161,11 +164,24 @@ void settleRead(OstrelConfig &c, bool extensionShown, QStringList *problems)
         }
         const QString field = OstrelRules::outputDirection.fieldText(OstrelConfig::outputName(i));
         if (i >= OstrelConfig::OutputCount && !claims.isEmpty())
-            problems->append(tr("%1: «%2» такого выхода нет; значение не сохранено").arg(field, claims.join(", ")));
+            problems->append(
+                tr("%1: «%2» такого выхода нет; записывается обратно в контроллер, в файл проекта не сохраняется")
+                    .arg(field, claims.join(", ")));
         else if (i < shown && claims.size() > 1)
             // The read takes the last mask, as the write then sends it.
             problems->append(taken(
                 field, claims.join(QStringLiteral(", ")), tr("выход в масках нескольких направлений"), claims.last()));
+    }
+    // The controller's slots past this kind's outputs (kind 5's 33-48): the
+    // write sends back what was read, but no page and no document holds them.
+    const QVector<quint16> &spare = c.spareOutputRegisters;
+    if (std::any_of(spare.cbegin(), spare.cend(), [](quint16 r) { return r != 0; })) {
+        const int first = c.powerOuts.size() + 1;
+        const int last = c.powerOuts.size() + spare.size() / OstrelRegisterMap::OutputRegisters;
+        problems->append(tr("Выходы %1–%2: значения контроллера не показаны ни на одной странице; записываются "
+                            "обратно в контроллер, в файл проекта не сохраняются")
+                             .arg(first)
+                             .arg(last));
     }
     settle(c, extensionShown, problems);
 }

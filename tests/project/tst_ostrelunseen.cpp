@@ -184,8 +184,15 @@ void TestOstrelUnseen::controller_namesWhatNoPageShows_data()
         << QStringList { "powerOut 1 direction 2" };
     QTest::newRow("outputs no kind has")
         << 4 << QStringList { "10265 4 0 0 1" }
-        << QStringList { "«Направление» выхода 51: «1» такого выхода нет; значение не сохранено" }
+        << QStringList { "«Направление» выхода 51: «1» такого выхода нет; записывается обратно в контроллер, в файл "
+                         "проекта не сохраняется" }
         << QStringList { "powerOut 0 direction 1" };
+    // Output 33's registers: 10006 + 3 * 32.
+    QTest::newRow("32 outputs: the controller's outputs 33-48")
+        << 5 << QStringList { "10102 2 1" }
+        << QStringList { "Выходы 33–48: значения контроллера не показаны ни на одной странице; записываются обратно "
+                         "в контроллер, в файл проекта не сохраняются" }
+        << QStringList();
     QTest::newRow("a direction not in use holds outputs")
         << 4 << QStringList { "10285 0 0 0 4" }
         << QStringList { "«Направление» выхода 3: «3» не используется, плитка показывает «нет»" + kept }
