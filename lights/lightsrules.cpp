@@ -40,7 +40,8 @@ const FieldRule scheduleEnd { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец 
     FieldRule::DayMinutes };
 const FieldRule scheduleDays { "days", QT_TRANSLATE_NOOP("FieldRule", "Выполнять в дни"), 0, 127 };
 const FieldRule scheduleMode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 8, "0", FieldRule::SingleBit };
-const FieldRule scheduleNoMode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"), 0, 0 };
+// A temporary program row has no «Тип» column: the reason names the attribute.
+const FieldRule scheduleNoMode { "type", nullptr, 0, 0 };
 
 const FieldRule syncMode { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режимы работы"), 0, 4 };
 const FieldRule ustNumber { "ustNumber", QT_TRANSLATE_NOOP("FieldRule", "Уставка синхр."), 0, 4 };

@@ -260,7 +260,7 @@ QVector<WalkRow> walkRows()
             block(Map::BlockKind::ScheduleRows, 0, 2, 8) },
         { "schedule mode", &scheduleMode, "Тип", 0, 8, "schedule", "", "row:1", row1,
             block(Map::BlockKind::ScheduleRows, 0, 2, 0) },
-        { "temporary row mode", &scheduleNoMode, "Тип", 0, 0, "schedule", "", "row:5", row5,
+        { "temporary row mode", &scheduleNoMode, "type", 0, 0, "", "", "row:5", row5,
             block(Map::BlockKind::ScheduleRows, 4, 2, 0) },
         { "sync mode", &syncMode, "Режимы работы", 0, 4, "sync", "", "sync", QString(),
             block(Map::BlockKind::SyncMode, 0, 0) },
