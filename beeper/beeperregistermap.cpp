@@ -1,5 +1,6 @@
 #include "beeperregistermap.h"
 
+#include "blocktable.h"
 #include "beepercodec.h"
 #include "beeperrules.h"
 
@@ -69,16 +70,8 @@ constexpr RegisterBlock blocks[] = {
     { BlockKind::Schedule, 768, BeeperCodec::scheduleCount, encodeSchedule, decodeSchedule },
 };
 
-constexpr bool inKindOrder()
-{
-    for (std::size_t i = 0; i < std::size(blocks); ++i) {
-        if (static_cast<std::size_t>(blocks[i].kind) != i)
-            return false;
-    }
-    return std::size(blocks) == static_cast<std::size_t>(blockKindCount);
-}
 // registerBlock looks a kind up by its position.
-static_assert(inKindOrder(), "one entry per kind, in the order of BlockKind");
+static_assert(BlockTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
 
 // The read takes the clock block for the time zone in its last register.
 const BlockKind readSteps[] = { BlockKind::Settings, BlockKind::Clock, BlockKind::Schedule };

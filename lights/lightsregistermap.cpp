@@ -1,5 +1,6 @@
 #include "lightsregistermap.h"
 
+#include "blocktable.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
 
@@ -405,16 +406,8 @@ constexpr RegisterBlock blocks[] = {
         nullptr },
 };
 
-constexpr bool inKindOrder()
-{
-    for (std::size_t i = 0; i < std::size(blocks); ++i) {
-        if (static_cast<std::size_t>(blocks[i].kind) != i)
-            return false;
-    }
-    return std::size(blocks) == static_cast<std::size_t>(blockKindCount);
-}
 // registerBlock looks a kind up by its position.
-static_assert(inKindOrder(), "one entry per kind, in the order of BlockKind");
+static_assert(BlockTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
 
 // How the write sends one kind of block.
 struct WriteStep

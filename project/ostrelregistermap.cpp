@@ -1,5 +1,6 @@
 #include "ostrelregistermap.h"
 
+#include "blocktable.h"
 #include "ostrelconfig.h"
 #include "ostrelregisterfields.h"
 #include "ostrelprogramname.h"
@@ -269,7 +270,7 @@ void decodeDay(const QVector<quint16> &regs, int d, OstrelConfig *c, QStringList
 }
 
 // The table itself, in the order of BlockKind.
-const RegisterBlock blocks[] = {
+constexpr RegisterBlock blocks[] = {
     { BlockKind::MainParameters, MainParametersRegister, 4, 1, 2, true, encodeMain, decodeMain },
     { BlockKind::Description, DescriptionRegister, DescriptionReadCount, 1, 0, true, encodeDescriptionBlock, nullptr },
     { BlockKind::Display, DisplayRegister, 4, 1, 0, true, encodeDisplayBlock, decodeDisplayBlock },
@@ -287,6 +288,8 @@ const RegisterBlock blocks[] = {
     { BlockKind::WeekPlans, WeekPlansRegister, WeekDays, PlanCount, 0, false, encodeWeek, decodeWeek },
     { BlockKind::DayPlans, DayPlansRegister, DayPlanRegisters, PlanCount, 0, false, encodeDay, decodeDay },
 };
+// registerBlock looks a kind up by its position.
+static_assert(BlockTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
 
 } // namespace
 

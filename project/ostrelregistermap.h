@@ -147,6 +147,7 @@ enum class BlockKind {
     // One block per day plan (12).
     DayPlans,
 };
+constexpr int blockKindCount = static_cast<int>(BlockKind::DayPlans) + 1;
 
 // One kind of block: `instances` blocks of `count` registers each, one after
 // the other from `first`.
