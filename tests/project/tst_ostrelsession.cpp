@@ -212,6 +212,7 @@ private slots:
     void read_gatewayException_showsOneBox();
     void read_refusedAddress_keepsTheLinksAddress();
     void read_descriptionWithoutNul_isCutAndNamed();
+    void readWalk_hasARowForEveryRule();
     void read_refusesJustPastEveryBound_data();
     void unshownValues_areHeldSavedAndWrittenAsShown_data();
     void unshownValues_areHeldSavedAndWrittenAsShown();
@@ -626,70 +627,120 @@ void TestOstrelSession::read_refusedAddress_keepsTheLinksAddress()
     QCOMPARE(int(m_sim->holdings(10002, 1).value(0)), link);
 }
 
+// One row of the device-read walk: a register just past a bound of its rule.
+struct ReadWalkRow
+{
+    const FieldRule *rule;
+    int kind;
+    int reg;
+    int value; // the register
+    qint64 shown; // the field's value as read
+    const char *where;
+};
+
 // Every rule of a field the controller holds in a register of its own, just
-// past each bound that a register can hold: the read names the field with the
-// rule's reason, the value as the page would show it. (The serial number, the
-// masks and the plans' times fill their registers; the output's fault
-// control reads as "not 0"; the counts and the outputs' directions are
-// derived; the document frame and use32 are no registers.)
+// past each bound that a register can hold. (The serial number, the masks and
+// the plans' times fill their registers; the counts and the outputs'
+// directions are derived; the document frame and use32 are no registers.)
+QVector<ReadWalkRow> readWalkRows()
+{
+    using namespace OstrelRules;
+    QVector<ReadWalkRow> rows {
+        { &mbAddress, 4, 10002, 0, 0, "" },
+        { &mbAddress, 5, 10002, 248, 248, "" },
+        { &OstrelRules::timezone, 4, 10003, 0xFFF3, -13, "" },
+        { &OstrelRules::timezone, 4, 10003, 13, 13, "" },
+        { &timeRU, 4, 10004, 1000, 1000, "" },
+        { &maxStageTime, 4, 10005, 1000, 1000, "" },
+        { &toovType, 4, 14103, 2, 2, "" },
+        { &toovSource, 4, 14104, 2, 2, "" },
+        { &toovLight, 4, 14105, 101, 101, "" },
+        { &timeoutKZ, 4, 14106, 1000, 1000, "" },
+        { &outputColor, 4, 10006 + 3 * 2, 0, 0, "выхода 3" },
+        { &outputColor, 5, 10006 + 3 * 31, 6, 6, "выхода 32" },
+        { &unusedOutputColor, 4, 10006 + 3 * 47, 6, 6, "выхода 48" },
+        { &faultControl, 4, 10006 + 3 * 2 + 1, 2, 2, "выхода 3" },
+        { &current, 4, 10006 + 3 * 4 + 2, 201, 201, "выхода 5" },
+        { &directionType, 4, 10270, 4, 4, "направления 2" },
+        { &greenBlinkTime, 4, 10271, 100, 100, "направления 2" },
+        { &yellowTime, 4, 10272, 100, 100, "направления 2" },
+        { &redTime, 4, 10273, 100, 100, "направления 2" },
+        { &yellowRedTime, 4, 10274, 100, 100, "направления 2" },
+        { &directionMode, 4, 10279, 3, 3, "направления 2" },
+        { &phaseMinTime, 4, 10580 + 9, 100, 100, "фазы 4" },
+        { &planType, 4, 10775 + 99, 2, 2, "ПК2" },
+        { &stageNumber, 4, 10775 + 99 + 7, 256, 256, "этапа 2 ПК2" },
+        { &stageType, 4, 10775 + 99 + 8, 8, 8, "этапа 2 ПК2" },
+        { &stageStart, 4, 10775 + 99 + 9, 1000, 1000, "этапа 2 ПК2" },
+        { &stageFinish, 4, 10676 + 3 + 4 * 3 + 3, 1000, 1000, "этапа 4 ЛПУ" },
+        { &dayPlanStart, 5, 13607 + 36 + 3, 0x2401, 24 << 8 | 1, "строки 2 суточного плана 2" },
+        { &dayPlanFinish, 5, 13607 + 36 + 4, 0x2401, 24 << 8 | 1, "строки 2 суточного плана 2" },
+        { &dayPlanNumber, 5, 13607 + 36 + 5, 25, 25, "строки 2 суточного плана 2" },
+        { &yearPlanDay, 4, 13151 + 31 + 9, 0, 0, "месяц 2, день 10" },
+        { &yearPlanDay, 4, 13151 + 31 + 9, 13, 13, "месяц 2, день 10" },
+    };
+    for (int d = 0; d < 7; ++d) {
+        rows.append({ &weekPlanDay[d], 4, 13523 + 7 + d, 0, 0, "недельного плана 2" });
+        rows.append({ &weekPlanDay[d], 5, 13523 + 7 + d, 13, 13, "недельного плана 2" });
+    }
+    return rows;
+}
+
+// The walk has a row for every rule of the kind but those no register holds
+// alone, listed here with why.
+void TestOstrelSession::readWalk_hasARowForEveryRule()
+{
+    using namespace OstrelRules;
+    const QSet<const FieldRule *> noRegister {
+        &serialNumber, // two registers, any value
+        &use32, &documentVersion, &documentBuild, // the document's own
+        &boardCount, &phaseCount, &outputDirection, // derived from colours, phases and masks
+        &phaseDirections, &conflict, // masks: every value is one
+        &cicleTime, &shiftCicle, // a plan's times fill their registers
+    };
+    QSet<const FieldRule *> walked;
+    for (const ReadWalkRow &row : readWalkRows())
+        walked.insert(row.rule);
+    for (int i = 0; i < everyRuleCount; ++i) {
+        const FieldRule *rule = everyRule[i];
+        QVERIFY2(walked.contains(rule) != noRegister.contains(rule), rule->attribute);
+    }
+}
+
 void TestOstrelSession::read_refusesJustPastEveryBound_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("reg");
-    QTest::addColumn<int>("value"); // the register
-    QTest::addColumn<qint64>("shown"); // the field's value as read
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("rowIndex");
     QTest::addColumn<QString>("reason");
 
-    using namespace OstrelRules;
-    const auto row = [](const FieldRule &rule, int kind, int reg, int value, qint64 shown, const char *where) {
-        QTest::addRow("%s %d", rule.attribute, value)
-            << kind << reg << value << shown << rule.problem(QString::fromUtf8(where), rule.shownValue(shown));
-    };
-    row(mbAddress, 4, 10002, 0, 0, "");
-    row(mbAddress, 5, 10002, 248, 248, "");
-    row(OstrelRules::timezone, 4, 10003, 0xFFF3, -13, "");
-    row(OstrelRules::timezone, 4, 10003, 13, 13, "");
-    row(timeRU, 4, 10004, 1000, 1000, "");
-    row(maxStageTime, 4, 10005, 1000, 1000, "");
-    row(toovType, 4, 14103, 2, 2, "");
-    row(toovSource, 4, 14104, 2, 2, "");
-    row(toovLight, 4, 14105, 101, 101, "");
-    row(timeoutKZ, 4, 14106, 1000, 1000, "");
-    row(outputColor, 4, 10006 + 3 * 2, 0, 0, "выхода 3");
-    row(outputColor, 5, 10006 + 3 * 31, 6, 6, "выхода 32");
-    row(unusedOutputColor, 4, 10006 + 3 * 47, 6, 6, "выхода 48");
-    row(current, 4, 10006 + 3 * 4 + 2, 201, 201, "выхода 5");
-    row(directionType, 4, 10270, 4, 4, "направления 2");
-    row(greenBlinkTime, 4, 10271, 100, 100, "направления 2");
-    row(yellowTime, 4, 10272, 100, 100, "направления 2");
-    row(redTime, 4, 10273, 100, 100, "направления 2");
-    row(yellowRedTime, 4, 10274, 100, 100, "направления 2");
-    row(directionMode, 4, 10279, 3, 3, "направления 2");
-    row(phaseMinTime, 4, 10580 + 9, 100, 100, "фазы 4");
-    row(planType, 4, 10775 + 99, 2, 2, "ПК2");
-    row(stageNumber, 4, 10775 + 99 + 7, 256, 256, "этапа 2 ПК2");
-    row(stageType, 4, 10775 + 99 + 8, 8, 8, "этапа 2 ПК2");
-    row(stageStart, 4, 10775 + 99 + 9, 1000, 1000, "этапа 2 ПК2");
-    row(stageFinish, 4, 10676 + 3 + 4 * 3 + 3, 1000, 1000, "этапа 4 ЛПУ");
-    row(dayPlanStart, 5, 13607 + 36 + 3, 0x2401, 24 << 8 | 1, "строки 2 суточного плана 2");
-    row(dayPlanFinish, 5, 13607 + 36 + 4, 0x2401, 24 << 8 | 1, "строки 2 суточного плана 2");
-    row(dayPlanNumber, 5, 13607 + 36 + 5, 25, 25, "строки 2 суточного плана 2");
-    for (int d = 0; d < 7; ++d) {
-        row(weekPlanDay[d], 4, 13523 + 7 + d, 0, 0, "недельного плана 2");
-        row(weekPlanDay[d], 5, 13523 + 7 + d, 13, 13, "недельного плана 2");
+    const QVector<ReadWalkRow> rows = readWalkRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReadWalkRow &r = rows.at(i);
+        QTest::addRow("%s %d", r.rule->attribute, r.value)
+            << r.kind << r.reg << r.value << i
+            << r.rule->problem(QString::fromUtf8(r.where), r.rule->shownValue(r.shown));
     }
-    row(yearPlanDay, 4, 13151 + 31 + 9, 0, 0, "месяц 2, день 10");
-    row(yearPlanDay, 4, 13151 + 31 + 9, 13, 13, "месяц 2, день 10");
 }
 
+// The read names the field with the rule's reason, the value as the page
+// would show it, and the project then holds what the rule leaves: the value
+// it held, or the nearest bound, as a read of that bound gives.
 void TestOstrelSession::read_refusesJustPastEveryBound()
 {
     QFETCH(int, kind);
     QFETCH(int, reg);
     QFETCH(int, value);
+    QFETCH(int, rowIndex);
     QFETCH(QString, reason);
+    const ReadWalkRow row = readWalkRows().at(rowIndex);
     ProjectOstrel *p = rig(kind);
     QVERIFY(p);
+    p->mainWindow->on_ReadFromDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    const QString held = p->toXml();
+    const quint16 before = m_sim->holdings(reg, 1).value(0);
     m_sim->setHolding(reg, quint16(value));
 
     // Through the read road, which warns once the pages show what was read.
@@ -697,6 +748,23 @@ void TestOstrelSession::read_refusesJustPastEveryBound()
 
     QCOMPARE(m_boxes->texts(), QStringList { DocumentNumbers::deviceReadWarning({ reason }) });
     QVERIFY(p->isModified());
+    // A refused address keeps the link's (read_refusedAddress_keepsTheLinksAddress).
+    if (row.rule == &OstrelRules::mbAddress)
+        return;
+    const QString after = p->toXml();
+    const qint64 left = row.rule->refusedNumber(row.rule->min - 1, row.shown);
+    if (left == row.rule->min - 1) {
+        // Kept: the project holds what it held before the read.
+        QCOMPARE(after, held);
+        return;
+    }
+    // The nearest bound (or the missing value), exactly as a read of its register gives.
+    m_sim->setHolding(reg, quint16(left));
+    m_boxes->clear();
+    p->mainWindow->on_ReadFromDevice();
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(after, p->toXml());
+    QVERIFY(after != held || before == quint16(left));
 }
 
 void TestOstrelSession::unshownValues_areHeldSavedAndWrittenAsShown_data()
