@@ -189,12 +189,17 @@ void foldBy(QVector<Reason> &reasons, int slot)
         if (twice) {
             kept.append(std::move(r));
         } else if (slot >= 0) {
-            QVector<int> &numbers = into.numbers[slot];
-            numbers += r.numbers.at(slot);
-            std::sort(numbers.begin(), numbers.end());
+            into.numbers[slot] += r.numbers.at(slot);
         } else {
             into.labels += r.labels;
             into.attributes += r.attributes;
+        }
+    }
+    // Sorted once the pass is done: the text and the later keys read them in order.
+    if (slot >= 0) {
+        for (Reason &r : kept) {
+            if (slot < r.numbers.size())
+                std::sort(r.numbers[slot].begin(), r.numbers[slot].end());
         }
     }
     reasons = kept;

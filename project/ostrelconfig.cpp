@@ -80,6 +80,14 @@ int OstrelConfig::colouredBoards() const
     return qMax(1, (coloured + OutputsPerBoard - 1) / OutputsPerBoard);
 }
 
+int OstrelConfig::usedDirectionCount() const
+{
+    int n = 0;
+    while (n < directions.size() && directions.at(n).type != 0)
+        ++n;
+    return n;
+}
+
 QString OstrelConfig::outputName(int i)
 {
     return tr("выхода %1").arg(i + 1);

@@ -51,6 +51,9 @@ struct OstrelConfig
     int colouredBoards() const;
 
     // How the reasons name the records and cells (0-based indexes).
+    // The leading directions with a type: the ones the pages show.
+    int usedDirectionCount() const;
+
     static QString outputName(int i);
     static QString directionName(int i);
     static QString phaseName(int i);

@@ -29,15 +29,6 @@ QString taken(const QString &field, const QString &value, const QString &why, co
     return tr("%1: «%2» %3; принято «%4»").arg(field, value, why, shown);
 }
 
-// The leading directions with a type: the ones the pages show.
-int usedDirections(const OstrelConfig &c)
-{
-    int n = 0;
-    while (n < c.directions.size() && c.directions.at(n).type != 0)
-        ++n;
-    return n;
-}
-
 bool is32Outputs(const OstrelConfig &c)
 {
     return c.powerOuts.size() <= OstrelConfig::OutputCount32;
@@ -70,7 +61,7 @@ QString colourName(int code)
 
 void settleDirections(OstrelConfig &c, QStringList *problems)
 {
-    const int used = usedDirections(c);
+    const int used = c.usedDirectionCount();
     for (int k = used + 1; k < c.directions.size(); ++k) {
         const int type = c.directions.at(k).type;
         if (type != 0)
@@ -117,7 +108,7 @@ void settleCurrent(const OstrelConfig &c, int i, QStringList *problems)
 
 void settleOutputs(const OstrelConfig &c, bool extensionShown, QStringList *problems)
 {
-    const int used = usedDirections(c);
+    const int used = c.usedDirectionCount();
     const int shown = shownOutputs(c, extensionShown);
     for (int i = 0; i < shown; ++i) {
         const PowerOutEntry &out = c.powerOuts.at(i);

@@ -177,14 +177,6 @@ void ProjectOstrel::rebuildOutputMasks()
     }
 }
 
-int ProjectOstrel::usedDirectionCount() const
-{
-    int n = 0;
-    while (n < directions.size() && directions.at(n).type != 0)
-        ++n;
-    return n;
-}
-
 QStringList ProjectOstrel::directionNames() const
 {
     static const QString abbreviations[]

@@ -68,7 +68,6 @@ public:
     static const QMap<int, QString> &warningMessages;
     static const QMap<int, QString> &configErrorMessages;
 
-    int usedDirectionCount() const;
     QStringList directionNames() const;
     // phaseCount limited to the phase records: a document may carry any number.
     int boundedPhaseCount() const;
