@@ -1,5 +1,6 @@
 #include "lightsregistermap.h"
 
+#include "bcd.h"
 #include "blocktable.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
@@ -252,10 +253,7 @@ QTime scheduleTime(const FieldRule &rule, quint16 word, const QTime &time, const
     // The word carries hours and minutes only; bits 14-15 are no part of it.
     const bool valid = time.isValid() && (word & 0xC000) == 0;
     const qint64 minutes = valid ? time.hour() * 60 + time.minute() : -1;
-    const QString shown = QStringLiteral("%1:%2")
-                              .arg(word >> 8, 2, 16, QLatin1Char('0'))
-                              .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
-                              .toUpper();
+    const QString shown = bcdTimeDigits(word);
     if (!rule.check(minutes, where, problems, shown))
         return held;
     return time;

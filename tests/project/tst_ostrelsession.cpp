@@ -527,9 +527,16 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue_data()
         "«План координации» строки 12 суточного плана 12: неверное значение «281» (допустимо от 0 до 24; number)");
     row("stage number", 4, 10775 + 99 + 3, { 0x0105 },
         "«Номер фазы» этапа 1 ПК2: неверное значение «261» (допустимо от 0 до 255; number)");
+    // A time that is none is quoted as the register's digits.
     row("day plan start, no decimal digit", 4, 13607 + 3, { 0x0A30 },
-        "«Начало» строки 2 суточного плана 1: неверное время «255:30» (допустимо от 00:00 до 23:59 или 24:00; "
+        "«Начало» строки 2 суточного плана 1: неверное время «0A:30» (допустимо от 00:00 до 23:59 или 24:00; "
         "startTime)");
+    row("day plan start 1A:00", 5, 13607 + 3, { 0x1A00 },
+        "«Начало» строки 2 суточного плана 1: неверное время «1A:00» (допустимо от 00:00 до 23:59 или 24:00; "
+        "startTime)");
+    row("day plan finish FF:FF", 4, 13607 + 1, { 0xFFFF },
+        "«Окончание» строки 1 суточного плана 1: неверное время «FF:FF» (допустимо от 00:00 до 23:59 или 24:00; "
+        "finishTime)");
     // Many at once: one warning, the first five reasons and the count of the rest.
     QTest::newRow("every day plan register 0xFFFF") << 4 << 13607 << QVector<quint16>(432, 0xFFFF) << QStringList();
 }
