@@ -96,6 +96,12 @@ const RegisterBlock &registerBlock(BlockKind kind)
     return blocks[static_cast<int>(kind)];
 }
 
+ClockLayout clockLayout()
+{
+    const RegisterBlock &clock = registerBlock(BlockKind::Clock);
+    return { clock.start, clock.count, timeZoneIndex };
+}
+
 QVector<BlockKind> readOrder()
 {
     return QVector<BlockKind>(std::begin(readSteps), std::end(readSteps));

@@ -40,6 +40,17 @@ struct RegisterBlock
 };
 const RegisterBlock &registerBlock(BlockKind kind);
 
+// Where the device clock lies in its long form, which the clock panels of
+// every kind read: its first register, the registers a read takes with the
+// time zone, and the register of the time zone among them.
+struct ClockLayout
+{
+    int start;
+    int count;
+    int timeZoneIndex;
+};
+ClockLayout clockLayout();
+
 // The blocks the read takes, in its order; the event loop runs after each.
 QVector<BlockKind> readOrder();
 

@@ -97,7 +97,7 @@ private slots:
     void projectReplacedBetweenRequests_stopsQuietly();
     void refresh_showsTheDeviceClock_data();
     void refresh_showsTheDeviceClock();
-    void failedRefresh_changesNothingSilently();
+    void failedRefresh_saysSoAndShowsNoDate();
     void writeClock_sendsTheLongFormWithTheTimeZone();
     void clockButtons_withoutLink_warnAndChangeNothing();
 
@@ -515,20 +515,28 @@ void TestBeeperDevice::refresh_showsTheDeviceClock()
     }
 }
 
-void TestBeeperDevice::failedRefresh_changesNothingSilently()
+// A failed read says so, and the clock panel shows no date the device never
+// sent; the time zone, a value of the configuration, stays.
+void TestBeeperDevice::failedRefresh_saysSoAndShowsNoDate()
 {
     connectAndRead();
     auto *time = window->beeperConfig->findChild<QTimeEdit *>("timeEdit_Device");
+    auto *date = window->beeperConfig->findChild<QDateEdit *>("dateEdit_Device");
     time->setTime(QTime(1, 2, 3));
+    date->setDate(QDate(2025, 3, 2));
     window->beeperConfig->setTimeZone(4);
     sim->failReads(256, 5);
 
     QTest::mouseClick(configButton("pushButton_Refresh"), Qt::LeftButton);
 
     QCOMPARE(requestLines(sim->device()), QStringList { "fc3 256+5" });
-    QCOMPARE(time->time(), QTime(1, 2, 3));
+    QCOMPARE(time->time(), QTime(0, 0));
+    QCOMPARE(date->text(), QStringLiteral("не прочитано"));
     QCOMPARE(window->beeperConfig->timeZone(), 4);
-    QVERIFY(boxes->seen().isEmpty());
+    QCOMPARE(boxes->seen().size(), 1);
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    QVERIFY2(boxes->seen().first().text.startsWith(QStringLiteral("Ошибка чтения даты/времени. ")),
+        qPrintable(boxes->seen().first().text));
     QVERIFY(window->connection.isConnected(false));
 }
 
