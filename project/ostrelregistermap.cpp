@@ -161,13 +161,12 @@ QVector<quint16> encodeDirectionBlock(const OstrelConfig &c, int k, QString *)
 
 void decodeDirectionBlock(const QVector<quint16> &regs, int k, OstrelConfig *c, QStringList *problems)
 {
-    if (k >= c->directions.size())
+    // A bound on both sides, which lets the optimiser see the record is one
+    // of the list's own.
+    if (k < 0 || k >= c->directions.size())
         return;
-    // Built apart and assigned whole: written in place through operator[],
-    // the records made GCC warn of an overflow that cannot happen.
-    DirectionEntry d = c->directions.at(k);
+    DirectionEntry &d = *(c->directions.begin() + k);
     decodeRecord(d, directionFields, regs, 0, OstrelConfig::directionName(k), problems);
-    c->directions.replace(k, d);
     // The mask gives its outputs this direction, a later direction winning;
     // its bits past the outputs stay in the mask for the write.
     for (int i = 0; i < c->powerOuts.size() && i < 64; ++i) {
