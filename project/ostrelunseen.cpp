@@ -1,8 +1,8 @@
 #include "ostrelunseen.h"
 
 #include "ostrelconfig.h"
-#include "ostrelprogramname.h"
 #include "ostrelregistermap.h"
+#include "programname.h"
 
 #include <QCoreApplication>
 
@@ -131,11 +131,11 @@ void settle(OstrelConfig &c, bool extensionShown, QStringList *problems)
     QStringList unread;
     if (!problems)
         problems = &unread;
-    const QString name = OstrelProgramName::problem(c.programDescription);
+    const QString name = ProgramName::problem(c.programDescription);
     if (!name.isEmpty()) {
         // What the page's editor holds and the controller is sent.
         problems->append(name);
-        c.programDescription = OstrelProgramName::held(c.programDescription);
+        c.programDescription = ProgramName::held(c.programDescription);
     }
     settleOutputs(c, extensionShown, problems);
     settleDirections(c, problems);

@@ -828,9 +828,11 @@ void TestOstrelSession::read_descriptionWithoutNul_isCutAndNamed()
     p->mainWindow->on_ReadFromDevice();
 
     QCOMPARE(p->programDescription, QStringLiteral("AB").repeated(64).left(127));
+    const QString ab = QStringLiteral("AB").repeated(64);
     QCOMPARE(m_boxes->texts(),
-        QStringList { DocumentNumbers::deviceReadWarning({ QStringLiteral(
-            "«Название программы»: текст контроллера без завершающего нуля (128 байт) обрезан до 127 символов") }) });
+        QStringList { DocumentNumbers::deviceReadWarning({ "«Название программы»: «" + ab
+            + "» 128 байт в CP1251, контроллер хранит не более 127, название сокращено; принято «" + ab.left(127)
+            + "»" }) });
     QVERIFY(p->isModified());
 
     m_boxes->clear();

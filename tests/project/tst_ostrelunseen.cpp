@@ -132,13 +132,14 @@ void TestOstrelUnseen::document_namesWhatNoPageShows_data()
     const QString longName = QStringLiteral("Перекрёсток ").repeated(11);
     QTest::newRow("program name longer than the controller holds")
         << 4 << QStringList { "project 0 name " + longName }
-        << QStringList { "«Название программы»: неверное значение «" + longName
-               + "» (допустимо не более 127 символов CP1251; name)" }
+        << QStringList { "«Название программы»: «" + longName
+               + "» 132 байт в CP1251, контроллер хранит не более 127, название сокращено; принято «"
+               + longName.left(127) + "»" }
         << QStringList { "project 0 name " + longName.left(127) };
     QTest::newRow("program name outside CP1251")
         << 4 << QStringList { "project 0 name Перекрёсток ☺ ☺ €" }
-        << QStringList { "«Название программы»: неверное значение «Перекрёсток ☺ ☺ €» (символов «☺» нет в "
-                         "кодировке CP1251; name)" }
+        << QStringList { "«Название программы»: «Перекрёсток ☺ ☺ €» символов «☺» нет в кодировке CP1251, они "
+                         "заменены на «?»; принято «Перекрёсток ? ? €»" }
         << QStringList { "project 0 name Перекрёсток ? ? €" };
 }
 
