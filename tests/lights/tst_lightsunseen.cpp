@@ -325,6 +325,11 @@ void TestLightsUnseen::controller_data()
     QTest::newRow("description of 128 bytes")
         << Map::descriptionRegister << QVector<quint16>(64, 0x4141) << "name"
         << "127 AAAAAA" << QStringList { longName(QString(128, QLatin1Char('A'))) };
+    QTest::newRow("description with a control character")
+        << Map::descriptionRegister << QVector<quint16> { 0x4101, 0x4200 } << "name"
+        << "2 AB"
+        << QStringList { "«Название программы»: «A\u2401B» управляющие символы (коды 1) файл проекта не хранит, они "
+                         "удалены; принято «AB»" };
 }
 
 void TestLightsUnseen::controller()
