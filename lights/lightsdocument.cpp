@@ -3,6 +3,7 @@
 #include "documentnumbers.h"
 #include "documenttypes.h"
 #include "documentwriter.h"
+#include "lightsfields.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
 #include "programversion.h"
@@ -23,9 +24,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-// Fills the outputs in document order; an output whose values do not fit
-// its tile keeps the value it had. False: the document ends at an output.
-bool readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
+// Fills the outputs in document order; a value that does not fit its tile
+// keeps the value it had.
+void readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadPowerOuts";
     if (config->outputs.size() < LightsOutputs::outputCount)
@@ -36,13 +37,11 @@ bool readPowerOuts(const QDomElement &e, LightsConfig *config, QStringList *prob
             break;
         if (output.tagName() != QLatin1String("powerOut"))
             continue;
-        if (!loadPowerOut(output, counter + 1, &config->outputs[counter], problems))
-            return false;
+        loadPowerOut(output, counter + 1, &config->outputs[counter], problems);
         ++counter;
         DocumentNumbers::warnStrayText(
             output, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
     }
-    return true;
 }
 
 // A set-point its rule refuses keeps the value it had; one it takes only by
@@ -66,12 +65,59 @@ void readCurrentOuts(const QDomElement &e, LightsConfig *config, QStringList *pr
     }
 }
 
-// False: the document ends at a row; the rows before it stay.
-bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *problems)
+// "1, 3–6": the rows in order, three or more in a row as a range.
+QString rowsText(const QVector<int> &rows)
+{
+    QStringList parts;
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        if (j - i >= 2) {
+            parts << QStringLiteral("%1–%2").arg(rows.at(i)).arg(rows.at(j));
+        } else {
+            for (int k = i; k <= j; ++k)
+                parts << QString::number(rows.at(k));
+        }
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString unplacedRowWhere(int row)
+{
+    return tr("строки %1 раздела schedule").arg(row);
+}
+
+// Why rows of the schedule section (numbered in it) have no place: one line
+// for all of them, with what each held.
+QString unplacedRowsProblem(const QVector<int> &rows, const QStringList &values, const QStringList &contents)
+{
+    const FieldRule &rule = LightsRules::schedulePos;
+    if (rows.size() == 1) {
+        return tr("%1; строка не прочитана: %2")
+            .arg(rule.problem(unplacedRowWhere(rows.constFirst()), values.constFirst()), contents.constFirst());
+    }
+    QStringList held;
+    for (int i = 0; i < rows.size(); ++i)
+        held
+            << QStringLiteral("%1: %2=«%3» %4").arg(rows.at(i)).arg(rule.attributeName(), values.at(i), contents.at(i));
+    return tr("«%1» строк %2 раздела schedule: неверные значения (допустимо от %3 до %4; %5); строки не прочитаны: %6")
+        .arg(rule.labelText(), rowsText(rows))
+        .arg(rule.min)
+        .arg(rule.max)
+        .arg(rule.attributeName(), held.join(QStringLiteral("; ")));
+}
+
+void readSchedule(const QDomElement &e, LightsConfig *config, QStringList *problems)
 {
     qCDebug(lcDocument) << "loadSchedule";
     int counter = 0;
     QSet<int> positions;
+    QVector<int> unplaced;
+    QStringList unplacedValues;
+    QStringList unplacedContents;
+    int unplacedAt = -1;
     for (const QDomElement &row : sectionElements(e, problems)) {
         if (counter >= 999)
             break;
@@ -80,15 +126,17 @@ bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
         int pos = 0;
         ScheduleItem item;
         QStringList rowProblems;
-        if (!loadScheduleRow(row, config->schedule, &item, &pos, &rowProblems)) {
-            problems->append(rowProblems);
-            return false;
-        }
+        const bool placed = loadScheduleRow(row, config->schedule, &item, &pos, &rowProblems);
         ++counter;
         DocumentNumbers::warnStrayText(
             row, DocumentNumbers::rowName(DocumentNumbers::sectionName(e.tagName()), counter), problems);
-        if (pos == 0) {
-            problems->append(rowProblems);
+        if (!placed) {
+            // Named once, where the first of them stood.
+            if (unplacedAt < 0)
+                unplacedAt = problems->size();
+            unplaced << counter;
+            unplacedValues << LightsRules::schedulePos.textIn(row);
+            unplacedContents << scheduleRowContent(row);
             continue;
         }
         // A second row for one place would silently replace the first.
@@ -101,50 +149,15 @@ bool readSchedule(const QDomElement &e, LightsConfig *config, QStringList *probl
             config->schedule[pos - 1] = item;
         positions.insert(pos);
     }
-    return true;
+    if (!unplaced.isEmpty())
+        problems->insert(unplacedAt, unplacedRowsProblem(unplaced, unplacedValues, unplacedContents));
 }
 
-// An attribute that is no number at all ends the document, and those after
-// it are not read; a number its rule refuses keeps what the field held.
-bool readSync(const QDomElement &e, LightsConfig::Sync *sync, QStringList *problems)
+// Each attribute by its rule: one it refuses, a number or not, keeps what the
+// field held, and the others are read.
+void readSync(const QDomElement &e, LightsConfig::Sync *s, QStringList *problems)
 {
-    bool whole = true;
-    LightsConfig::Sync s = *sync;
-    auto number = [&e, &whole, problems](const FieldRule &rule, auto *field, const QString &where = QString()) {
-        if (!whole)
-            return;
-        const QString text = rule.textIn(e);
-        if (!DocumentNumbers::isWholeNumber(text)) {
-            qCDebug(lcDocument).noquote() << "Error while reading attribute " + rule.attributeName();
-            problems->append(tr("Ошибка чтения атрибута ") + rule.attributeName());
-            whole = false;
-            return;
-        }
-        rule.take(text, where, problems, field);
-    };
-    using namespace LightsRules;
-    number(syncMode, &s.mode);
-    number(ustNumber, &s.ustNumber);
-    number(delay1, &s.delay1, setPointWhere(1));
-    number(delay2, &s.delay2, setPointWhere(2));
-    number(delay3, &s.delay3, setPointWhere(3));
-    number(delay4, &s.delay4, setPointWhere(4));
-    number(subNet, &s.subNet);
-    number(timeSync, &s.timeSync);
-    number(timeModeMask, &s.timeModeMask);
-    number(syncTime1, &s.time1, numberWhere(1));
-    number(syncTime2, &s.time2, numberWhere(2));
-    number(syncTime3, &s.time3, numberWhere(3));
-    number(syncTime4, &s.time4, numberWhere(4));
-    number(timeZone, &s.timeZone);
-    number(factor, &s.factor);
-    number(divider, &s.divider);
-    number(filter, &s.filter);
-    number(counter, &s.counter);
-    if (!whole)
-        return false;
-    *sync = s;
-    return true;
+    LightsFields::read(LightsFields::syncFields, s, e, QString(), problems);
 }
 
 // Reads the stage list; the program-wide values go to `config` at once. A
@@ -154,10 +167,7 @@ void readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
 {
     qCDebug(lcDocument) << "Считываем фазы";
     *blinkTimes = blinkTimesFromText(e.attribute(LightsRules::blinkTime.attributeName()), config->blinkTimes, problems);
-    LightsRules::minStageTime.take(e, QString(), problems, &config->minStageTime);
-    LightsRules::timeRU.take(e, QString(), problems, &config->timeRU);
-    LightsRules::delayPP.take(e, QString(), problems, &config->delayPP);
-    LightsRules::callMode.take(e, QString(), problems, &config->callMode);
+    LightsFields::read(LightsFields::programWideFields, config, e, QString(), problems);
     // The controller has 32 phase blocks: stages beyond them cannot be sent
     // nor drawn, so they are not read at all.
     constexpr int maxStages = SignalCycle::MaxPhases;
@@ -177,7 +187,7 @@ void readStages(const QDomElement &e, LightsConfig *config, QVector<LightsConfig
     qCDebug(lcDocument) << "Получили PhaseAndPrograms";
 }
 
-// False: the document ends before its end, and the last problem says why.
+// False: the document holds no stage, and the last problem says so.
 bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *problems)
 {
     QVector<LightsConfig::Stage> stages;
@@ -207,25 +217,16 @@ bool readSections(const QDomDocument &doc, LightsConfig *config, QStringList *pr
         }
         sectionsRead.insert(tag);
         qCDebug(lcDocument) << "Считан" << tag;
-        bool whole = true;
         if (tag == QLatin1String("powerOuts"))
-            whole = readPowerOuts(e, config, problems);
+            readPowerOuts(e, config, problems);
         else if (tag == QLatin1String("currentOuts"))
             readCurrentOuts(e, config, problems);
         else if (tag == QLatin1String("stages"))
             readStages(e, config, &stages, &blinkTimes, problems);
         else if (tag == QLatin1String("schedule"))
-            whole = readSchedule(e, config, problems);
+            readSchedule(e, config, problems);
         else if (tag == QLatin1String("sync"))
-            whole = readSync(e, &config->sync, problems);
-        if (!whole) {
-            // The outputs read so far are applied: what of them no page would
-            // show is named too, before the reason the document ends.
-            const QString reason = problems->takeLast();
-            LightsRules::takeShownOutputs(&config->outputs, config->additionalKeys, problems);
-            problems->append(reason);
-            return false;
-        }
+            readSync(e, &config->sync, problems);
     }
     if (skipped > 0)
         qCDebug(lcDocument) << "Пропущено элементов:" << skipped;
@@ -252,7 +253,7 @@ QString toXml(const LightsConfig &config)
 {
     qCDebug(lcDocument) << "Сохранение...";
     DocumentWriter document({
-        { QStringLiteral("name"), config.description },
+        { LightsRules::descriptionBytes.attributeName(), config.description },
         { LightsRules::version.attributeName(), QString::number(programVersion) },
         { LightsRules::build.attributeName(), QString::number(programBuild) },
         { LightsRules::additionalKeys.attributeName(), QString::number(config.additionalKeys ? 1 : 0) },
@@ -283,10 +284,7 @@ QString toXml(const LightsConfig &config)
     for (int t : config.blinkTimes)
         blink << QString::number(t);
     xml.writeAttribute(LightsRules::blinkTime.attributeName(), blink.join(QLatin1Char(';')));
-    writeField(xml, LightsRules::minStageTime, config.minStageTime);
-    writeField(xml, LightsRules::timeRU, config.timeRU);
-    writeField(xml, LightsRules::delayPP, config.delayPP);
-    writeField(xml, LightsRules::callMode, config.callMode);
+    LightsFields::write(LightsFields::programWideFields, config, xml);
     for (const LightsConfig::Stage &stage : config.stages)
         stageToXml(xml, stage.data, stage.programTimes);
     xml.writeEndElement();
@@ -297,16 +295,8 @@ QString toXml(const LightsConfig &config)
         scheduleRowToXml(xml, type, config.schedule.value(type - 1));
     xml.writeEndElement();
 
-    const LightsConfig::Sync &s = config.sync;
     xml.writeEmptyElement(QStringLiteral("sync"));
-    using namespace LightsRules;
-    const QList<QPair<const FieldRule *, qint64>> sync { { &syncMode, s.mode }, { &ustNumber, s.ustNumber },
-        { &delay1, s.delay1 }, { &delay2, s.delay2 }, { &delay3, s.delay3 }, { &delay4, s.delay4 },
-        { &subNet, s.subNet }, { &timeZone, s.timeZone }, { &timeSync, s.timeSync }, { &factor, s.factor },
-        { &divider, s.divider }, { &filter, s.filter }, { &counter, s.counter }, { &timeModeMask, s.timeModeMask },
-        { &syncTime1, s.time1 }, { &syncTime2, s.time2 }, { &syncTime3, s.time3 }, { &syncTime4, s.time4 } };
-    for (const auto &field : sync)
-        writeField(xml, *field.first, field.second);
+    LightsFields::write(LightsFields::syncFields, config.sync, xml);
 
     const QString text = document.finish();
     qCDebug(lcDocument) << "XML-документ получен";
@@ -318,11 +308,12 @@ ReadResult read(const QDomDocument &doc, LightsConfig *config)
     qCDebug(lcDocument) << "Открытие документа...";
     ReadResult result;
     const QDomElement root = doc.documentElement();
-    config->description = LightsRules::takenDescription(root.attribute(QStringLiteral("name")), &result.problems);
+    config->description = LightsRules::takenDescription(
+        root.attribute(LightsRules::descriptionBytes.attributeName()), &result.problems);
     // Refused, they read as a document that does not give them.
     LightsRules::version.take(root, QString(), &result.problems, &result.version);
     LightsRules::build.take(root, QString(), &result.problems, &result.build);
-    LightsRules::additionalKeys.take(root, QString(), &result.problems, &config->additionalKeys);
+    LightsFields::read(LightsFields::rootFields, config, root, QString(), &result.problems);
     DocumentNumbers::warnStrayText(root, DocumentNumbers::rootName(), &result.problems);
 
     result.endedEarly = !readSections(doc, config, &result.problems);

@@ -2,6 +2,7 @@
 
 #include "documentnumbers.h"
 #include "lightsconfig.h"
+#include "lightsfields.h"
 #include "lightsrules.h"
 #include "tracecategories.h"
 
@@ -45,34 +46,26 @@ void writeField(QXmlStreamWriter &xml, const FieldRule &rule, qint64 value)
 void powerOutToXml(QXmlStreamWriter &xml, const PowerOutInfo &info)
 {
     xml.writeEmptyElement(QStringLiteral("powerOut"));
-    writeField(xml, LightsRules::direction, info.direction);
-    writeField(xml, LightsRules::outputType, info.type);
-    writeField(xml, LightsRules::color, info.color);
-    writeField(xml, LightsRules::control, info.control ? 1 : 0);
+    LightsFields::write(LightsFields::outputFields, info, xml);
 }
 
 void toggleListToXml(QXmlStreamWriter &xml, const QString &name, const QByteArray &list)
 {
     xml.writeStartElement(name);
     for (char c : list)
-        xml.writeTextElement(QStringLiteral("toggle"), QString(QLatin1Char(c)));
+        xml.writeTextElement(LightsRules::toggle.attributeName(), QString(QLatin1Char(c)));
     xml.writeEndElement();
 }
 
 void stageToXml(QXmlStreamWriter &xml, const StageData &stage, const QVector<int> &programTimes)
 {
     xml.writeStartElement(QStringLiteral("stage"));
-    writeField(xml, LightsRules::tpr, stage.tpr);
-    writeField(xml, LightsRules::tpy, stage.tpy);
-    writeField(xml, LightsRules::tya, stage.tya);
-    writeField(xml, LightsRules::kvpp1, stage.kvpp1 ? 1 : 0);
-    writeField(xml, LightsRules::kvpp2, stage.kvpp2 ? 1 : 0);
-    writeField(xml, LightsRules::kvpp, stage.kvpp ? 1 : 0);
+    LightsFields::write(LightsFields::stageFields, stage, xml);
     toggleListToXml(xml, QStringLiteral("yellowToggle"), stage.yellowToggle);
-    toggleListToXml(xml, QStringLiteral("greenToggle"), stage.greenToggle);
+    toggleListToXml(xml, LightsRules::greenToggleCount.attributeName(), stage.greenToggle);
     toggleListToXml(xml, QStringLiteral("blinkToggle"), stage.blinkToggle);
     toggleListToXml(xml, QStringLiteral("redyellowToggle"), stage.redyellowToggle);
-    xml.writeStartElement(QStringLiteral("timePrograms"));
+    xml.writeStartElement(LightsRules::programCount.attributeName());
     for (int p = 0; p < LightsConfig::programCount; ++p)
         xml.writeTextElement(LightsRules::programTime.attributeName(), QString::number(programTimes.value(p)));
     xml.writeEndElement();
@@ -88,13 +81,7 @@ void scheduleRowToXml(QXmlStreamWriter &xml, int pos, const ScheduleItem &item)
 {
     xml.writeEmptyElement(QStringLiteral("row"));
     writeField(xml, LightsRules::schedulePos, pos);
-    xml.writeAttribute(LightsRules::scheduleStart.attributeName(), timeText(item.start));
-    xml.writeAttribute(LightsRules::scheduleEnd.attributeName(), timeText(item.end));
-    writeField(xml, LightsRules::scheduleDays, item.days);
-    // The row's name is free text, which no rule bounds.
-    xml.writeAttribute(QStringLiteral("name"), item.name);
-    const FieldRule &mode = LightsRules::isSpecialRow(pos) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
-    writeField(xml, mode, item.program);
+    LightsFields::write(LightsFields::scheduleRowFields, item, xml);
 }
 
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems)
@@ -129,17 +116,25 @@ bool loadToggles(const QDomElement &e, int stage, QByteArray *toggles, QStringLi
     QStringList texts;
     if (!listTexts(e, stage, LightsRules::toggle.attributeName(), &texts, problems))
         return false;
+    const FieldRule &count = LightsRules::greenToggleCount;
+    if (!count.accepts(texts.size())) {
+        problems->append(LightsRules::countProblem(
+            count, LightsRules::stageWhere(stage), texts.size(), tr("список не принят, все направления фазы красные")));
+        return false;
+    }
+    // Each state costs only itself: a '2' shows red and is taken so, any other
+    // state its rule refuses keeps the stage's own red.
     QByteArray list;
     for (const QString &text : qAsConst(texts)) {
+        const QString where = LightsRules::toggleWhere(stage, list.size() + 1);
+        if (text == QLatin1String("2")) {
+            problems->append(LightsRules::toggleTwoProblem(where));
+            list.append('0');
+            continue;
+        }
         qint64 state = 0;
-        if (!LightsRules::toggle.read(text, LightsRules::toggleWhere(stage, list.size() + 1), problems, &state))
-            return false;
+        LightsRules::toggle.take(text, where, problems, &state);
         list.append(state != 0 ? '1' : '0');
-    }
-    const FieldRule &count = LightsRules::greenToggleCount;
-    if (!count.accepts(list.size())) {
-        problems->append(LightsRules::countProblem(count, LightsRules::stageWhere(stage), list.size()));
-        return false;
     }
     // One line a list, however long it is.
     qCDebug(lcDocument) << "Toggles:" << list.size();
@@ -158,7 +153,8 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
     const FieldRule &count = LightsRules::programCount;
     if (!count.accepts(texts.size())) {
         qCDebug(lcDocument) << "Неправильное количество программ!" << texts.size();
-        problems->append(LightsRules::countProblem(count, LightsRules::stageWhere(stage), texts.size()));
+        problems->append(LightsRules::countProblem(count, LightsRules::stageWhere(stage), texts.size(),
+            tr("список не принят, во всех программах время новой фазы, %1 с").arg(LightsRules::newStageGreenTime())));
         return false;
     }
     QVector<int> times(texts.size(), LightsRules::newStageGreenTime());
@@ -202,17 +198,11 @@ void loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     qCDebug(lcDocument) << "loadStage"
                         << "Внутри" << e.tagName();
     // A value its rule refuses keeps the empty stage's: times 0, flags off.
-    const QString where = LightsRules::stageWhere(number);
-    LightsRules::tpr.take(e, where, problems, &result.stage.tpr);
-    LightsRules::tpy.take(e, where, problems, &result.stage.tpy);
-    LightsRules::tya.take(e, where, problems, &result.stage.tya);
-    LightsRules::kvpp1.take(e, where, problems, &result.stage.kvpp1);
-    LightsRules::kvpp2.take(e, where, problems, &result.stage.kvpp2);
-    LightsRules::kvpp.take(e, where, problems, &result.stage.kvpp);
+    LightsFields::read(LightsFields::stageFields, &result.stage, e, LightsRules::stageWhere(number), problems);
     qCDebug(lcDocument) << "  md:" << e.attribute(QStringLiteral("mode"))
                         << "  k1:" << e.attribute(LightsRules::kvpp1.attributeName())
                         << "  k2:" << e.attribute(LightsRules::kvpp2.attributeName());
-    const QStringList lists { QStringLiteral("greenToggle"), QStringLiteral("timePrograms"),
+    const QStringList lists { LightsRules::greenToggleCount.attributeName(), LightsRules::programCount.attributeName(),
         QStringLiteral("yellowToggle"), QStringLiteral("blinkToggle"), QStringLiteral("redyellowToggle") };
     QByteArray *hidden[] = { &result.stage.yellowToggle, &result.stage.blinkToggle, &result.stage.redyellowToggle };
     QVector<bool> seen(lists.size(), false);
@@ -240,27 +230,15 @@ void loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList
     *stage = result;
 }
 
-bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
+void loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems)
 {
     qCDebug(lcDocument) << "  ty:" << e.attribute(LightsRules::outputType.attributeName())
                         << "  cn:" << e.attribute(LightsRules::control.attributeName())
                         << "  nu:" << e.attribute(LightsRules::direction.attributeName())
                         << "  cr:" << e.attribute(LightsRules::color.attributeName());
-    const FieldRule &control = LightsRules::control;
-    const QString controlText = control.textIn(e);
-    if (!DocumentNumbers::isWholeNumber(controlText)) {
-        qCDebug(lcDocument) << "Error while reading parameters!";
-        problems->append(tr("Неверный признак контроля выхода"));
-        return false;
-    }
     // Each field its rule refuses keeps what the output held; the others are
     // taken as read.
-    const QString where = LightsRules::outputWhere(output);
-    LightsRules::direction.take(e, where, problems, &powerOut->direction);
-    LightsRules::outputType.take(e, where, problems, &powerOut->type);
-    LightsRules::color.take(e, where, problems, &powerOut->color);
-    control.take(controlText, where, problems, &powerOut->control);
-    return true;
+    LightsFields::read(LightsFields::outputFields, powerOut, e, LightsRules::outputWhere(output), problems);
 }
 
 bool loadScheduleRow(
@@ -270,40 +248,34 @@ bool loadScheduleRow(
                         << "  te:" << e.attribute(LightsRules::scheduleEnd.attributeName())
                         << "  days:" << e.attribute(LightsRules::scheduleDays.attributeName())
                         << "  pos:" << e.attribute(LightsRules::schedulePos.attributeName())
-                        << "  name:" << e.attribute(QStringLiteral("name"));
-    // A row whose last number (its type, else its days) is no number at all
-    // ends the document, as it always did.
-    const bool typed = e.hasAttribute(LightsRules::scheduleMode.attributeName());
-    const QString last
-        = typed ? LightsRules::scheduleMode.textIn(e) : e.attribute(LightsRules::scheduleDays.attributeName());
-    if (!DocumentNumbers::isWholeNumber(last)) {
-        qCDebug(lcDocument) << "Error while reading parameters!";
-        problems->append(tr("Неверная строка расписания"));
+                        << "  name:" << e.attribute(LightsFields::nameAttribute());
+    qint64 position = 0;
+    // A row without its place has nowhere to go: its caller names it.
+    if (!LightsRules::schedulePos.read(e, QString(), nullptr, &position)) {
+        *pos = 0;
         return false;
     }
-    qint64 position = 0;
-    // A row without its place has nowhere to go.
-    if (!LightsRules::schedulePos.read(e, QString(), problems, &position)) {
-        *pos = 0;
-        return true;
-    }
     const int type = static_cast<int>(position);
-    const QString where = LightsRules::scheduleWhere(type);
     ScheduleItem item = held.value(type - 1, LightsConfig::defaultScheduleItem(type));
-    auto minutes = [](const QTime &time) { return time.isValid() ? time.hour() * 60 + time.minute() : -1; };
-    auto time = [&](const FieldRule &rule, const QTime &was) {
-        const qint64 m = rule.valueOf(e, where, problems, minutes(was));
-        return m < 0 ? was : QTime(static_cast<int>(m / 60), static_cast<int>(m % 60));
-    };
-    item.start = time(LightsRules::scheduleStart, item.start);
-    item.end = time(LightsRules::scheduleEnd, item.end);
-    LightsRules::scheduleDays.take(e, where, problems, &item.days);
-    item.name = e.attribute(QStringLiteral("name"));
-    const FieldRule &mode = LightsRules::isSpecialRow(type) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
-    mode.take(e, where, problems, &item.program);
+    LightsFields::read(LightsFields::scheduleRowFields, &item, e, LightsRules::scheduleWhere(type), problems, type);
     *row = item;
     *pos = type;
     return true;
+}
+
+QString scheduleRowContent(const QDomElement &e)
+{
+    using namespace LightsRules;
+    QStringList held;
+    for (const FieldRule *rule : { &scheduleStart, &scheduleEnd, &scheduleDays, &scheduleMode }) {
+        if (e.hasAttribute(rule->attributeName()))
+            held << QStringLiteral("%1=«%2»").arg(rule->attributeName(), e.attribute(rule->attributeName()));
+    }
+    // The name is free text; no rule bounds it.
+    const QString name = LightsFields::nameAttribute();
+    if (e.hasAttribute(name))
+        held << QStringLiteral("%1=«%2»").arg(name, e.attribute(name));
+    return held.isEmpty() ? tr("пустая строка") : held.join(QLatin1Char(' '));
 }
 
 QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, QStringList *problems)

@@ -15,8 +15,7 @@ struct FieldRule;
 // The element writers and the page-free element readers of the lights
 // project document. A reader appends why it does not take a value to
 // `problems`, the field named by its rule (LightsRules) with its stage or
-// output; one that gives false ends the document there (what came before
-// stays), its value is not given, and its last problem says why.
+// output. A refused value costs only itself: the document goes on.
 namespace LightsDocument {
 
 // The child elements of a section, in order. Comments and processing
@@ -50,7 +49,8 @@ struct LoadedStage
 // is named unless it is all red. Every such value goes to `problems`.
 void loadStage(const QDomNode &node, int number, LoadedStage *stage, QStringList *problems);
 // The green toggles of stage `stage`: the state of each `toggle` element by
-// its rule, 32 of them; false (named) when the list is refused.
+// its rule, 32 of them; false (named) when the list's length is refused. A
+// state its rule refuses costs only itself (red), and a '2' is taken as red.
 bool loadToggles(const QDomElement &e, int stage, QByteArray *toggles, QStringList *problems);
 // The 12 program times of stage `stage`; false (named) when a child is not a
 // `program` element or when there are not 12. A time its rule refuses
@@ -60,15 +60,16 @@ bool loadTimePrograms(const QDomElement &e, int stage, QVector<int> *programTime
 bool parseTextNode(const QDomNode &node, const QString &name, QString *text, QStringList *problems);
 // The `powerOut` attributes of output `output` (1-32) into what the output
 // held: the direction, type, colour and control flag each by its rule, a
-// refused one keeping the output's own and told. False when control is not a
-// number at all.
-bool loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
-// A `row` element with its "pos" (0 when its rule refuses it: the row has
-// no place), over the row `held` holds at that place; a value its rule
-// refuses keeps the held one. False when its last tested number (type, else
-// days) is not a number at all.
+// refused one keeping the output's own and told.
+void loadPowerOut(const QDomElement &e, int output, PowerOutInfo *powerOut, QStringList *problems);
+// A `row` element with its "pos", over the row `held` holds at that place; a
+// value its rule refuses keeps the held one. False, with `pos` 0 and nothing
+// named, when its rule refuses the "pos": the row has no place, and its
+// caller names it with what it held (scheduleRowContent).
 bool loadScheduleRow(
     const QDomElement &e, const QVector<ScheduleItem> &held, ScheduleItem *row, int *pos, QStringList *problems);
+// What a schedule row holds, as its attributes carry it.
+QString scheduleRowContent(const QDomElement &e);
 // The "blinkTime" list padded to 33 values with 0; a value its rule refuses,
 // an empty cell too, keeps the held one, and values beyond 33 are named.
 QVector<int> blinkTimesFromText(const QString &text, const QVector<int> &held, QStringList *problems);

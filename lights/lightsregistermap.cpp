@@ -1,8 +1,12 @@
 #include "lightsregistermap.h"
 
 #include "blocktable.h"
+#include "lightscodec.h"
+#include "lightsfields.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
+
+#include <QCoreApplication>
 
 #include <iterator>
 
@@ -43,23 +47,21 @@ int outputStart(int bit)
 
 QVector<quint16> encodeOutput(const WriteSource &source, int bit)
 {
-    return encodePowerOut(source.config.outputs.value(LightsOutputs::tileOfBit(bit)));
+    QVector<quint16> regs(registerBlock(BlockKind::Outputs).count, 0);
+    LightsFields::encode(LightsFields::outputFields, source.config.outputs.value(LightsOutputs::tileOfBit(bit)),
+        BlockKind::Outputs, bit, &regs);
+    return regs;
 }
 
+// Each field refused keeps what the output held; the others are taken. A
+// control byte other than 0 and 1 is on, as a document's "2" is.
 void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config, QStringList *problems)
 {
     if (config->outputs.size() < LightsOutputs::outputCount)
         config->outputs.resize(LightsOutputs::outputCount);
     const int tile = LightsOutputs::tileOfBit(bit);
-    const PowerOutInfo info = decodePowerOut(regs);
-    // Each field refused keeps what the output held; the others are taken.
-    // A control byte other than 0 and 1 is on, as a document's "2" is.
-    const QString where = LightsRules::outputWhere(tile + 1);
-    PowerOutInfo &output = config->outputs[tile];
-    LightsRules::direction.takeChecked(info.direction, where, problems, &output.direction);
-    LightsRules::outputType.takeChecked(info.type, where, problems, &output.type);
-    LightsRules::color.takeChecked(info.color, where, problems, &output.color);
-    LightsRules::control.takeChecked(regs.value(1) & 0xFF, where, problems, &output.control);
+    LightsFields::decode(LightsFields::outputFields, &config->outputs[tile], BlockKind::Outputs, bit, regs,
+        LightsRules::outputWhere(tile + 1), problems);
 }
 
 // ---- blinking-green times ----
@@ -69,18 +71,17 @@ QVector<quint16> encodeBlinkTimes(const WriteSource &source, int)
     return source.outputBlinkTimes;
 }
 
+// Columns without a direction travel in no register, and the document holds
+// one time more than there are columns: they keep what the configuration
+// held, so that a saved read opens as it was saved.
 void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    QVector<int> times = directionBlinkTimes(regs, outputsByBit(*config), LightsOutputs::directions(config->outputs));
-    for (int j = 0; j < times.size(); ++j) {
-        const int read = times.at(j);
-        times[j] = config->blinkTimes.value(j);
-        LightsRules::blinkTime.takeChecked(read, LightsRules::columnWhere(j + 1), problems, &times[j]);
-    }
-    // The document holds one time more than there are columns; it keeps what
-    // the configuration held, so that a saved read opens as it was saved.
-    for (int i = times.size(); i < LightsConfig::blinkTimeCount; ++i)
-        times.append(config->blinkTimes.value(i));
+    const QVector<DirectionEntry> directions = LightsOutputs::directions(config->outputs);
+    const QVector<int> read = directionBlinkTimes(regs, outputsByBit(*config), directions);
+    QVector<int> times = config->blinkTimes;
+    times.resize(LightsConfig::blinkTimeCount);
+    for (int j = 0; j < directions.size() && j < read.size(); ++j)
+        LightsRules::blinkTime.takeChecked(read.at(j), LightsRules::columnWhere(j + 1), problems, &times[j]);
     config->blinkTimes = times;
 }
 
@@ -96,41 +97,57 @@ QVector<quint16> encodePhase(const WriteSource &source, int block)
         LightsOutputs::addDirectionKeys(yellowMask, config.outputs, 2, 0, 0, true);
         data.yellowMask = yellowMask;
     }
+    QVector<quint16> regs = encodePhaseBlock(data);
     if (block > 0 && block - 1 < config.stages.size()) {
         // Every stage block carries the first stage's transition times.
-        const StageData first = config.stages.value(0).data;
-        const StageData &stage = config.stages.at(block - 1).data;
-        data.tpr = static_cast<quint8>(first.tpr);
-        data.tpy = static_cast<quint8>(first.tpy);
-        data.tya = static_cast<quint8>(first.tya);
-        data.kvpp1 = stage.kvpp1;
-        data.kvpp2 = stage.kvpp2;
-        data.kvpp = stage.kvpp;
+        StageData stage = config.stages.at(block - 1).data;
+        const StageData &first = config.stages.constFirst().data;
+        stage.tpr = first.tpr;
+        stage.tpy = first.tpy;
+        stage.tya = first.tya;
+        LightsFields::encode(LightsFields::stageFields, stage, BlockKind::Phases, block, &regs);
     }
-    return encodePhaseBlock(data);
+    return regs;
 }
 
-// Takes the transition times of a stage's registers that the stage editor
-// can hold; the others keep the stage's own.
-void takeTransitionTimes(const QVector<quint16> &regs, int stage, StageData *data, QStringList *problems)
+// Takes the stage's fields of a phase block (of its first registers only,
+// when that is all `regs` holds), each by its rule: a refused one keeps the
+// stage's own. A register is checked whole: a high byte is no part of a time
+// the editor holds, and the reason quotes the register as it came.
+void takeStageFields(const QVector<quint16> &regs, int block, StageData *data, QStringList *problems)
 {
-    const struct
-    {
-        const FieldRule &rule;
-        quint16 *time;
-    } times[]
-        = { { LightsRules::tpr, &data->tpr }, { LightsRules::tpy, &data->tpy }, { LightsRules::tya, &data->tya } };
-    for (int i = 0; i < 3; ++i) {
-        const quint16 value = regs.value(i) & 0xFF;
-        QStringList refused;
-        if (times[i].rule.check(value, LightsRules::stageWhere(stage), &refused)) {
-            *times[i].time = value;
-            continue;
-        }
-        // The first stage's times may be read twice: one reason is enough.
-        if (!problems->contains(refused.constFirst()))
-            problems->append(refused);
+    QStringList refused;
+    LightsFields::decode(
+        LightsFields::stageFields, data, BlockKind::Phases, block, regs, LightsRules::stageWhere(block), &refused);
+    // The first stage's times may be read twice: one reason is enough.
+    for (const QString &reason : qAsConst(refused)) {
+        if (!problems->contains(reason))
+            problems->append(reason);
     }
+}
+
+// "00F5": a register's four hexadecimal digits.
+QString hexWord(quint16 word)
+{
+    return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// The call flags register of a stage: bits 0-2 are its buttons; the others,
+// which no page shows, are named and not kept.
+void nameOtherFlags(const QVector<quint16> &regs, int stage, QStringList *problems)
+{
+    const quint16 flags = regs.value(13);
+    constexpr quint16 shownFlags = 0x7;
+    if ((flags & ~shownFlags) == 0)
+        return;
+    problems->append(
+        QCoreApplication::translate("Project",
+            "Фаза %1: регистр флагов вызова «0x%2»: биты, кроме 0–2 (кнопок «%3», «%4», «%5»), не показаны ни на одной "
+            "странице; принято «0x%6»")
+            .arg(stage)
+            .arg(hexWord(flags))
+            .arg(LightsRules::kvpp1.labelText(), LightsRules::kvpp2.labelText(), LightsRules::kvpp.labelText())
+            .arg(hexWord(flags & shownFlags)));
 }
 
 // Block i is stage i - 1: the stages read so far give way to it and those before it.
@@ -141,12 +158,14 @@ void decodePhase(const QVector<quint16> &regs, int block, LightsConfig *config, 
     // What the stage held, or a new stage's values, stays where the block's value is refused.
     const LightsConfig::Stage old
         = block - 1 < config->stages.size() ? config->stages.at(block - 1) : LightsConfig::newStage();
-    StageData stage = stageFromPhaseBlock(
-        decodePhaseBlock(regs), outputsByBit(*config), LightsOutputs::directions(config->outputs));
+    StageData stage = LightsConfig::defaultStage();
+    stage.greenToggle = greenTogglesOfMask(
+        decodePhaseBlock(regs).mask, outputsByBit(*config), LightsOutputs::directions(config->outputs));
     stage.tpr = old.data.tpr;
     stage.tpy = old.data.tpy;
     stage.tya = old.data.tya;
-    takeTransitionTimes(regs, block, &stage, problems);
+    takeStageFields(regs, block, &stage, problems);
+    nameOtherFlags(regs, block, problems);
     QVector<int> times = old.programTimes;
     times.resize(LightsConfig::programCount);
     config->stages.resize(block - 1);
@@ -162,7 +181,7 @@ void decodeFirstStageTimes(const QVector<quint16> &regs, int, LightsConfig *conf
 {
     if (config->stages.isEmpty())
         return;
-    takeTransitionTimes(regs, 1, &config->stages[0].data, problems);
+    takeStageFields(regs, 1, &config->stages[0].data, problems);
 }
 
 // ---- call registers ----
@@ -172,15 +191,30 @@ bool callHeld(const Firmware &firmware, int)
     return hasCallRegisters(firmware);
 }
 
+// The programs page's values and "32 ключа" of block `index` of the kind.
+QVector<quint16> encodeSettings(const LightsConfig &config, BlockKind kind, int index, QVector<quint16> regs)
+{
+    LightsFields::encode(LightsFields::programWideFields, config, kind, index, &regs);
+    LightsFields::encode(LightsFields::rootFields, config, kind, index, &regs);
+    return regs;
+}
+
+void decodeSettings(
+    const QVector<quint16> &regs, BlockKind kind, int index, LightsConfig *config, QStringList *problems)
+{
+    LightsFields::decode(LightsFields::programWideFields, config, kind, index, regs, QString(), problems);
+    LightsFields::decode(LightsFields::rootFields, config, kind, index, regs, QString(), problems);
+}
+
 QVector<quint16> encodeCall(const WriteSource &source, int)
 {
-    return { static_cast<quint16>(source.config.delayPP), static_cast<quint16>(source.config.callMode) };
+    return encodeSettings(
+        source.config, BlockKind::CallRegisters, 0, QVector<quint16>(registerBlock(BlockKind::CallRegisters).count, 0));
 }
 
 void decodeCall(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    LightsRules::delayPP.takeChecked(regs.value(0), QString(), problems, &config->delayPP);
-    LightsRules::callMode.takeChecked(regs.value(1), QString(), problems, &config->callMode);
+    decodeSettings(regs, BlockKind::CallRegisters, 0, config, problems);
 }
 
 // A controller without the call registers has no call delay nor call mode.
@@ -195,36 +229,36 @@ void noCall(int, LightsConfig *config)
 QVector<quint16> encodeProgram(const WriteSource &source, int p)
 {
     const LightsConfig &config = source.config;
-    quint16 head = 0;
-    if (p == 0)
-        head = 3;
-    else if (p == 1)
-        head = static_cast<quint16>(config.timeRU);
-    else if (p == 2)
-        head = static_cast<quint16>(config.minStageTime);
-    else if (p == 4)
-        head = config.additionalKeys ? 1 : 0;
+    // The first program's head is always 3.
     QVector<int> greens;
     for (int s = 0; s < phaseBlockCount - 1; ++s)
         greens.append(config.stages.value(s).programTimes.value(p));
-    return encodeProgramBlock(head, greens);
+    return encodeSettings(config, BlockKind::Programs, p, encodeProgramBlock(p == 0 ? 3 : 0, greens));
 }
 
 void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QStringList *problems)
 {
-    const quint16 head = regs.value(0);
-    if (p == 1)
-        LightsRules::timeRU.takeChecked(head, QString(), problems, &config->timeRU);
-    else if (p == 2)
-        LightsRules::minStageTime.takeChecked(head, QString(), problems, &config->minStageTime);
-    else if (p == 4)
-        LightsRules::additionalKeys.takeChecked(head, QString(), problems, &config->additionalKeys);
+    decodeSettings(regs, BlockKind::Programs, p, config, problems);
     // A refused green time becomes a new stage's, as a document's does.
-    for (int s = 0; s < config->stages.size() && s < programBlockSize - 1; ++s) {
+    int s = 0;
+    for (; s < config->stages.size() && s < programBlockSize - 1; ++s) {
         QVector<int> &times = config->stages[s].programTimes;
         times.resize(LightsConfig::programCount);
         LightsRules::programTime.takeChecked(
             regs.value(1 + s), LightsRules::programWhere(s + 1, p + 1), problems, &times[p]);
+    }
+    // The green times of stages the controller does not hold are not kept:
+    // a write sends 0 for them.
+    for (; s < programBlockSize - 1; ++s) {
+        const quint16 time = regs.value(1 + s);
+        if (time == 0)
+            continue;
+        problems->append(QCoreApplication::translate(
+            "Project", "%1: «%2» не показано: контроллер передал фаз: %3; не сохраняется, запись передаст «0» (%4)")
+                             .arg(LightsRules::programTime.fieldText(LightsRules::programWhere(s + 1, p + 1)))
+                             .arg(time)
+                             .arg(config->stages.size())
+                             .arg(LightsRules::programTime.attributeName()));
     }
 }
 
@@ -232,56 +266,33 @@ void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QS
 
 QVector<quint16> encodeSchedule(const WriteSource &source, int row)
 {
-    return encodeScheduleRow(source.config.schedule.value(row), row);
+    ScheduleItem item = source.config.schedule.value(row);
+    // A temporary program row has no mode: it is written 0.
+    if (!LightsRules::isSpecialRow(row + 1))
+        item.program = 0;
+    QVector<quint16> regs(scheduleRowSize, 0);
+    LightsFields::encode(LightsFields::scheduleRowFields, item, BlockKind::ScheduleRows, row, &regs);
+    return regs;
 }
 
-// The controller keeps no names of its schedule rows.
-void setScheduleRow(ScheduleItem item, int row, LightsConfig *config)
-{
-    if (row >= config->schedule.size())
-        return;
-    item.name = config->schedule.at(row).name;
-    config->schedule[row] = item;
-}
-
-// The time `word` decodes to, checked by its rule in minutes (-1 when it is
-// none, shown as the word's BCD digits); a refused one keeps `held`.
-QTime scheduleTime(const FieldRule &rule, quint16 word, const QTime &time, const QString &where, QStringList *problems,
-    const QTime &held)
-{
-    // The word carries hours and minutes only; bits 14-15 are no part of it.
-    const bool valid = time.isValid() && (word & 0xC000) == 0;
-    const qint64 minutes = valid ? time.hour() * 60 + time.minute() : -1;
-    const QString shown = QStringLiteral("%1:%2")
-                              .arg(word >> 8, 2, 16, QLatin1Char('0'))
-                              .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
-                              .toUpper();
-    if (!rule.check(minutes, where, problems, shown))
-        return held;
-    return time;
-}
-
+// Each field refused keeps what the row held; the row keeps its name, as the
+// controller holds none.
 void decodeSchedule(const QVector<quint16> &regs, int row, LightsConfig *config, QStringList *problems)
 {
     if (row >= config->schedule.size())
         return;
-    const ScheduleItem held = config->schedule.at(row);
-    const ScheduleItem read = decodeScheduleRow(regs);
-    const QString where = LightsRules::scheduleWhere(row + 1);
-    ScheduleItem item = held;
-    item.start = scheduleTime(LightsRules::scheduleStart, regs.value(0), read.start, where, problems, held.start);
-    item.end = scheduleTime(LightsRules::scheduleEnd, regs.value(1), read.end, where, problems, held.end);
-    LightsRules::scheduleDays.takeChecked(read.days, where, problems, &item.days);
-    const FieldRule &mode
-        = LightsRules::isSpecialRow(row + 1) ? LightsRules::scheduleMode : LightsRules::scheduleNoMode;
-    mode.takeChecked(read.program, where, problems, &item.program);
-    // The row keeps its name: the controller holds none.
-    config->schedule[row] = item;
+    LightsFields::decode(LightsFields::scheduleRowFields, &config->schedule[row], BlockKind::ScheduleRows, row, regs,
+        LightsRules::scheduleWhere(row + 1), problems, row + 1);
 }
 
+// The controller keeps no names of its schedule rows.
 void noScheduleRow(int row, LightsConfig *config)
 {
-    setScheduleRow(ScheduleItem(), row, config);
+    if (row >= config->schedule.size())
+        return;
+    ScheduleItem item;
+    item.name = config->schedule.at(row).name;
+    config->schedule[row] = item;
 }
 
 // ---- set-points ----
@@ -302,32 +313,34 @@ QVector<quint16> encodeSetPoints(const WriteSource &source, int)
 // A set-point its rule refuses keeps the value it had.
 void decodeSetPoints(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k) {
-        if (LightsRules::setPoint.check(regs.at(k), LightsRules::outputWhere(k + 1), problems))
-            config->setPoints[k] = regs.at(k);
-    }
+    for (int k = 0; k < regs.size() && k < config->setPoints.size(); ++k)
+        LightsRules::setPoint.takeChecked(regs.at(k), LightsRules::outputWhere(k + 1), problems, &config->setPoints[k]);
 }
 
 // ---- synchronisation ----
 
+// The synchronisation settings that block `index` of the kind carries.
+QVector<quint16> encodeSync(const WriteSource &source, BlockKind kind)
+{
+    QVector<quint16> regs(registerBlock(kind).count, 0);
+    LightsFields::encode(LightsFields::syncFields, source.config.sync, kind, 0, &regs);
+    return regs;
+}
+
+// Each register by its field's rule; a refused one keeps what the field held.
+void decodeSync(const QVector<quint16> &regs, BlockKind kind, LightsConfig *config, QStringList *problems)
+{
+    LightsFields::decode(LightsFields::syncFields, &config->sync, kind, 0, regs, QString(), problems);
+}
+
 QVector<quint16> encodeMode(const WriteSource &source, int)
 {
-    const LightsConfig::Sync &s = source.config.sync;
-    return encodeSyncMode(s.mode, s.ustNumber, s.delay1, s.delay2, s.delay3, s.delay4, s.subNet);
+    return encodeSync(source, BlockKind::SyncMode);
 }
 
 void decodeMode(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    using namespace LightsRules;
-    LightsConfig::Sync &s = config->sync;
-    // Each register by its field's rule; a refused one keeps what the field held.
-    syncMode.takeChecked(regs.value(0), QString(), problems, &s.mode);
-    delay1.takeChecked(regs.value(1), setPointWhere(1), problems, &s.delay1);
-    delay2.takeChecked(regs.value(2), setPointWhere(2), problems, &s.delay2);
-    delay3.takeChecked(regs.value(3), setPointWhere(3), problems, &s.delay3);
-    delay4.takeChecked(regs.value(4), setPointWhere(4), problems, &s.delay4);
-    subNet.takeChecked(regs.value(5), QString(), problems, &s.subNet);
-    ustNumber.takeChecked(regs.value(6), QString(), problems, &s.ustNumber);
+    decodeSync(regs, BlockKind::SyncMode, config, problems);
 }
 
 bool timeModesHeld(const Firmware &firmware, int)
@@ -337,19 +350,12 @@ bool timeModesHeld(const Firmware &firmware, int)
 
 QVector<quint16> encodeTimes(const WriteSource &source, int)
 {
-    const LightsConfig::Sync &s = source.config.sync;
-    return encodeTimeModes(s.timeModeMask, s.time1, s.time2, s.time3, s.time4);
+    return encodeSync(source, BlockKind::TimeModes);
 }
 
 void decodeTimes(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    using namespace LightsRules;
-    LightsConfig::Sync &s = config->sync;
-    syncTime1.takeChecked(regs.value(0), numberWhere(1), problems, &s.time1);
-    syncTime2.takeChecked(regs.value(1), numberWhere(2), problems, &s.time2);
-    syncTime3.takeChecked(regs.value(2), numberWhere(3), problems, &s.time3);
-    syncTime4.takeChecked(regs.value(3), numberWhere(4), problems, &s.time4);
-    timeModeMask.takeChecked(regs.value(4), QString(), problems, &s.timeModeMask);
+    decodeSync(regs, BlockKind::TimeModes, config, problems);
 }
 
 bool syncParametersHeld(const Firmware &firmware, int)
@@ -359,28 +365,22 @@ bool syncParametersHeld(const Firmware &firmware, int)
 
 QVector<quint16> encodeParameters(const WriteSource &source, int)
 {
-    const LightsConfig::Sync &s = source.config.sync;
-    return encodeSyncParameters(s.factor, s.divider, s.filter, s.counter);
+    return encodeSync(source, BlockKind::SyncParameters);
 }
 
 void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    LightsConfig::Sync &s = config->sync;
-    LightsRules::factor.takeChecked(regs.value(0), QString(), problems, &s.factor);
-    LightsRules::divider.takeChecked(regs.value(1), QString(), problems, &s.divider);
-    LightsRules::filter.takeChecked(regs.value(2), QString(), problems, &s.filter);
-    LightsRules::counter.takeChecked(qint64(regs.value(3)) << 16 | regs.value(4), QString(), problems, &s.counter);
+    decodeSync(regs, BlockKind::SyncParameters, config, problems);
 }
 
 QVector<quint16> encodeTimeSync(const WriteSource &source, int)
 {
-    return { source.config.sync.timeSync };
+    return encodeSync(source, BlockKind::TimeSync);
 }
 
 void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *problems)
 {
-    LightsConfig::Sync &s = config->sync;
-    LightsRules::timeSync.takeChecked(regs.value(0), QString(), problems, &s.timeSync);
+    decodeSync(regs, BlockKind::TimeSync, config, problems);
 }
 
 // The table itself, in the order of BlockKind.

@@ -45,6 +45,43 @@ const FieldRule scheduleMode { "type", QT_TRANSLATE_NOOP("FieldRule", "Тип"),
 // A temporary program row has no «Тип» column: the reason names the attribute.
 const FieldRule scheduleNoMode { "type", nullptr, 0, 0 };
 
+namespace {
+
+// A temporary program row's mode, which no page shows, taken as 0 and named.
+QString unseenModeProblem(int type, const QString &shown)
+{
+    return QCoreApplication::translate(
+        "Project", "%1: «%2» не показан: у временных программ нет столбца «%3»; принято «0» (%4)")
+        .arg(scheduleNoMode.fieldText(scheduleWhere(type)), shown, scheduleMode.labelText(),
+            scheduleNoMode.attributeName());
+}
+
+} // namespace
+
+void takeScheduleMode(const QDomElement &row, int type, QStringList *problems, uchar *program)
+{
+    if (isSpecialRow(type)) {
+        scheduleMode.take(row, scheduleWhere(type), problems, program);
+        return;
+    }
+    const QString text = scheduleNoMode.textIn(row);
+    qint64 value = 0;
+    if (!scheduleNoMode.accepts(text, &value))
+        problems->append(unseenModeProblem(type, text));
+    *program = 0;
+}
+
+void takeCheckedScheduleMode(qint64 value, int type, QStringList *problems, uchar *program)
+{
+    if (isSpecialRow(type)) {
+        scheduleMode.takeChecked(value, scheduleWhere(type), problems, program);
+        return;
+    }
+    if (value != 0)
+        problems->append(unseenModeProblem(type, QString::number(value)));
+    *program = 0;
+}
+
 const FieldRule syncMode { "mode", QT_TRANSLATE_NOOP("FieldRule", "Режимы работы"), 0, 4 };
 const FieldRule ustNumber { "ustNumber", QT_TRANSLATE_NOOP("FieldRule", "Уставка синхр."), 0, 4 };
 const FieldRule delay1 { "delay1", QT_TRANSLATE_NOOP("FieldRule", "Задержка"), 0, 999 };
@@ -95,13 +132,19 @@ const FieldRule *const everyRule[] = { &tpr, &tpy, &tya, &kvpp1, &kvpp2, &kvpp, 
     &voltageControlOff, &voltageControlOn, &descriptionBytes, &version, &build };
 const int everyRuleCount = int(sizeof(everyRule) / sizeof(everyRule[0]));
 
-QString countProblem(const FieldRule &rule, const QString &where, int count)
+QString countProblem(const FieldRule &rule, const QString &where, int count, const QString &outcome)
 {
-    return QCoreApplication::translate("Project", "%1: значений %2, должно быть %3 (%4)")
+    return QCoreApplication::translate("Project", "%1: значений %2, должно быть %3; %4 (%5)")
         .arg(rule.fieldText(where))
         .arg(count)
         .arg(rule.max)
-        .arg(rule.attributeName());
+        .arg(outcome, rule.attributeName());
+}
+
+QString toggleTwoProblem(const QString &where)
+{
+    return QCoreApplication::translate("Project", "%1: «2» кнопка фазы показывает красным; принято «0», красный (%2)")
+        .arg(toggle.fieldText(where), toggle.attributeName());
 }
 
 QString takenDescription(const QString &text, QStringList *problems)

@@ -3,6 +3,7 @@
 #include "fieldrule.h"
 #include "lightsrecords.h"
 
+#include <QDomElement>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -60,6 +61,11 @@ extern const FieldRule scheduleDays;
 // no choice and holds 0.
 extern const FieldRule scheduleMode;
 extern const FieldRule scheduleNoMode;
+// The mode of schedule row `type` from a document's row or a controller's
+// byte: a special row's by its rule; a temporary program row's, which no page
+// shows, is taken as 0, and any other value named.
+void takeScheduleMode(const QDomElement &row, int type, QStringList *problems, uchar *program);
+void takeCheckedScheduleMode(qint64 value, int type, QStringList *problems, uchar *program);
 
 // ---- synchronisation ("Синхронизация") ----
 
@@ -88,7 +94,7 @@ extern const FieldRule timeZone;
 // ---- lists of a stage ----
 
 // One direction's state in a stage's toggle list: the stage's toggle button
-// shows red (0) or green (1); a '2' it would show red is refused.
+// shows red (0) or green (1); a '2', which it shows red, is taken as red.
 extern const FieldRule toggle;
 // The length of the green toggle list: one state per direction column.
 extern const FieldRule greenToggleCount;
@@ -115,8 +121,11 @@ extern const FieldRule build;
 extern const FieldRule *const everyRule[];
 extern const int everyRuleCount;
 
-// Why a list of `count` values is refused by its length rule.
-QString countProblem(const FieldRule &rule, const QString &where, int count);
+// Why a list of `count` values is refused by its length rule, and what the
+// field holds instead (`outcome`).
+QString countProblem(const FieldRule &rule, const QString &where, int count, const QString &outcome);
+// A green toggle '2', which the stage's button shows red: taken as '0'.
+QString toggleTwoProblem(const QString &where);
 
 // The description as the page, the controller and the file hold it (the
 // program-name rule of every kind); each change goes to `problems`.

@@ -326,13 +326,17 @@ inline void fillSample(LightsWindow &w)
     p->setProjectName(QStringLiteral("Перекрёсток <Ленина> & Мира"));
 }
 
-// The document with its blinking-green list cut to the 32 entries a device read gives.
-inline QString withoutBlinkTail(QString xml)
+// The direction columns of fillSample.
+constexpr int sampleColumns = 4;
+
+// The document with its blinking-green list cut to the entries a device read
+// carries, one per direction column; the others keep the reading project's own.
+inline QString withoutBlinkTail(QString xml, int columns = sampleColumns)
 {
     const QRegularExpression blink(QStringLiteral("blinkTime=\"([^\"]*)\""));
     const QRegularExpressionMatch m = blink.match(xml);
     if (m.hasMatch())
-        xml.replace(m.capturedStart(1), m.capturedLength(1), m.captured(1).split(';').mid(0, 32).join(';'));
+        xml.replace(m.capturedStart(1), m.capturedLength(1), m.captured(1).split(';').mid(0, columns).join(';'));
     return xml;
 }
 

@@ -58,7 +58,7 @@ private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velkorn.document.debug=false")); }
     void document_roundTripKeepsEveryPart();
     void document_frameIsByteForByte();
-    void document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTheBase();
+    void document_refusedControl_costsOnlyItself();
     void document_withoutStages_keepsTheBaseStages();
     void encodeConfig_firmwareGatesTheBlocks_data();
     void encodeConfig_firmwareGatesTheBlocks();
@@ -97,10 +97,10 @@ void TestLightsConfig::document_frameIsByteForByte()
     QVERIFY(text.contains(QStringLiteral("\n <stages blinkTime=\"4;4;")));
 }
 
-void TestLightsConfig::document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTheBase()
+void TestLightsConfig::document_refusedControl_costsOnlyItself()
 {
-    // The third output's control flag is no number: outputs 1-2 are taken,
-    // the stages (which come only with a whole document) and what follows are not.
+    // The third output's control flag is no number: it keeps the base's, and
+    // every other value, before and after it, is read.
     const QString text
         = QStringLiteral("<!DOCTYPE xml><project name=\"Узел\" version=\"4\" build=\"15\" use32=\"1\" type=\"lights\">"
                          "<powerOuts><powerOut number=\"2\" type=\"0\" color=\"3\" control=\"1\"/>"
@@ -111,17 +111,20 @@ void TestLightsConfig::document_failingPartWay_keepsWhatCameBeforeAndTheRestOfTh
     const LightsConfig base = sample();
     LightsConfig read = base;
     const LightsDocument::ReadResult result = LightsDocument::read(parsedDocument(text), &read);
-    QCOMPARE(result.problems, QStringList { "Неверный признак контроля выхода" });
-    QVERIFY(result.endedEarly);
+    QCOMPARE(result.problems,
+        QStringList { "«Контроль выхода» выхода 3: неверное значение «x» (допустимо от 0 до 1; control)" });
+    QVERIFY(!result.endedEarly);
     QCOMPARE(result.version, 4);
     QCOMPARE(read.description, QStringLiteral("Узел"));
     QCOMPARE(read.outputs.at(0).direction, 2);
     QCOMPARE(read.outputs.at(1).direction, 3);
-    QCOMPARE(read.outputs.at(2).direction, base.outputs.at(2).direction);
-    QCOMPARE(read.stages.size(), base.stages.size());
-    QCOMPARE(read.blinkTimes, base.blinkTimes);
-    QCOMPARE(read.minStageTime, base.minStageTime);
-    QCOMPARE(read.sync.mode, base.sync.mode);
+    QCOMPARE(read.outputs.at(2).direction, 4);
+    QCOMPARE(read.outputs.at(2).control, base.outputs.at(2).control);
+    QCOMPARE(read.stages.size(), 1);
+    QCOMPARE(read.stages.at(0).data.tpr, quint16(1));
+    QCOMPARE(read.blinkTimes.value(0), 5);
+    QCOMPARE(read.minStageTime, 8);
+    QCOMPARE(read.sync.mode, 1);
 }
 
 void TestLightsConfig::document_withoutStages_keepsTheBaseStages()

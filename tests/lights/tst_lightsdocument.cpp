@@ -212,14 +212,15 @@ bool readElement(const QString &reader, const QDomElement &e, QString *value, QS
 {
     if (reader == QLatin1String("powerOut")) {
         PowerOutInfo info;
-        if (!LightsDocument::loadPowerOut(e, 1, &info, problems))
-            return false;
+        LightsDocument::loadPowerOut(e, 1, &info, problems);
         *value = QStringLiteral("%1/%2/%3/%4").arg(info.direction).arg(info.type).arg(info.color).arg(info.control);
     } else if (reader == QLatin1String("row")) {
         ScheduleItem row;
         int pos = -1;
-        if (!LightsDocument::loadScheduleRow(e, LightsConfig::defaults().schedule, &row, &pos, problems))
+        if (!LightsDocument::loadScheduleRow(e, LightsConfig::defaults().schedule, &row, &pos, problems)) {
+            *value = QStringLiteral("pos=%1 held: %2").arg(pos).arg(LightsDocument::scheduleRowContent(e));
             return false;
+        }
         *value = QStringLiteral("pos=%1 days=%2 program=%3").arg(pos).arg(row.days).arg(row.program);
     } else if (reader == QLatin1String("toggles")) {
         QByteArray toggles;
@@ -446,13 +447,13 @@ void TestLightsDocument::readers_data()
 
     Parts emptyMode = ok;
     emptyMode.sync = "<sync mode=\"\" factor=\"7\"/>";
-    QTest::newRow("sync mode empty") << emptyMode.text() << true
-                                     << QString(beforeStages).replace("factor=7", "factor=1");
+    // A refused value costs only itself, a non-number too.
+    QTest::newRow("sync mode empty") << emptyMode.text() << true << loaded;
 
     Parts badFactor = ok;
     badFactor.sync = "<sync mode=\"1\" factor=\"x\"/>";
     QTest::newRow("sync factor not a number")
-        << badFactor.text() << true << QString(beforeStages).replace("factor=7", "factor=1");
+        << badFactor.text() << true << QString(loaded).replace("factor=7", "factor=1");
 
     // A bad list costs only itself: the stage keeps its other values, the
     // document its other sections.
@@ -461,7 +462,7 @@ void TestLightsDocument::readers_data()
     QTest::newRow("program not a number")
         << ok.text(ok.stage.arg(Parts::greens(32), Parts::programs(11) + "<program>x</program>")) << true << loaded;
     QTest::newRow("toggle 3") << ok.text(ok.stage.arg(Parts::greens(31) + "<toggle>3</toggle>", Parts::programs(12)))
-                              << true << QString(loaded).replace("toggle=1", "toggle=0");
+                              << true << loaded;
     QTest::newRow("toggle list with other element")
         << ok.text(ok.stage.arg(Parts::greens(31) + "<green>1</green>", Parts::programs(12))) << true
         << QString(loaded).replace("toggle=1", "toggle=0");
@@ -474,14 +475,12 @@ void TestLightsDocument::readers_data()
     Parts noControl = ok;
     noControl.powerOuts = "<powerOuts><powerOut number=\"2\" type=\"0\" color=\"3\" control=\"1\"/>"
                           "<powerOut number=\"3\" color=\"3\"/></powerOuts>";
-    QTest::newRow("powerOut without control")
-        << noControl.text() << true << "stages=1 tya=0 green=30 toggle=0 out1=2/3 cur1=0.3 row5=ПРГ1 factor=1 keys=1";
+    QTest::newRow("powerOut without control") << noControl.text() << true << loaded;
 
     Parts noDays = ok;
     noDays.schedule = "<schedule><row pos=\"5\" name=\"Утро\"/></schedule>";
-    QTest::newRow("row without days and type") << noDays.text() << true
-                                               << "stages=1 tya=0 green=30 toggle=0 out1=2/3 cur1=1.5 row5=ПРГ1 "
-                                                  "factor=1 keys=1";
+    // A missing "days" reads as no day, as a missing "type" reads as none.
+    QTest::newRow("row without days and type") << noDays.text() << false << loaded;
 }
 
 void TestLightsDocument::readers()
@@ -549,8 +548,9 @@ void TestLightsDocument::openRoad_failedDocumentWarnsOnceAndKeepsWhatLoaded()
     QCOMPARE(w.sink.messages().size(), 1);
     QCOMPARE(w.sink.messages().at(0).title, QStringLiteral("Ошибка"));
     // A failure sentence ends with the reason, as every warning of the program does.
-    QVERIFY(
-        w.sink.messages().at(0).text.endsWith(". «Время зеленого» фазы 1: значений 11, должно быть 12 (timePrograms)"));
+    QVERIFY(w.sink.messages().at(0).text.endsWith(
+        ". «Время зеленого» фазы 1: значений 11, должно быть 12; список не принят, во всех "
+        "программах время новой фазы, 30 с (timePrograms)"));
     QVERIFY(project->isModified());
     QCOMPARE(project->powerOutInfo(0).direction, 2);
     QCOMPARE(project->stageCount(), 1);
@@ -613,38 +613,46 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("output") << "powerOut"
                             << "<powerOut number=\"2\" type=\"1\" color=\"3\" control=\"1\"/>" << true << "2/1/3/1"
                             << QStringList();
-    // The tile's ranges are judged apart; control alone ends the document.
+    // Each field is judged apart, a non-number like any other refused value.
     QTest::newRow("output control not a number")
         << "powerOut"
-        << "<powerOut number=\"2\" type=\"1\" color=\"9\" control=\"x\"/>" << false << QString()
-        << QStringList { "Неверный признак контроля выхода" };
+        << "<powerOut number=\"2\" type=\"1\" color=\"9\" control=\"x\"/>" << true << "2/1/0/0"
+        << QStringList { "«Цвет» выхода 1: неверное значение «9» (допустимо от 1 до 3; color)",
+               "«Контроль выхода» выхода 1: неверное значение «x» (допустимо от 0 до 1; control)" };
     QTest::newRow("row") << "row"
                          << "<row pos=\"1\" start=\"07:00\" end=\"08:00\" days=\"3\" type=\"2\"/>" << true
                          << "pos=1 days=3 program=2" << QStringList();
-    // Only the last number tested counts: a bad "pos" passes when "days" reads.
+    // A row without a place is named by its section, with what it held.
     QTest::newRow("row pos not a number") << "row"
-                                          << "<row pos=\"x\" days=\"3\"/>" << true << "pos=0 days=0 program=0"
-                                          << QStringList { "«№»: неверное значение «x» (допустимо от 1 до 16; pos)" };
-    QTest::newRow("row type not a number") << "row"
-                                           << "<row pos=\"5\" days=\"3\" type=\"y\"/>" << false << QString()
-                                           << QStringList { "Неверная строка расписания" };
+                                          << "<row pos=\"x\" start=\"07:00\" days=\"3\" name=\"Утро\"/>" << false
+                                          << "pos=0 held: start=«07:00» days=«3» name=«Утро»" << QStringList();
+    QTest::newRow("row type and days not numbers")
+        << "row"
+        << "<row pos=\"2\" days=\"z\" type=\"y\"/>" << true << "pos=2 days=0 program=0"
+        << QStringList { "«Выполнять в дни» специального режима 2: неверное значение «z» (допустимо от 0 до 127; days)",
+               "«Тип» специального режима 2: неверное значение «y» (допустимо 0, 1, 2, 4 или 8; type)" };
     const QString reds = QString("<toggle>0</toggle>").repeated(31);
     const QString toggle
         = "«Состояние направления» фазы 1 направления 2: неверное значение «%1» (допустимо от 0 до 1; toggle)";
+    const QString green = "<greenToggle><toggle>1</toggle><toggle>%1</toggle>" + reds.mid(18) + "</greenToggle>";
     QTest::newRow("toggles") << "toggles"
                              << "<greenToggle><toggle>1</toggle>" + reds + "</greenToggle>" << true
                              << "1" + QString(31, '0') << QStringList();
-    QTest::newRow("toggle 2x") << "toggles"
-                               << "<greenToggle><toggle>1</toggle><toggle>2x</toggle>" + reds + "</greenToggle>"
-                               << false << QString() << QStringList { QString(toggle).arg("2x") };
-    QTest::newRow("toggle empty") << "toggles"
-                                  << "<yellowToggle><toggle>1</toggle><toggle/></yellowToggle>" << false << QString()
+    // A refused state costs only itself: the others of the list are kept.
+    QTest::newRow("toggle 2x") << "toggles" << green.arg("2x") << true << "1" + QString(31, '0')
+                               << QStringList { QString(toggle).arg("2x") };
+    QTest::newRow("toggle empty") << "toggles" << green.arg("") << true << "1" + QString(31, '0')
                                   << QStringList { QString(toggle).arg("") };
+    QTest::newRow("toggle 2 among greens")
+        << "toggles"
+        << "<greenToggle><toggle>1</toggle><toggle>2</toggle><toggle>1</toggle>" + reds.mid(36) + "</greenToggle>"
+        << true << "101" + QString(29, '0')
+        << QStringList { "«Состояние направления» фазы 1 направления 2: «2» кнопка фазы показывает красным; принято "
+                         "«0», красный (toggle)" };
     QTest::newRow("31 toggles") << "toggles"
                                 << "<greenToggle>" + reds + "</greenToggle>" << false << QString()
-                                << QStringList {
-                                       "«Состояние направления» фазы 1: значений 31, должно быть 32 (greenToggle)"
-                                   };
+                                << QStringList { "«Состояние направления» фазы 1: значений 31, должно быть 32; список "
+                                                 "не принят, все направления фазы красные (greenToggle)" };
     // A comment is no toggle; stray text is named and takes no place.
     QTest::newRow("toggle list with a comment")
         << "toggles"
@@ -672,17 +680,22 @@ void TestLightsDocument::elementReaders_endTheDocumentWithTheirReason_data()
     QTest::newRow("11 programs, one out of range")
         << "programs"
         << "<timePrograms><program>-5</program>" + Parts::programs(10) + "</timePrograms>" << false << QString()
-        << QStringList { "«Время зеленого» фазы 1: значений 11, должно быть 12 (timePrograms)" };
+        << QStringList {
+               "«Время зеленого» фазы 1: значений 11, должно быть 12; список не принят, во всех программах время новой "
+               "фазы, 30 с (timePrograms)"
+           };
     // A stage's faults cost only their values; the stage is always taken.
     QTest::newRow("stage with 13 programs")
         << "stage" << Parts().stage.arg(Parts::greens(32), Parts::programs(13)).replace("Tpr=\"2\"", "Tpr=\"-1\"")
         << true << "tpr=0 programs=0"
         << QStringList { "«Время красного» фазы 1: неверное значение «-1» (допустимо от 0 до 9; Tpr)",
-               "«Время зеленого» фазы 1: значений 13, должно быть 12 (timePrograms)" };
+               "«Время зеленого» фазы 1: значений 13, должно быть 12; список не принят, во всех программах время новой "
+               "фазы, 30 с (timePrograms)" };
     QTest::newRow("stage with a bad toggle")
-        << "stage" << Parts().stage.arg("<toggle>7</toggle>", Parts::programs(12)) << true << "tpr=2 programs=12"
+        << "stage" << Parts().stage.arg(Parts::greens(31) + "<toggle>7</toggle>", Parts::programs(12)) << true
+        << "tpr=2 programs=12"
         << QStringList {
-               "«Состояние направления» фазы 1 направления 1: неверное значение «7» (допустимо от 0 до 1; toggle)"
+               "«Состояние направления» фазы 1 направления 32: неверное значение «7» (допустимо от 0 до 1; toggle)"
            };
 }
 
@@ -852,7 +865,9 @@ void TestLightsDocument::hostileDocuments_data()
     // changes: the reasons, in order.
     Parts thenBroken = base;
     thenBroken.powerOuts = powerOuts({ "number=\"2\" type=\"0\" color=\"9\"" });
-    const QString eleven = "«Время зеленого» фазы %1: значений 11, должно быть 12 (timePrograms)";
+    const QString eleven
+        = "«Время зеленого» фазы %1: значений 11, должно быть 12; список не принят, во всех программах "
+          "время новой фазы, 30 с (timePrograms)";
     QTest::newRow("fault, then a stage with 11 programs")
         << thenBroken.text(brokenStage())
         << "stages=1 times=2/1/4 p1=30 p12=30 toggle=1 out1=2/0/1 out2=1/3/1 row5=Утро row6=ПРГ2 factor=7"
@@ -862,14 +877,43 @@ void TestLightsDocument::hostileDocuments_data()
         << base.text(soundStage() + QString(brokenStage()).replace("Tpr=\"2\"", "Tpr=\"-1\""))
         << with("stages=1", "stages=2")
         << QStringList { "«Время красного» фазы 2: неверное значение «-1» (допустимо от 0 до 9; Tpr)", eleven.arg(2) };
-    // The sync is taken whole or not at all; the first attribute that is not
-    // a number ends the reading, before the stages are applied.
+    // A non-number costs only its field, in every section: what follows is read.
     Parts badSync = base;
     badSync.sync = "<sync mode=\"1\" factor=\"x\" counter=\"y\"/>";
     QTest::newRow("sync factor and counter not numbers")
-        << badSync.text(soundStage())
-        << "stages=1 times=0/0/0 p1=30 p12=30 toggle=0 out1=2/0/3 out2=3/1/2 row5=Утро row6=ПРГ2 factor=1"
-        << QStringList { "Ошибка чтения атрибута factor" };
+        << badSync.text(soundStage()) << with("factor=7", "factor=1")
+        << QStringList { "«Множитель»: неверное значение «x» (допустимо от 0 до 65535; factor)",
+               "«Счетчик»: неверное значение «y» (допустимо от 0 до 2147483647; counter)" };
+    Parts badControl = base;
+    badControl.powerOuts = "<powerOuts><powerOut number=\"2\" type=\"0\" color=\"3\" control=\"on\"/>"
+                           "<powerOut number=\"3\" type=\"1\" color=\"2\" control=\"0\"/></powerOuts>";
+    QTest::newRow("output control not a number")
+        << badControl.text(soundStage()) << sound
+        << QStringList { "«Контроль выхода» выхода 1: неверное значение «on» (допустимо от 0 до 1; control)" };
+    Parts badRow = base;
+    badRow.schedule = "<schedule><row pos=\"5\" start=\"07:00\" end=\"08:00\" days=\"x\" name=\"Утро\"/>"
+                      "<row pos=\"6\" start=\"09:00\" end=\"10:00\" days=\"3\" name=\"День\" type=\"y\"/>"
+                      "</schedule>";
+    QTest::newRow("schedule days and type not numbers")
+        << badRow.text(soundStage()) << with("row6=ПРГ2", "row6=День")
+        << QStringList { "«Выполнять в дни» временной программы 1: неверное значение «x» (допустимо от 0 до 127; days)",
+               "«type» временной программы 2: «y» не показан: у временных программ нет столбца «Тип»; принято «0» "
+               "(type)" };
+    // Rows without a place are one line, with what each held.
+    Parts unplaced = base;
+    unplaced.schedule = "<schedule><row pos=\"0\" start=\"07:00\" days=\"3\"/>"
+        + QString("<row pos=\"17\" name=\"Х\"/>").repeated(15)
+        + "<row pos=\"5\" start=\"07:00\" end=\"08:00\" days=\"3\" name=\"Утро\"/></schedule>";
+    QString unplacedRows = "«№» строк 1–16 раздела schedule: неверные значения (допустимо от 1 до 16; pos); строки не "
+                           "прочитаны: 1: pos=«0» start=«07:00» days=«3»";
+    for (int row = 2; row <= 16; ++row)
+        unplacedRows += QStringLiteral("; %1: pos=«17» name=«Х»").arg(row);
+    QTest::newRow("16 rows without a place") << unplaced.text(soundStage()) << sound << QStringList { unplacedRows };
+    // A '2' toggle is red, and the list's other toggles stay.
+    QTest::newRow("green toggle 2")
+        << base.text(QString(soundStage()).replace("<toggle>0</toggle>", "<toggle>2</toggle>")) << sound
+        << QStringList { "«Состояние направления» фазы 1 направлений 2–32: «2» кнопка фазы показывает красным; принято "
+                         "«0», красный (toggle)" };
 }
 
 void TestLightsDocument::hostileDocuments()

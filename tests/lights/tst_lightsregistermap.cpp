@@ -2,6 +2,7 @@
 #include "documentnumbers.h"
 #include "globals.h"
 #include "lightsfixture.h"
+#include "lightsoutputs.h"
 #include "lightsregistermap.h"
 #include "stagewidget.h"
 
@@ -243,43 +244,52 @@ void TestLightsRegisterMap::callRegisters()
 
 void TestLightsRegisterMap::recordCodecs()
 {
-    PowerOutInfo info;
-    info.direction = 12;
-    info.type = 2;
-    info.color = 3;
-    info.control = true;
-    QCOMPARE(Map::encodePowerOut(info), (QVector<quint16> { 0x0C02, 0x0301 }));
-    const PowerOutInfo back = Map::decodePowerOut({ 0x0C02, 0x0307 });
-    QVERIFY(back.direction == 12 && back.type == 2 && back.color == 3 && back.control);
-
+    // Each record travels in its blocks of the table, and comes back by them.
+    LightsConfig config = LightsConfig::defaults();
+    config.outputs[LightsOutputs::tileOfBit(0)] = PowerOutInfo { 12, 2, 3, true };
     ScheduleItem row;
     row.start = QTime(13, 45);
     row.end = QTime(23, 5);
     row.days = 0x41;
     row.program = 8;
-    QCOMPARE(Map::encodeScheduleRow(row, 3), (QVector<quint16> { 0x1345, 0x2305, 0x4108 }));
+    config.schedule[3] = row;
+    config.schedule[4] = row;
+    StageData &stage = config.stages[0].data;
+    stage.tpr = 3;
+    stage.tpy = 2;
+    stage.tya = 9;
+    stage.kvpp2 = true;
+    stage.kvpp = true;
+    const Map::WriteSource source(config);
+    auto encoded = [&source](Map::BlockKind kind, int index) { return Map::registerBlock(kind).encode(source, index); };
+    QCOMPARE(encoded(Map::BlockKind::Outputs, 0), (QVector<quint16> { 0x0C02, 0x0301 }));
+    QCOMPARE(encoded(Map::BlockKind::ScheduleRows, 3), (QVector<quint16> { 0x1345, 0x2305, 0x4108 }));
     // The temporary rows carry no program.
-    QCOMPARE(Map::encodeScheduleRow(row, 4).at(2), quint16(0x4100));
-    // Bits 6 and 7 of the hour byte are no digits.
-    const ScheduleItem read = Map::decodeScheduleRow({ 0xD345, 0x2305, 0x4108 });
-    QCOMPARE(read.start, QTime(13, 45));
-    QCOMPARE(read.end, QTime(23, 5));
-    QCOMPARE(read.days, uchar(0x41));
-    QCOMPARE(read.program, uchar(8));
-    QVERIFY(read.name.isEmpty());
-
-    Map::PhaseBlock block;
-    block.tpr = 3;
-    block.tpy = 2;
-    block.tya = 9;
-    block.mask = 0x12345678;
-    block.kvpp2 = true;
-    block.kvpp = true;
-    const QVector<quint16> regs = Map::encodePhaseBlock(block);
-    QCOMPARE(regs, (QVector<quint16> { 3, 2, 9, 0, 0, 0, 0, 0x1234, 0x5678, 0, 0, 0, 0, 6 }));
-    const Map::PhaseBlock decoded = Map::decodePhaseBlock(regs);
-    QVERIFY(decoded.mask == 0x12345678 && !decoded.kvpp1 && decoded.kvpp2 && decoded.kvpp && decoded.tya == 9);
+    QCOMPARE(encoded(Map::BlockKind::ScheduleRows, 4).at(2), quint16(0x4100));
+    const QVector<quint16> phase = encoded(Map::BlockKind::Phases, 1);
+    QCOMPARE(phase.mid(0, 3), (QVector<quint16> { 3, 2, 9 }));
+    QCOMPARE(phase.at(13), quint16(6));
+    QCOMPARE(Map::encodePhaseBlock({ 0x12345678, 0 }),
+        (QVector<quint16> { 0, 0, 0, 0, 0, 0, 0, 0x1234, 0x5678, 0, 0, 0, 0, 0 }));
+    QCOMPARE(Map::decodePhaseBlock(Map::encodePhaseBlock({ 0x12345678, 0x9ABC })).mask, 0x12345678u);
     QVERIFY(Map::isEmptyPhaseBlock(QVector<quint16>(14, 0)));
+
+    // Read back, a control byte 7 is on; bits 6 and 7 of an hour byte make
+    // no time: the row keeps its own, and the word is quoted as its digits.
+    LightsConfig read = LightsConfig::defaults();
+    QStringList problems;
+    Map::registerBlock(Map::BlockKind::Outputs).decode({ 0x0C02, 0x0307 }, 0, &read, &problems);
+    const PowerOutInfo back = read.outputs.at(LightsOutputs::tileOfBit(0));
+    QVERIFY(back.direction == 12 && back.type == 2 && back.color == 3 && back.control);
+    Map::registerBlock(Map::BlockKind::ScheduleRows).decode({ 0xD345, 0x2305, 0x4108 }, 3, &read, &problems);
+    QCOMPARE(read.schedule.at(3).start, LightsConfig::defaults().schedule.at(3).start);
+    QCOMPARE(read.schedule.at(3).end, QTime(23, 5));
+    QCOMPARE(read.schedule.at(3).days, uchar(0x41));
+    QCOMPARE(read.schedule.at(3).program, uchar(8));
+    QCOMPARE(read.schedule.at(3).name, LightsConfig::defaults().schedule.at(3).name);
+    QCOMPARE(problems,
+        (QStringList { "«Контроль выхода» выхода 17: неверное значение «7» (допустимо от 0 до 1; control)",
+            "«Начало события» специального режима 4: неверное время «D3:45» (допустимо от 00:00 до 23:59; start)" }));
 }
 
 void TestLightsRegisterMap::firmwarePredicates_data()
@@ -419,9 +429,9 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
         QVERIFY(b.kvpp1 == a.kvpp1 && b.kvpp2 == a.kvpp2 && b.kvpp == a.kvpp);
         QCOMPARE(back.stages.at(s).programTimes, config.stages.at(s).programTimes);
     }
-    // One time per direction column; the columns past the directions read 0,
-    // the document's 33rd time stays.
-    QCOMPARE(back.blinkTimes, (config.blinkTimes.mid(0, 3) + QVector<int>(29, 0) + QVector<int> { 3 }));
+    // One time per direction column; the columns past the directions, which
+    // no register carries, and the document's 33rd time keep the pages' own.
+    QCOMPARE(back.blinkTimes, (config.blinkTimes.mid(0, 3) + QVector<int>(30, 3)));
     QVERIFY(back.timeRU == 45 && back.minStageTime == 7 && back.additionalKeys);
     QVERIFY(back.delayPP == 6 && back.callMode == 1);
     QCOMPARE(back.setPoints, config.setPoints);
@@ -451,7 +461,7 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     QVERIFY(!first.encode);
     QCOMPARE(first.start(0), Map::phaseBlockStart(1));
     back.stages.resize(1);
-    first.decode({ 0x0109, 0x0208, 0x0307 }, 0, &back, &problems);
+    first.decode({ 9, 8, 7 }, 0, &back, &problems);
     QCOMPARE(problems, QStringList());
     QVERIFY(back.stages.at(0).data.tpr == 9 && back.stages.at(0).data.tpy == 8 && back.stages.at(0).data.tya == 7);
 }
@@ -519,8 +529,11 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses_data()
     // Stage 1 holds 4, 2, 3 and stage 2 Tpr 6 before the read; there is no stage 3.
     QTest::newRow("Tpr 10 of stage 2") << phases << 2 << phaseRegisters(10, 1, 1) << "stage2.tpr" << qint64(6)
                                        << "«Время красного» фазы 2: неверное значение «10» (допустимо от 0 до 9; Tpr)";
-    QTest::newRow("Tpr 9 is taken") << phases << 2 << phaseRegisters(0x0309, 1, 1) << "stage2.tpr" << qint64(9)
-                                    << QString();
+    QTest::newRow("Tpr 9 is taken") << phases << 2 << phaseRegisters(9, 1, 1) << "stage2.tpr" << qint64(9) << QString();
+    // A high byte is no part of a time: the register is quoted as it came.
+    QTest::newRow("Tpr 9 with a high byte")
+        << phases << 2 << phaseRegisters(0x0309, 1, 1) << "stage2.tpr" << qint64(6)
+        << "«Время красного» фазы 2: неверное значение «777» (допустимо от 0 до 9; Tpr)";
     QTest::newRow("\u0422ya 255 of stage 1") << phases << 1 << phaseRegisters(1, 1, 0xFF) << "stage1.tya" << qint64(3)
                                              << "«Время желтого» фазы 1: неверное значение «255» (допустимо от 0 до 9; "
                                                 "\u0422ya)";
@@ -530,7 +543,7 @@ void TestLightsRegisterMap::blockTable_refusesWhatADocumentRefuses_data()
     QTest::newRow("a new stage has 30 s")
         << phases << 3 << phaseRegisters(1, 1, 1) << "stage3.program1" << qint64(30) << QString();
     QTest::newRow("first stage times read again")
-        << int(Map::BlockKind::FirstStageTimes) << 0 << QVector<quint16> { 0x0109, 0x000A, 0x0001 } << "stage1.tpy"
+        << int(Map::BlockKind::FirstStageTimes) << 0 << QVector<quint16> { 0x0009, 0x000A, 0x0001 } << "stage1.tpy"
         << qint64(2) << "«Время красного с желтым» фазы 1: неверное значение «10» (допустимо от 0 до 9; Tpy)";
     QVector<quint16> program(Map::programBlockSize, 0);
     program[1] = 20019;
@@ -852,7 +865,8 @@ void TestLightsRegisterMap::writeThenRead_givesTheSameProjectAndImage()
     for (int i = 0; i < linesA.size() && i < linesB.size(); ++i)
         QCOMPARE(linesB.at(i), linesA.at(i));
     QCOMPARE(linesB.size(), linesA.size());
-    QCOMPARE(b.program()->blinkTimes().mid(0, 5), (QVector<int> { 3, 4, 2, 5, 0 }));
+    // Column 5 has no direction: no register carries it, and it keeps b's own.
+    QCOMPARE(b.program()->blinkTimes().mid(0, 5), (QVector<int> { 3, 4, 2, 5, 3 }));
     QCOMPARE(b.project->currentWidgets.at(0)->value(), 0.29);
 
     // Clear the device, then write from the project read back: the same image.

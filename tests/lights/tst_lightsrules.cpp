@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <algorithm>
+
 using lightstest::LightsWindow;
 namespace Map = LightsRegisterMap;
 
@@ -253,15 +255,16 @@ QVector<WalkRow> walkRows()
             block(Map::BlockKind::Programs, 4, 0) },
         { "set-point", &setPoint, "Уставка тока КК", 2, 200, "direction", "", "currentOut", out1,
             block(Map::BlockKind::SetPoints, 0, 0) },
-        { "schedule pos", &schedulePos, "№", 1, 16, "schedule", "", "row:1", QString(), none },
+        // A row without a place is named by its row in the section, with what it held.
+        { "schedule pos", &schedulePos, "№", 1, 16, "schedule", "", "row:1", "строки 1 раздела schedule", none },
         { "schedule start", &scheduleStart, "Начало события", 0, 1439, "schedule", "", "row:1", row1, none },
         { "schedule end", &scheduleEnd, "Конец события", 0, 1439, "schedule", "", "row:1", row1, none },
         { "schedule days", &scheduleDays, "Выполнять в дни", 0, 127, "schedule", "", "row:1", row1,
             block(Map::BlockKind::ScheduleRows, 0, 2, 8) },
         { "schedule mode", &scheduleMode, "Тип", 0, 8, "schedule", "", "row:1", row1,
             block(Map::BlockKind::ScheduleRows, 0, 2, 0) },
-        { "temporary row mode", &scheduleNoMode, "type", 0, 0, "", "", "row:5", row5,
-            block(Map::BlockKind::ScheduleRows, 4, 2, 0) },
+        // No page shows it: any other value is taken as 0, in the unseen values' table.
+        { "temporary row mode", &scheduleNoMode, "type", 0, 0, "", "", "", row5, none },
         { "sync mode", &syncMode, "Режимы работы", 0, 4, "sync", "", "sync", QString(),
             block(Map::BlockKind::SyncMode, 0, 0) },
         { "set-point number", &ustNumber, "Уставка синхр.", 0, 4, "sync", "", "sync", QString(),
@@ -439,8 +442,15 @@ void TestLightsRules::walkDocument(LightsWindow &w, const FieldRule &rule, const
         LightsConfig config = LightsConfig::defaults();
         const LightsDocument::ReadResult result
             = LightsDocument::read(parsedDocument(documentWith(path, rule, text)), &config);
-        QVERIFY2(result.problems.contains(rule.problem(where, text)),
-            qPrintable(text + QLatin1String(": ") + result.problems.join('\n')));
+        // A '2', which the stage's button shows red, is taken as red: the
+        // unseen values' table has it.
+        if (&rule == &LightsRules::toggle && above)
+            continue;
+        const QString reason = rule.problem(where, text);
+        const bool named = std::any_of(result.problems.cbegin(), result.problems.cend(), [&](const QString &p) {
+            return p == reason || (&rule == &LightsRules::schedulePos && p.startsWith(reason + QLatin1String("; ")));
+        });
+        QVERIFY2(named, qPrintable(text + QLatin1String(": ") + result.problems.join('\n')));
         // A row's place is no value: the row has none to hold.
         if (&rule == &LightsRules::schedulePos)
             continue;

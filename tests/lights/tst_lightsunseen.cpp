@@ -74,7 +74,8 @@ QString base()
 
 // What the pages hold of one part, in one line: "out:N" an output's
 // direction/type/colour/control, "toggles:S" the first three green toggles of
-// stage S, "programs:S" its first two green times, "name" the description's
+// stage S, "times:S" its transition times and call flags, "row:N" schedule row
+// type N's period, days and mode, "programs:S" its first two green times, "name" the description's
 // length and text, "version" the document's version and build, "blink" the
 // first three blinking times, "stages" the number of stages.
 QString look(LightsWindow &w, const QString &part)
@@ -91,6 +92,23 @@ QString look(LightsWindow &w, const QString &part)
     if (key == QLatin1String("programs")) {
         const QVector<int> times = c.stages.value(n - 1).programTimes;
         return QStringLiteral("%1,%2").arg(times.value(0)).arg(times.value(1));
+    }
+    if (key == QLatin1String("times")) {
+        const StageData d = c.stages.value(n - 1).data;
+        return QStringLiteral("%1/%2/%3 %4%5%6")
+            .arg(d.tpr)
+            .arg(d.tpy)
+            .arg(d.tya)
+            .arg(d.kvpp1 ? 1 : 0)
+            .arg(d.kvpp2 ? 1 : 0)
+            .arg(d.kvpp ? 1 : 0);
+    }
+    if (key == QLatin1String("row")) {
+        const ScheduleItem r = c.schedule.value(n - 1);
+        return QStringLiteral("%1-%2 %3 %4")
+            .arg(r.start.toString(QStringLiteral("HH:mm")), r.end.toString(QStringLiteral("HH:mm")))
+            .arg(r.days)
+            .arg(r.program);
     }
     if (key == QLatin1String("name"))
         return QStringLiteral("%1 %2").arg(c.description.size()).arg(c.description.left(6));
@@ -122,6 +140,8 @@ const QString direction40
     = QStringLiteral("«Направление» выхода %1: неверное значение «40» (допустимо от 0 до 32; number)");
 const QString badToggle = QStringLiteral(
     "«Состояние направления» фазы %1 направления 1: неверное значение «%2» (допустимо от 0 до 1; toggle)");
+const QString twoToggle = QStringLiteral("«Состояние направления» фазы %1 направления %2: «2» кнопка фазы показывает "
+                                         "красным; принято «0», красный (toggle)");
 // The name's reason, as every kind words it: the name given, the bytes, the name held.
 QString longName(const QString &given)
 {
@@ -144,6 +164,8 @@ private slots:
     void document();
     void controller_data();
     void controller();
+    void quiet_data();
+    void quiet();
 };
 
 void TestLightsUnseen::initTestCase()
@@ -169,9 +191,10 @@ void TestLightsUnseen::document_data()
     // Values no page shows.
     QTest::newRow("wait board on output 5") << output(5, 1, 4, 1, "0") << "out:5"
                                             << "1/3/1/0" << QStringList { typeFour.arg(5) };
-    QTest::newRow("wait board on output 5, then a document that ends")
+    QTest::newRow("wait board on output 5, then a sync attribute refused")
         << QString(output(5, 1, 4, 1, "0")).replace("mode=\"0\"", "mode=\"\"") << "out:5"
-        << "1/3/1/0" << QStringList { typeFour.arg(5), "Ошибка чтения атрибута mode" };
+        << "1/3/1/0"
+        << QStringList { "«Режимы работы»: неверное значение «» (допустимо от 0 до 4; mode)", typeFour.arg(5) };
     QTest::newRow("wait board on output 15") << output(15, 1, 4, 2, "0") << "out:15"
                                              << "1/4/2/0" << QStringList();
     QTest::newRow("control on output 10") << output(10, 1, 3, 2, "1") << "out:10"
@@ -201,7 +224,10 @@ void TestLightsUnseen::document_data()
                                << "1/3/1/1" << QStringList { controlTwo.arg(3) };
     QTest::newRow("direction 40, type 0, red") << output(17, 40, 0, 1, "0") << "out:17"
                                                << "1/0/1/0" << QStringList { direction40.arg(17) };
-    for (const char *state : { "2", "10", "0x10", "1.5", "" }) {
+    // A '2', which the button shows red, is taken as red.
+    QTest::newRow("toggle «2»") << withChildren(doc, "greenToggle", greens("2")) << "toggles:1"
+                                << "000" << QStringList { twoToggle.arg(1).arg(1) };
+    for (const char *state : { "10", "0x10", "1.5", "" }) {
         QTest::newRow(qPrintable(QStringLiteral("toggle «%1»").arg(state)))
             << withChildren(doc, "greenToggle", greens(state)) << "toggles:1"
             << "000" << QStringList { badToggle.arg(1).arg(state) };
@@ -211,16 +237,20 @@ void TestLightsUnseen::document_data()
     QTest::newRow("31 toggles")
         << withChildren(doc, "greenToggle", toggles(QString("1").repeated(31).split(QString(), Qt::SkipEmptyParts)))
         << "toggles:1"
-        << "000" << QStringList { "«Состояние направления» фазы 1: значений 31, должно быть 32 (greenToggle)" };
+        << "000"
+        << QStringList { "«Состояние направления» фазы 1: значений 31, должно быть 32; список не принят, все "
+                         "направления фазы красные (greenToggle)" };
     QTest::newRow("11 programs") << withChildren(doc, "timePrograms", programs({}, 11)) << "programs:1"
                                  << "30,30"
                                  << QStringList {
-                                        "«Время зеленого» фазы 1: значений 11, должно быть 12 (timePrograms)"
+                                        "«Время зеленого» фазы 1: значений 11, должно быть 12; список не принят, "
+                                        "во всех программах время новой фазы, 30 с (timePrograms)"
                                     };
     QTest::newRow("13 programs") << withChildren(doc, "timePrograms", programs({}, 13)) << "programs:1"
                                  << "30,30"
                                  << QStringList {
-                                        "«Время зеленого» фазы 1: значений 13, должно быть 12 (timePrograms)"
+                                        "«Время зеленого» фазы 1: значений 13, должно быть 12; список не принят, "
+                                        "во всех программах время новой фазы, 30 с (timePrograms)"
                                     };
     QTest::newRow("program not a number")
         << withChildren(doc, "timePrograms", programs({ "x" })) << "programs:1"
@@ -237,9 +267,10 @@ void TestLightsUnseen::document_data()
     twoStages = withChildren(twoStages, "greenToggle", greens("1"));
     const int second
         = twoStages.indexOf(QStringLiteral("<greenToggle>"), twoStages.indexOf(QStringLiteral("</stage>")));
-    twoStages.replace(second, 13, QStringLiteral("<greenToggle><toggle>2</toggle>"));
-    QTest::newRow("second stage's bad list keeps the first") << twoStages << "toggles:1"
-                                                             << "100" << QStringList { badToggle.arg(2).arg("2") };
+    const QString red = QStringLiteral("<toggle>0</toggle>");
+    twoStages.replace(twoStages.indexOf(red, second), red.size(), QStringLiteral("<toggle>2</toggle>"));
+    QTest::newRow("second stage's '2' keeps the first") << twoStages << "toggles:1"
+                                                        << "100" << QStringList { twoToggle.arg(2).arg(1) };
 
     const QString name = QStringLiteral("name=\"\"");
     QTest::newRow("name of 130 bytes") << QString(doc).replace(name, "name=\"" + QString(130, QChar(0x436)) + "\"")
@@ -257,6 +288,14 @@ void TestLightsUnseen::document_data()
                                 << "1.15"
                                 << QStringList { "«Версия программы»: неверное значение «4x» (допустимо от 0 до 999; "
                                                  "version)" };
+    QString modeThree = doc;
+    modeThree.replace(
+        QRegularExpression(QStringLiteral("(<row pos=\"5\"[^>]* type=)\"0\"")), QStringLiteral("\\1\"3\""));
+    QTest::newRow("temporary program's mode")
+        << modeThree << "row:5"
+        << "00:00-00:00 0 0"
+        << QStringList { "«type» временной программы 1: «3» не показан: у временных программ нет столбца «Тип»; "
+                         "принято «0» (type)" };
     QTest::newRow("empty blinking cell")
         << QString(doc).replace("blinkTime=\"3;3;3;", "blinkTime=\"5;;7;") << "blink"
         << "5,3,7"
@@ -322,6 +361,33 @@ void TestLightsUnseen::controller_data()
         << "30,30"
         << QStringList { "«Время зеленого» фазы 1 программы 1: неверное значение «20019» (допустимо от 0 до 9999; "
                          "program)" };
+    // Words the read would change on their way: each is named.
+    const int stage1 = Map::phaseBlockStart(1);
+    QTest::newRow("red time with a high byte")
+        << stage1 << QVector<quint16> { 0x0102 } << "times:1"
+        << "0/0/0 000" << QStringList { "«Время красного» фазы 1: неверное значение «258» (допустимо от 0 до 9; Tpr)" };
+    QTest::newRow("call flags beyond bits 0-2")
+        << stage1 + 13 << QVector<quint16> { 0x00F5 } << "times:1"
+        << "0/0/0 101"
+        << QStringList { "Фаза 1: регистр флагов вызова «0x00F5»: биты, кроме 0–2 (кнопок «K1», «K2», «K»), не "
+                         "показаны ни на одной странице; принято «0x0005»" };
+    QTest::newRow("green time of a stage past the count")
+        << Map::programBlockStart(2) + 3 << QVector<quint16> { 25 } << "programs:1"
+        << "30,30"
+        << QStringList { "«Время зеленого» фазы 3 программы 3: «25» не показано: контроллер передал фаз: 1; не "
+                         "сохраняется, запись передаст «0» (program)" };
+    const quint16 row5Days
+        = Map::registerBlock(Map::BlockKind::ScheduleRows).encode(Map::WriteSource(LightsConfig::defaults()), 4).at(2);
+    QTest::newRow("schedule time with a digit over 9")
+        << Map::scheduleRowStart(4) << QVector<quint16> { 0x000A } << "row:5"
+        << "00:00-00:00 0 0"
+        << QStringList { "«Начало события» временной программы 1: неверное время «00:0A» (допустимо от 00:00 до "
+                         "23:59; start)" };
+    QTest::newRow("temporary program's mode byte")
+        << Map::scheduleRowStart(4) + 2 << QVector<quint16> { quint16(row5Days | 3) } << "row:5"
+        << "00:00-00:00 0 0"
+        << QStringList { "«type» временной программы 1: «3» не показан: у временных программ нет столбца «Тип»; "
+                         "принято «0» (type)" };
     QTest::newRow("description of 128 bytes")
         << Map::descriptionRegister << QVector<quint16>(64, 0x4141) << "name"
         << "127 AAAAAA" << QStringList { longName(QString(128, QLatin1Char('A'))) };
@@ -362,6 +428,72 @@ void TestLightsUnseen::controller()
     QVERIFY(testsupport::openDocumentText(*w.project, saved));
     QCOMPARE(reasons(w), QStringList());
     QCOMPARE(look(w, part), held);
+}
+
+// The document as the Parts' program writes it: the three toggle lists no
+// page shows have no children.
+QString partsForm(QString text)
+{
+    for (const char *list : { "yellowToggle", "blinkToggle", "redyellowToggle" }) {
+        const QRegularExpression full(
+            QStringLiteral("<%1>.*?</%1>").arg(QLatin1String(list)), QRegularExpression::DotMatchesEverythingOption);
+        text.replace(full, QStringLiteral("<%1/>").arg(QLatin1String(list)));
+    }
+    return text;
+}
+
+void TestLightsUnseen::quiet_data()
+{
+    QTest::addColumn<bool>("controller");
+    QTest::addColumn<bool>("sample");
+    QTest::addColumn<bool>("parts");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+
+    for (const bool sample : { false, true }) {
+        const char *what = sample ? "sample" : "new project";
+        for (const bool parts : { false, true })
+            QTest::newRow(qPrintable(QStringLiteral("%1, document as %2 writes it")
+                                         .arg(what, parts ? "the Parts' program" : "this program")))
+                << false << sample << parts << 7 << 11;
+        // The Parts' program writes the registers in this program's layout.
+        // An older firmware holds no call registers nor schedule rows 3 and
+        // 4, which the sample sets: they read as a controller without them.
+        QVector<QPair<int, int>> firmwares { { 7, 11 } };
+        if (!sample)
+            firmwares << qMakePair(5, 0) << qMakePair(4, 10);
+        for (const auto &firmware : qAsConst(firmwares))
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, controller %2.%3").arg(what).arg(firmware.first).arg(firmware.second)))
+                << true << sample << false << firmware.first << firmware.second;
+    }
+}
+
+// A controller and a document as they are written read and open without a
+// box, and leave the project as it was.
+void TestLightsUnseen::quiet()
+{
+    QFETCH(bool, controller);
+    QFETCH(bool, sample);
+    QFETCH(bool, parts);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+
+    LightsWindow w(major, minor);
+    if (sample)
+        lightstest::fillSample(w);
+    w.project->markSaved();
+    const QString written = w.project->toXml();
+    w.sink.clear();
+    if (controller) {
+        w.project->writeToDevice();
+        w.window()->on_ReadFromDevice();
+    } else {
+        QVERIFY(testsupport::openDocumentText(*w.project, parts ? partsForm(written) : written));
+    }
+    QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    QCOMPARE(w.project->toXml().split(QLatin1Char('\n')), written.split(QLatin1Char('\n')));
+    QVERIFY(!w.project->isModified());
 }
 
 QTEST_MAIN(TestLightsUnseen)

@@ -88,7 +88,7 @@ void TestLightsWindow::connectWriteSaveOpen()
     auto *opened = qobject_cast<ProjectLights *>(other.window->project);
     QVERIFY(opened);
     QVERIFY2(sink.lines().isEmpty(), qPrintable(sink.lines().join('\n')));
-    // A read gives 32 blinking-green entries, a document is padded to 33.
+    // A read carries one blinking-green entry per direction column.
     const QStringList openedLines = lightstest::withoutBlinkTail(opened->toXml()).split('\n');
     const QStringList savedLines = lightstest::withoutBlinkTail(saved).split('\n');
     for (int i = 0; i < openedLines.size() && i < savedLines.size(); ++i)
