@@ -289,7 +289,10 @@ void DocumentRoads::openFile(const QString &path)
     m_window.showWorkspace();
     if (!opened.same(m_window.project))
         return;
-    if (!project->applyDocument(*value)) {
+    const Taken taken = take(&m_window, project, kind, *value);
+    if (taken == Taken::Gone)
+        return;
+    if (taken == Taken::Refused) {
         // A reader whose value the kind's project does not take is a fault of
         // the build: the document is refused and the new project stays as
         // "Новый" gives it, under no name.
@@ -301,17 +304,29 @@ void DocumentRoads::openFile(const QString &path)
         m_window.warn(tr("Ошибка"), tr("Файл %1 содержит проект неизвестного типа.").arg(path));
         return;
     }
-    ProjectKinds::runHook(kind, &ProjectKind::afterLoad, &m_window);
-    if (!opened.same(m_window.project))
-        return;
-    ProjectKinds::runHook(kind, &ProjectKind::afterOpen, &m_window);
-    if (!opened.same(m_window.project))
-        return;
-    project->takeOpenedState(!value->problems.isEmpty() || !value->textProblems.isEmpty());
     m_window.enableEEPROM(connection.isConnected(false));
     emit m_window.appearanceChanged();
     // The pages show the new project behind the warnings.
     warnOpened(project, entry, *value);
+}
+
+DocumentRoads::Taken DocumentRoads::take(Velkorn *window, Project *project, int kind, const DocumentValue &value)
+{
+    if (!project->applyDocument(value))
+        return Taken::Refused;
+    // The hooks work on the window's project and pages; they let events run,
+    // in which the project may be replaced.
+    if (window && window->project == project) {
+        const ProjectWatch opened(project);
+        ProjectKinds::runHook(kind, &ProjectKind::afterLoad, window);
+        if (!opened.same(window->project))
+            return Taken::Gone;
+        ProjectKinds::runHook(kind, &ProjectKind::afterOpen, window);
+        if (!opened.same(window->project))
+            return Taken::Gone;
+    }
+    project->takeOpenedState(!value.problems.isEmpty() || !value.textProblems.isEmpty());
+    return Taken::Opened;
 }
 
 void DocumentRoads::warnOpened(Project *project, const ProjectKind &entry, const DocumentValue &value)

@@ -51,6 +51,16 @@ public:
     // when the text is no document or its type names no kind.
     static int kindOfDocument(const QString &text);
 
+    // How a project took the value the kind's reader gave of a document.
+    enum class Taken { Opened, Refused, Gone };
+    // The open's last step, once the value is read and the project that
+    // takes it stands: the project applies the value (Refused when it does
+    // not take it), the kind's hooks run when it is the window's project,
+    // and it takes the opened state, modified when the value names problems.
+    // Gone when the project was replaced meanwhile. The warnings are the
+    // caller's.
+    static Taken take(Velkorn *window, Project *project, int kind, const DocumentValue &value);
+
 private:
     // Reads and decodes the document file, refusing a path that names no
     // regular file, a file that cannot be read or one too large for a project;

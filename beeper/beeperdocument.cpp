@@ -91,8 +91,8 @@ QString BeeperDocument::write(const BeeperSettings &settings)
     qCDebug(lcDocument) << "Сохранение...";
     DocumentWriter document({
         { QStringLiteral("name"), QStringLiteral("beeper") },
-        { QStringLiteral("version"), QString::number(programVersion) },
-        { QStringLiteral("build"), QString::number(programBuild) },
+        { BeeperRules::version.attributeName(), QString::number(programVersion) },
+        { BeeperRules::build.attributeName(), QString::number(programBuild) },
         { QStringLiteral("type"), DocumentTypes::written(KindBeeper) },
     });
     QXmlStreamWriter &xml = document.xml();

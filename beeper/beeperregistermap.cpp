@@ -1,35 +1,24 @@
 #include "beeperregistermap.h"
 
-#include "blocktable.h"
 #include "beepercodec.h"
 #include "beeperrules.h"
-
-#include <iterator>
 
 namespace BeeperRegisterMap {
 
 namespace {
 
-// A register taken into an int field by the field's rule.
-void take(const FieldRule &rule, qint64 value, int *held, QStringList *problems)
-{
-    *held = static_cast<int>(rule.checked(value, QString(), problems, *held));
-}
-
 // ---- settings ----
 
-QVector<quint16> encodeSettings(const BeeperSettings &settings)
+QVector<quint16> encodeSettings(const BeeperSettings &settings, int, QString *)
 {
     return BeeperCodec::encodeSettings(settings);
 }
 
-void decodeSettings(const QVector<quint16> &regs, BeeperSettings *settings, QStringList *problems)
+void decodeSettings(const QVector<quint16> &regs, int, BeeperSettings *settings, QStringList *problems)
 {
-    if (regs.size() < 3)
-        return;
-    take(BeeperRules::mainVolume, regs.at(0), &settings->mainVolume, problems);
-    take(BeeperRules::beepTime, regs.at(1), &settings->beepTime, problems);
-    take(BeeperRules::ringtone, regs.at(2), &settings->ringtone, problems);
+    BeeperRules::mainVolume.takeChecked(regs.value(0), QString(), problems, &settings->mainVolume);
+    BeeperRules::beepTime.takeChecked(regs.value(1), QString(), problems, &settings->beepTime);
+    BeeperRules::ringtone.takeChecked(regs.value(2), QString(), problems, &settings->ringtone);
 }
 
 // ---- clock ----
@@ -39,55 +28,39 @@ constexpr int timeZoneIndex = 4;
 
 // The clock itself is the clock panel's; the configuration takes only the
 // time zone of its last register.
-void decodeClock(const QVector<quint16> &regs, BeeperSettings *settings, QStringList *problems)
+void decodeClock(const QVector<quint16> &regs, int, BeeperSettings *settings, QStringList *problems)
 {
-    if (regs.size() <= timeZoneIndex)
-        return;
-    take(BeeperRules::timeZone, BeeperCodec::timeZoneFromRegister(regs.at(timeZoneIndex)), &settings->timeZone,
-        problems);
+    BeeperRules::timeZone.takeChecked(
+        BeeperCodec::timeZoneFromRegister(regs.value(timeZoneIndex)), QString(), problems, &settings->timeZone);
 }
 
 // ---- schedule ----
 
-QVector<quint16> encodeSchedule(const BeeperSettings &settings)
+QVector<quint16> encodeSchedule(const BeeperSettings &settings, int, QString *)
 {
     return BeeperCodec::encodeSchedule(settings.schedule);
 }
 
-// The schedule is taken whole or not at all, as its page takes it; the
-// reasons of a short block are still told.
-void decodeSchedule(const QVector<quint16> &regs, BeeperSettings *settings, QStringList *problems)
+// The schedule is taken whole or not at all, as its page takes it.
+void decodeSchedule(const QVector<quint16> &regs, int, BeeperSettings *settings, QStringList *problems)
 {
     const QVector<BeeperScheduleRecord> rows = BeeperCodec::takeSchedule(regs, settings->schedule, problems);
     if (rows.size() == settings->schedule.size())
         settings->schedule = rows;
 }
 
+using RegisterTable::at;
+
 // The table itself, in the order of BlockKind.
 constexpr RegisterBlock blocks[] = {
-    { BlockKind::Settings, 192, 4, encodeSettings, decodeSettings },
-    { BlockKind::Clock, 256, timeZoneIndex + 1, nullptr, decodeClock },
-    { BlockKind::Schedule, 768, BeeperCodec::scheduleCount, encodeSchedule, decodeSchedule },
+    { BlockKind::Settings, at<192>, 4, 1, nullptr, encodeSettings, decodeSettings, nullptr, nullptr },
+    { BlockKind::Clock, at<256>, timeZoneIndex + 1, 1, nullptr, nullptr, decodeClock, nullptr, nullptr },
+    { BlockKind::Schedule, at<768>, BeeperCodec::scheduleCount, 1, nullptr, encodeSchedule, decodeSchedule, nullptr,
+        nullptr },
 };
 
 // registerBlock looks a kind up by its position.
-static_assert(BlockTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
-
-// The read takes the clock block for the time zone in its last register.
-const BlockKind readSteps[] = { BlockKind::Settings, BlockKind::Clock, BlockKind::Schedule };
-
-// How the write sends one kind of block.
-struct WriteStep
-{
-    BlockKind kind;
-    bool pauseAfter;
-};
-
-// The device clock is never written with the configuration: it has its own panel.
-const WriteStep writeOrder[] = {
-    { BlockKind::Settings, true },
-    { BlockKind::Schedule, false },
-};
+static_assert(RegisterTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
 
 } // namespace
 
@@ -96,25 +69,25 @@ const RegisterBlock &registerBlock(BlockKind kind)
     return blocks[static_cast<int>(kind)];
 }
 
-QVector<BlockKind> readOrder()
+const QVector<RegisterTable::ReadStep<BlockKind>> &readOrder()
 {
-    return QVector<BlockKind>(std::begin(readSteps), std::end(readSteps));
+    // The read takes the clock block for the time zone in its last register.
+    static const QVector<RegisterTable::ReadStep<BlockKind>> order {
+        { BlockKind::Settings },
+        { BlockKind::Clock },
+        { BlockKind::Schedule },
+    };
+    return order;
 }
 
-QVector<BlockWrite> encodeConfig(const BeeperSettings &settings)
+const QVector<RegisterTable::WriteStep<BlockKind>> &writeOrder()
 {
-    QVector<BlockWrite> writes;
-    for (const WriteStep &step : writeOrder) {
-        const RegisterBlock &block = registerBlock(step.kind);
-        writes.append({ block.start, block.encode(settings), step.pauseAfter });
-    }
-    return writes;
-}
-
-void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems)
-{
-    for (const BlockKind kind : readOrder())
-        registerBlock(kind).decode(read.of(kind), settings, problems);
+    // The device clock is never written with the configuration: it has its own panel.
+    static const QVector<RegisterTable::WriteStep<BlockKind>> order {
+        { BlockKind::Settings, RegisterTable::Pause },
+        { BlockKind::Schedule, RegisterTable::NoPause },
+    };
+    return order;
 }
 
 } // namespace BeeperRegisterMap

@@ -26,6 +26,9 @@ const FieldRule end { "end", QT_TRANSLATE_NOOP("FieldRule", "Конец собы
 const FieldRule rowVolume { "volume", QT_TRANSLATE_NOOP("FieldRule", "Громкость"), 0, 100, "50" };
 const FieldRule week { "week", QT_TRANSLATE_NOOP("FieldRule", "Выполнять в дни"), 0, 0x7F };
 
+const FieldRule version { "version", nullptr, 0, 0x7FFFFFFF, "1", FieldRule::Number, FieldRule::TakesMissing };
+const FieldRule build { "build", nullptr, 0, 0x7FFFFFFF, "1", FieldRule::Number, FieldRule::TakesMissing };
+
 const FieldRule *const everyRule[]
     = { &mainVolume, &beepTime, &ringtone, &timeZone, &activated, &number, &start, &end, &rowVolume, &week };
 const int everyRuleCount = int(sizeof(everyRule) / sizeof(everyRule[0]));

@@ -25,7 +25,13 @@ extern const FieldRule rowVolume;
 // Seven day boxes, bit 7 none.
 extern const FieldRule week;
 
-// Every rule above, once, for whoever walks them all.
+// The version and build of the program that wrote a document, which the
+// writer puts on the root. No reader takes them: they rule no field, and
+// everyRule leaves them out.
+extern const FieldRule version;
+extern const FieldRule build;
+
+// Every field's rule above, once, for whoever walks them all.
 extern const FieldRule *const everyRule[];
 extern const int everyRuleCount;
 

@@ -3,11 +3,13 @@
 #include "beeperconfig.h"
 #include "beeperdocument.h"
 #include "beeperdocumentvalue.h"
+#include "beeperregistermap.h"
 #include "blocktransfer.h"
 #include "connection.h"
 #include "devicekind.h"
 #include "globals.h"
 #include "loopguard.h"
+#include "tablewalker.h"
 #include "velkorn.h"
 
 #include <QCoreApplication>
@@ -86,37 +88,22 @@ void ProjectBeeper::readFromDevice()
 {
     if (!mainWindow)
         return;
-    BlockTransfer t = transfer();
-    BeeperRegisterMap::DeviceRead read;
-    if (!readBlocks(t, &read)) {
-        t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
-        return;
-    }
-    // Nothing is applied unless all three reads succeeded, and no value
-    // outside its field's range: that field keeps what the pages show now.
+    // Nothing is applied unless every block was read, and no value outside
+    // its field's range: that field keeps what the pages show now.
     const BeeperPages beeperPages = pages();
     BeeperSettings settings = beeperPages.gather();
     QStringList problems;
-    BeeperRegisterMap::takeDeviceRead(read, &settings, &problems);
+    BlockTransfer t = transfer();
+    if (!RegisterTable::read(t, BeeperRegisterMap::registerBlock, BeeperRegisterMap::readOrder(),
+            RegisterTable::ReadTarget<BeeperRegisterMap::RegisterBlock>(&settings, &problems))) {
+        t.fail(tr("Ошибка чтения параметров из контроллера. %1"));
+        return;
+    }
     beeperPages.apply(settings);
     if (problems.isEmpty())
         return;
     // The values left out would be saved as the pages show them without a word.
     takeReadState(problems);
-}
-
-bool ProjectBeeper::readBlocks(BlockTransfer &t, BeeperRegisterMap::DeviceRead *read)
-{
-    for (const BeeperRegisterMap::BlockKind kind : BeeperRegisterMap::readOrder()) {
-        const BeeperRegisterMap::RegisterBlock &block = BeeperRegisterMap::registerBlock(kind);
-        const std::optional<QVector<quint16>> registers = t.read(block.start, block.count);
-        if (!registers)
-            return false;
-        read->of(kind) = *registers;
-        if (!t.pause())
-            return false;
-    }
-    return true;
 }
 
 void ProjectBeeper::writeToDevice()
@@ -127,17 +114,6 @@ void ProjectBeeper::writeToDevice()
     // What goes out is the settings as the write begins.
     const BeeperSettings settings = beeperPages.gather();
     BlockTransfer t = transfer();
-    if (!writeBlocks(t, settings))
+    if (!RegisterTable::write(t, BeeperRegisterMap::registerBlock, BeeperRegisterMap::writeOrder(), settings))
         t.fail(tr("Ошибка записи параметров в контроллер. %1"));
-}
-
-bool ProjectBeeper::writeBlocks(BlockTransfer &t, const BeeperSettings &settings)
-{
-    for (const BeeperRegisterMap::BlockWrite &block : BeeperRegisterMap::encodeConfig(settings)) {
-        if (!t.write(block.start, block.values))
-            return false;
-        if (block.pauseAfter && !t.pause())
-            return false;
-    }
-    return true;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "beeperpages.h"
-#include "beeperregistermap.h"
 #include "project.h"
 
 #include <QStringList>
@@ -34,9 +33,4 @@ private:
     // A transfer on the window's link that stops quietly once the project or
     // the window went.
     BlockTransfer transfer();
-    // The blocks in the read's order, with a pause after each; a failed read
-    // ends the transfer.
-    bool readBlocks(BlockTransfer &t, BeeperRegisterMap::DeviceRead *read);
-    // The blocks in the write's order; a failed write ends the transfer.
-    bool writeBlocks(BlockTransfer &t, const BeeperSettings &settings);
 };

@@ -75,6 +75,11 @@ struct LightsConfig
     // Entry i is schedule row type i + 1 (1-4 special modes, 5-16 temporary programs).
     QVector<ScheduleItem> schedule;
     Sync sync;
+    // What only a device read gives, for the pages that show it: the GPS
+    // coordinates (debugging page) and the program the controller was forced
+    // to (synchronisation page). No document holds them.
+    QString gps;
+    int forcedProgram = 0;
 
     // The signal cycle of the outputs, the stages and the blinking times.
     SignalCycle signalCycle() const;

@@ -1,14 +1,11 @@
 #include "lightsregistermap.h"
 
-#include "blocktable.h"
 #include "lightscodec.h"
 #include "lightsfields.h"
 #include "lightsoutputs.h"
 #include "lightsrules.h"
 
 #include <QCoreApplication>
-
-#include <iterator>
 
 namespace LightsRegisterMap {
 
@@ -38,6 +35,32 @@ QVector<PowerOutInfo> outputsByBit(const LightsConfig &config)
     return byBit;
 }
 
+// ---- texts ----
+
+QVector<quint16> encodeDescriptionBlock(const WriteSource &source, int, QString *refused)
+{
+    const QByteArray bytes = encodeDescription(source.config.description, refused);
+    QVector<quint16> regs;
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        regs.append(static_cast<quint16>(static_cast<quint8>(bytes.at(i)) << 8 | static_cast<quint8>(bytes.at(i + 1))));
+    return regs;
+}
+
+void decodeDescriptionText(const QString &text, LightsConfig *config, QStringList *problems)
+{
+    config->description = LightsRules::takenDescription(text, problems);
+}
+
+void decodeGps(const QString &text, LightsConfig *config, QStringList *)
+{
+    config->gps = text;
+}
+
+void decodeForcedProgram(const QVector<quint16> &regs, int, LightsConfig *config, QStringList *)
+{
+    config->forcedProgram = regs.value(0);
+}
+
 // ---- outputs ----
 
 int outputStart(int bit)
@@ -45,7 +68,7 @@ int outputStart(int bit)
     return outputsRegister + 2 * bit;
 }
 
-QVector<quint16> encodeOutput(const WriteSource &source, int bit)
+QVector<quint16> encodeOutput(const WriteSource &source, int bit, QString *)
 {
     QVector<quint16> regs(registerBlock(BlockKind::Outputs).count, 0);
     LightsFields::encode(LightsFields::outputFields, source.config.outputs.value(LightsOutputs::tileOfBit(bit)),
@@ -66,7 +89,7 @@ void decodeOutput(const QVector<quint16> &regs, int bit, LightsConfig *config, Q
 
 // ---- blinking-green times ----
 
-QVector<quint16> encodeBlinkTimes(const WriteSource &source, int)
+QVector<quint16> encodeBlinkTimes(const WriteSource &source, int, QString *)
 {
     return source.outputBlinkTimes;
 }
@@ -87,7 +110,7 @@ void decodeBlinkTimes(const QVector<quint16> &regs, int, LightsConfig *config, Q
 
 // ---- phases ----
 
-QVector<quint16> encodePhase(const WriteSource &source, int block)
+QVector<quint16> encodePhase(const WriteSource &source, int block, QString *)
 {
     const LightsConfig &config = source.config;
     PhaseBlock data;
@@ -206,7 +229,7 @@ void decodeSettings(
     LightsFields::decode(LightsFields::rootFields, config, kind, index, regs, QString(), problems);
 }
 
-QVector<quint16> encodeCall(const WriteSource &source, int)
+QVector<quint16> encodeCall(const WriteSource &source, int, QString *)
 {
     return encodeSettings(
         source.config, BlockKind::CallRegisters, 0, QVector<quint16>(registerBlock(BlockKind::CallRegisters).count, 0));
@@ -226,7 +249,7 @@ void noCall(int, LightsConfig *config)
 
 // ---- programs ----
 
-QVector<quint16> encodeProgram(const WriteSource &source, int p)
+QVector<quint16> encodeProgram(const WriteSource &source, int p, QString *)
 {
     const LightsConfig &config = source.config;
     // The first program's head is always 3.
@@ -264,7 +287,7 @@ void decodeProgram(const QVector<quint16> &regs, int p, LightsConfig *config, QS
 
 // ---- schedule ----
 
-QVector<quint16> encodeSchedule(const WriteSource &source, int row)
+QVector<quint16> encodeSchedule(const WriteSource &source, int row, QString *)
 {
     ScheduleItem item = source.config.schedule.value(row);
     // A temporary program row has no mode: it is written 0.
@@ -302,7 +325,7 @@ bool setPointsHeld(const Firmware &firmware, int)
     return hasSetPoints(firmware);
 }
 
-QVector<quint16> encodeSetPoints(const WriteSource &source, int)
+QVector<quint16> encodeSetPoints(const WriteSource &source, int, QString *)
 {
     QVector<quint16> regs;
     for (int k = 0; k < setPointCount; ++k)
@@ -333,7 +356,7 @@ void decodeSync(const QVector<quint16> &regs, BlockKind kind, LightsConfig *conf
     LightsFields::decode(LightsFields::syncFields, &config->sync, kind, 0, regs, QString(), problems);
 }
 
-QVector<quint16> encodeMode(const WriteSource &source, int)
+QVector<quint16> encodeMode(const WriteSource &source, int, QString *)
 {
     return encodeSync(source, BlockKind::SyncMode);
 }
@@ -348,7 +371,7 @@ bool timeModesHeld(const Firmware &firmware, int)
     return hasTimeModes(firmware);
 }
 
-QVector<quint16> encodeTimes(const WriteSource &source, int)
+QVector<quint16> encodeTimes(const WriteSource &source, int, QString *)
 {
     return encodeSync(source, BlockKind::TimeModes);
 }
@@ -363,7 +386,7 @@ bool syncParametersHeld(const Firmware &firmware, int)
     return hasSyncParameters(firmware);
 }
 
-QVector<quint16> encodeParameters(const WriteSource &source, int)
+QVector<quint16> encodeParameters(const WriteSource &source, int, QString *)
 {
     return encodeSync(source, BlockKind::SyncParameters);
 }
@@ -373,7 +396,7 @@ void decodeParameters(const QVector<quint16> &regs, int, LightsConfig *config, Q
     decodeSync(regs, BlockKind::SyncParameters, config, problems);
 }
 
-QVector<quint16> encodeTimeSync(const WriteSource &source, int)
+QVector<quint16> encodeTimeSync(const WriteSource &source, int, QString *)
 {
     return encodeSync(source, BlockKind::TimeSync);
 }
@@ -383,76 +406,47 @@ void decodeTimeSync(const QVector<quint16> &regs, int, LightsConfig *config, QSt
     decodeSync(regs, BlockKind::TimeSync, config, problems);
 }
 
+using RegisterTable::at;
+
 // The table itself, in the order of BlockKind.
 constexpr RegisterBlock blocks[] = {
-    { BlockKind::Outputs, LightsOutputs::outputCount, outputStart, 2, nullptr, encodeOutput, decodeOutput, nullptr },
-    { BlockKind::BlinkTimes, 1, [](int) { return blinkTimesRegister; }, LightsOutputs::outputCount, nullptr,
-        encodeBlinkTimes, decodeBlinkTimes, nullptr },
-    { BlockKind::Phases, phaseBlockCount, phaseBlockStart, phaseBlockSize, nullptr, encodePhase, decodePhase, nullptr },
-    { BlockKind::FirstStageTimes, 1, firstStageStart, 3, nullptr, nullptr, decodeFirstStageTimes, nullptr },
-    { BlockKind::CallRegisters, 1, [](int) { return callRegisters; }, 2, callHeld, encodeCall, decodeCall, noCall },
-    { BlockKind::Programs, LightsConfig::programCount, programBlockStart, programBlockSize, nullptr, encodeProgram,
-        decodeProgram, nullptr },
-    { BlockKind::ScheduleRows, LightsConfig::scheduleRows, scheduleRowStart, scheduleRowSize, hasScheduleRow,
-        encodeSchedule, decodeSchedule, noScheduleRow },
-    { BlockKind::SetPoints, 1, [](int) { return setPointsRegister; }, setPointCount, setPointsHeld, encodeSetPoints,
-        decodeSetPoints, nullptr },
-    { BlockKind::SyncMode, 1, [](int) { return syncModeRegister; }, 7, nullptr, encodeMode, decodeMode, nullptr },
-    { BlockKind::TimeModes, 1, [](int) { return timeModesRegister; }, 5, timeModesHeld, encodeTimes, decodeTimes,
+    { BlockKind::Description, at<descriptionRegister>, descriptionRegisters, 1, nullptr, encodeDescriptionBlock,
+        nullptr, decodeDescriptionText, nullptr },
+    { BlockKind::Outputs, outputStart, 2, LightsOutputs::outputCount, nullptr, encodeOutput, decodeOutput, nullptr,
         nullptr },
-    { BlockKind::SyncParameters, 1, [](int) { return syncParametersRegister; }, 5, syncParametersHeld, encodeParameters,
-        decodeParameters, nullptr },
-    { BlockKind::TimeSync, 1, [](int) { return timeSyncRegister; }, 1, nullptr, encodeTimeSync, decodeTimeSync,
+    { BlockKind::BlinkTimes, at<blinkTimesRegister>, LightsOutputs::outputCount, 1, nullptr, encodeBlinkTimes,
+        decodeBlinkTimes, nullptr, nullptr },
+    { BlockKind::Phases, phaseBlockStart, phaseBlockSize, phaseBlockCount, nullptr, encodePhase, decodePhase, nullptr,
+        nullptr },
+    { BlockKind::FirstStageTimes, firstStageStart, 3, 1, nullptr, nullptr, decodeFirstStageTimes, nullptr, nullptr },
+    { BlockKind::CallRegisters, at<callRegisters>, 2, 1, callHeld, encodeCall, decodeCall, nullptr, noCall },
+    { BlockKind::Programs, programBlockStart, programBlockSize, LightsConfig::programCount, nullptr, encodeProgram,
+        decodeProgram, nullptr, nullptr },
+    { BlockKind::ScheduleRows, scheduleRowStart, scheduleRowSize, LightsConfig::scheduleRows, hasScheduleRow,
+        encodeSchedule, decodeSchedule, nullptr, noScheduleRow },
+    { BlockKind::SetPoints, at<setPointsRegister>, setPointCount, 1, setPointsHeld, encodeSetPoints, decodeSetPoints,
+        nullptr, nullptr },
+    { BlockKind::SyncMode, at<syncModeRegister>, 7, 1, nullptr, encodeMode, decodeMode, nullptr, nullptr },
+    { BlockKind::TimeModes, at<timeModesRegister>, 5, 1, timeModesHeld, encodeTimes, decodeTimes, nullptr, nullptr },
+    { BlockKind::SyncParameters, at<syncParametersRegister>, 5, 1, syncParametersHeld, encodeParameters,
+        decodeParameters, nullptr, nullptr },
+    { BlockKind::TimeSync, at<timeSyncRegister>, 1, 1, nullptr, encodeTimeSync, decodeTimeSync, nullptr, nullptr },
+    { BlockKind::Gps, at<gpsRegister>, gpsRegisters, 1, nullptr, nullptr, nullptr, decodeGps, nullptr },
+    { BlockKind::ForcedProgram, at<forcedProgramRegister>, 1, 1, nullptr, nullptr, decodeForcedProgram, nullptr,
         nullptr },
 };
 
 // registerBlock looks a kind up by its position.
-static_assert(BlockTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
+static_assert(RegisterTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
 
-// How the write sends one kind of block.
-struct WriteStep
+// The first stage's times are read again when fewer than two stages came,
+// and taken when one came.
+RegisterTable::Use firstStageTimesUse(int stages)
 {
-    BlockKind kind;
-    bool mayFail;
-    bool pauseAfter;
-};
-
-// The order of the write, which differs from the read's.
-const WriteStep writeOrder[] = {
-    { BlockKind::Outputs, false, true },
-    { BlockKind::BlinkTimes, false, true },
-    { BlockKind::Phases, false, true },
-    { BlockKind::Programs, false, true },
-    { BlockKind::CallRegisters, true, true },
-    { BlockKind::ScheduleRows, false, true },
-    // The synchronisation blocks follow one another without a pause.
-    { BlockKind::SetPoints, false, false },
-    { BlockKind::SyncMode, false, false },
-    { BlockKind::TimeModes, false, false },
-    { BlockKind::SyncParameters, false, false },
-    { BlockKind::TimeSync, false, false },
-};
-
-// The order of the read.
-const ReadStep readSteps[] = {
-    BlockRead { BlockRead::Blocks, BlockKind::Outputs, Pause, 0 },
-    BlockRead { BlockRead::StagesUpToEmpty, BlockKind::Phases, Pause, 0 },
-    BlockRead { BlockRead::WhenFewerThanTwoStages, BlockKind::FirstStageTimes, Pause, 0 },
-    // A controller that refuses these two still gives the rest.
-    BlockRead { BlockRead::Blocks, BlockKind::BlinkTimes, Pause | ZerosOnFailure, 0 },
-    BlockRead { BlockRead::Blocks, BlockKind::CallRegisters, Pause | ZerosOnFailure, 0 },
-    BlockRead { BlockRead::Blocks, BlockKind::Programs, Pause, 0 },
-    BlockRead { BlockRead::Blocks, BlockKind::ScheduleRows, Pause, 0 },
-    // The synchronisation blocks follow one another without a pause.
-    BlockRead { BlockRead::Blocks, BlockKind::SyncParameters, NoPause, LightsConfig::SyncParametersSetting },
-    BlockRead { BlockRead::Blocks, BlockKind::SyncMode, NoPause, LightsConfig::SyncModeSetting },
-    BlockRead { BlockRead::Blocks, BlockKind::TimeModes, NoPause, LightsConfig::TimeModesSetting },
-    BlockRead { BlockRead::Blocks, BlockKind::TimeSync, NoPause, LightsConfig::TimeSyncSetting },
-    ValueRead::DescriptionText,
-    ValueRead::GpsText,
-    ValueRead::ForcedProgram,
-    BlockRead { BlockRead::Blocks, BlockKind::SetPoints, NoPause, 0 },
-};
+    return stages >= 2 ? RegisterTable::Use::Skip
+        : stages == 1  ? RegisterTable::Use::Take
+                       : RegisterTable::Use::ReadOnly;
+}
 
 } // namespace
 
@@ -469,28 +463,68 @@ const RegisterBlock &registerBlock(BlockKind kind)
     return blocks[static_cast<int>(kind)];
 }
 
-bool holds(const RegisterBlock &block, const Firmware &firmware, int index)
+using namespace RegisterTable;
+
+const QVector<ReadStep<BlockKind>> &readOrder()
 {
-    return !block.held || block.held(firmware, index);
+    static const QVector<ReadStep<BlockKind>> order {
+        { BlockKind::Outputs },
+        // Block i is stage i - 1, up to the first empty block.
+        { BlockKind::Phases, Pause, 1, 0, isEmptyPhaseBlock },
+        { BlockKind::FirstStageTimes, Pause, 0, 0, nullptr, firstStageTimesUse },
+        // A controller that refuses these two still gives the rest.
+        { BlockKind::BlinkTimes, Pause | ZerosOnFailure },
+        { BlockKind::CallRegisters, Pause | ZerosOnFailure },
+        { BlockKind::Programs },
+        { BlockKind::ScheduleRows },
+        // The synchronisation blocks follow one another without a pause.
+        { BlockKind::SyncParameters, NoPause, 0, 0, nullptr, nullptr, LightsConfig::SyncParametersSetting },
+        { BlockKind::SyncMode, NoPause, 0, 0, nullptr, nullptr, LightsConfig::SyncModeSetting },
+        { BlockKind::TimeModes, NoPause, 0, 0, nullptr, nullptr, LightsConfig::TimeModesSetting },
+        { BlockKind::TimeSync, NoPause, 0, 0, nullptr, nullptr, LightsConfig::TimeSyncSetting },
+        { BlockKind::Description, NoPause | Text },
+        { BlockKind::Gps, NoPause | Text },
+        { BlockKind::ForcedProgram, NoPause },
+        { BlockKind::SetPoints, NoPause },
+    };
+    return order;
 }
 
-QVector<ReadStep> readOrder()
+const QVector<WriteStep<BlockKind>> &writeOrder()
 {
-    return QVector<ReadStep>(std::begin(readSteps), std::end(readSteps));
+    static const QVector<WriteStep<BlockKind>> order {
+        { BlockKind::Description },
+        { BlockKind::Outputs },
+        { BlockKind::BlinkTimes },
+        { BlockKind::Phases },
+        { BlockKind::Programs },
+        { BlockKind::CallRegisters, Pause | MayFail },
+        { BlockKind::ScheduleRows },
+        // The synchronisation blocks follow one another without a pause.
+        { BlockKind::SetPoints, NoPause },
+        { BlockKind::SyncMode, NoPause },
+        { BlockKind::TimeModes, NoPause },
+        { BlockKind::SyncParameters, NoPause },
+        { BlockKind::TimeSync, NoPause },
+    };
+    return order;
 }
 
-QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware)
+QVector<BlockWrite> encodeConfig(const LightsConfig &config, const Firmware &firmware, QString *refused)
 {
-    const WriteSource source(config);
     QVector<BlockWrite> writes;
-    for (const WriteStep &step : writeOrder) {
-        const RegisterBlock &block = registerBlock(step.kind);
-        for (int index = 0; index < block.instances; ++index) {
-            if (holds(block, firmware, index))
-                writes.append({ block.start(index), block.encode(source, index), step.mayFail, step.pauseAfter });
-        }
-    }
-    return writes;
+    const bool whole = eachWrite(
+        registerBlock, writeOrder(), WriteSource(config), firmware,
+        [&writes](const BlockWrite &write) {
+            writes.append(write);
+            return true;
+        },
+        [refused](const QString &reason) {
+            if (refused)
+                *refused = reason;
+            return false;
+        });
+    return whole ? writes : QVector<BlockWrite>();
 }
 
 } // namespace LightsRegisterMap

@@ -15,14 +15,12 @@
 #include "lightsreport.h"
 #include "lightsrules.h"
 #include "loopguard.h"
+#include "tablewalker.h"
 #include "messagesink.h"
 #include "programm.h"
 #include "synchronization.h"
 #include "velkorn.h"
 #include "weekplane.h"
-
-#include <optional>
-#include <variant>
 
 QVector<CycleRow> lightsCycleRows;
 
@@ -94,26 +92,9 @@ void ProjectLights::writeToDevice()
     // What goes out is the configuration as the write begins.
     const LightsConfig config = lightsPages.gather();
     BlockTransfer t = transfer();
-    if (!writeConfig(t, config))
+    if (!RegisterTable::write(t, Map::registerBlock, Map::writeOrder(), Map::WriteSource(config),
+            Map::firmwareOf(mainWindow->connection)))
         t.fail(tr("Ошибка записи параметров в контроллера. %1"));
-}
-
-bool ProjectLights::writeConfig(BlockTransfer &t, const LightsConfig &config)
-{
-    QString error;
-    const QByteArray description = Map::encodeDescription(config.description, &error);
-    if (!error.isEmpty())
-        return t.refuse(error);
-    if (!t.writeBytes(Map::descriptionRegister, description) || !t.pause())
-        return false;
-    const Map::Firmware firmware = Map::firmwareOf(mainWindow->connection);
-    for (const Map::BlockWrite &block : Map::encodeConfig(config, firmware)) {
-        if (!t.write(block.start, block.values) && !block.mayFail)
-            return false;
-        if (block.pauseAfter && !t.pause())
-            return false;
-    }
-    return true;
 }
 
 void ProjectLights::refreshProgramPage(int shownProgram)
@@ -136,12 +117,10 @@ void ProjectLights::readFromDevice()
     const int shownProgram = mainWindow->lightsProgramPage->shownProgram();
     // What the controller does not hold keeps what the pages show.
     LightsConfig config = lightsPages.gather();
-    QString gps;
-    int forcedProgram = 0;
     QStringList problems;
     BlockTransfer t = transfer();
-    if (readConfig(t, &config, &gps, &forcedProgram, &problems)) {
-        applyRead(config, gps, forcedProgram, shownProgram);
+    if (readConfig(t, &config, &problems)) {
+        applyRead(config, shownProgram);
         if (problems.isEmpty())
             return;
         // As after a document with problems: saving the project as it stands
@@ -155,142 +134,21 @@ void ProjectLights::readFromDevice()
         refreshProgramPage();
 }
 
-namespace {
-
-// The controller may answer fewer registers than asked: the rest read as 0.
-std::optional<QVector<quint16>> readPadded(BlockTransfer &transfer, int start, int count)
+bool ProjectLights::readConfig(BlockTransfer &t, LightsConfig *config, QStringList *problems)
 {
-    std::optional<QVector<quint16>> regs = transfer.read(start, count);
-    if (regs && regs->size() < count)
-        regs->resize(count);
-    return regs;
-}
-
-// What a read gathers as it walks its steps.
-struct ReadTarget
-{
-    // Reads the texts.
-    Project *project;
-    Map::Firmware firmware;
-    // Where the synchronisation settings are shown as they arrive.
-    LightsPages pages;
-    LightsConfig *config;
-    QString *gps;
-    int *forcedProgram;
-    QStringList *problems;
-    // The stages the phase blocks gave.
-    int stages = 0;
-};
-
-// Every block of the step's kind that the firmware holds, in turn; what a
-// document would refuse goes to `problems`.
-bool readBlocks(BlockTransfer &transfer, const Map::BlockRead &step, const ReadTarget &target)
-{
-    const Map::RegisterBlock &block = Map::registerBlock(step.kind);
-    for (int index = 0; index < block.instances; ++index) {
-        if (!Map::holds(block, target.firmware, index)) {
-            if (block.absent)
-                block.absent(index, target.config);
-            continue;
-        }
-        const std::optional<QVector<quint16>> regs = readPadded(transfer, block.start(index), block.count);
-        if (!regs && !(step.flags & Map::ZerosOnFailure))
-            return false;
-        block.decode(regs ? *regs : QVector<quint16>(block.count, 0), index, target.config, target.problems);
-        if (step.shownSync)
-            target.pages.setSyncSettings(target.config->sync, step.shownSync);
-        if ((step.flags & Map::Pause) && !transfer.pause())
-            return false;
-    }
-    return true;
-}
-
-// Block i is stage i - 1, up to the first empty block.
-bool readStages(BlockTransfer &transfer, const Map::BlockRead &step, ReadTarget *target)
-{
-    const Map::RegisterBlock &phases = Map::registerBlock(step.kind);
-    for (int index = 1; index < phases.instances; ++index) {
-        const std::optional<QVector<quint16>> regs = readPadded(transfer, phases.start(index), phases.count);
-        if (!regs || ((step.flags & Map::Pause) && !transfer.pause()))
-            return false;
-        if (Map::isEmptyPhaseBlock(*regs))
-            break;
-        phases.decode(*regs, index, target->config, target->problems);
-        ++target->stages;
-    }
-    return true;
-}
-
-// With fewer than two stages the first stage's times are read once more.
-bool readFirstStageTimes(BlockTransfer &transfer, const Map::BlockRead &step, const ReadTarget &target)
-{
-    if (target.stages >= 2)
-        return true;
-    const Map::RegisterBlock &first = Map::registerBlock(step.kind);
-    const std::optional<QVector<quint16>> regs = readPadded(transfer, first.start(0), first.count);
-    if (!regs)
+    const LightsPages lightsPages = pages();
+    const RegisterTable::ReadTarget<Map::RegisterBlock> target(
+        config, problems, Map::firmwareOf(mainWindow->connection),
+        [this](int start, int count) { return readTextRegisters(start, count); },
+        [lightsPages](int shown, const LightsConfig &read) { lightsPages.setSyncSettings(read.sync, shown); });
+    if (!RegisterTable::read(t, Map::registerBlock, Map::readOrder(), target))
         return false;
-    if (target.stages == 1)
-        first.decode(*regs, 0, target.config, target.problems);
-    return !(step.flags & Map::Pause) || transfer.pause();
-}
-
-// A step outside the block table; false when the read ends there.
-bool readValue(BlockTransfer &t, Map::ValueRead step, ReadTarget *target)
-{
-    switch (step) {
-    case Map::ValueRead::DescriptionText:
-        // A failed text read gives an empty text and is no failure.
-        target->config->description = LightsRules::takenDescription(
-            target->project->readTextRegisters(Map::descriptionRegister, Map::descriptionRegisters), target->problems);
-        return !t.stopped();
-    case Map::ValueRead::GpsText:
-        *target->gps = target->project->readTextRegisters(Map::gpsRegister, Map::gpsRegisters);
-        return !t.stopped();
-    case Map::ValueRead::ForcedProgram: {
-        const std::optional<QVector<quint16>> forced = readPadded(t, Map::forcedProgramRegister, 1);
-        if (!forced)
-            return false;
-        *target->forcedProgram = forced->at(0);
-        return true;
-    }
-    }
-    return false;
-}
-
-// One step of the read; false when the read ends there.
-bool readStep(BlockTransfer &t, const Map::ReadStep &step, ReadTarget *target)
-{
-    if (const auto *value = std::get_if<Map::ValueRead>(&step))
-        return readValue(t, *value, target);
-    const Map::BlockRead &blocks = std::get<Map::BlockRead>(step);
-    switch (blocks.action) {
-    case Map::BlockRead::Blocks:
-        return readBlocks(t, blocks, *target);
-    case Map::BlockRead::StagesUpToEmpty:
-        return readStages(t, blocks, target);
-    case Map::BlockRead::WhenFewerThanTwoStages:
-        return readFirstStageTimes(t, blocks, *target);
-    }
-    return false;
-}
-
-} // namespace
-
-bool ProjectLights::readConfig(
-    BlockTransfer &t, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems)
-{
-    ReadTarget target { this, Map::firmwareOf(mainWindow->connection), pages(), config, gps, forcedProgram, problems };
-    for (const Map::ReadStep &step : Map::readOrder()) {
-        if (!readStep(t, step, &target))
-            return false;
-    }
     // What no page would show is named, and taken as the pages show it.
     LightsRules::takeShownOutputs(&config->outputs, config->additionalKeys, problems);
     return true;
 }
 
-void ProjectLights::applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram)
+void ProjectLights::applyRead(LightsConfig config, int shownProgram)
 {
     const LightsPages lightsPages = pages();
     // The synchronisation settings reached their page as they came: they
@@ -301,8 +159,8 @@ void ProjectLights::applyRead(LightsConfig config, const QString &gps, int force
     mainWindow->lightsProgramPage->selectProgram(1);
     lightsPages.apply(config);
     if (mainWindow->debugerPage)
-        mainWindow->debugerPage->setGpsCoordinates(gps);
-    mainWindow->synchronizationPage->setForcedProgram(forcedProgram);
+        mainWindow->debugerPage->setGpsCoordinates(config.gps);
+    mainWindow->synchronizationPage->setForcedProgram(config.forcedProgram);
     refreshProgramPage(shownProgram);
 }
 

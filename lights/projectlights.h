@@ -105,8 +105,6 @@ private:
     // A transfer of the configuration; it watches the project, the window and
     // the four transfer pages.
     BlockTransfer transfer();
-    // The write's requests; false when the write ends there.
-    bool writeConfig(BlockTransfer &transfer, const LightsConfig &config);
     // The command word of the setting `key`; warns under "Ошибка" and answers
     // false when the setting holds no word.
     bool eepromCommand(const QString &key, quint16 *command);
@@ -115,13 +113,12 @@ private:
     // shows the given program again (0: the one it shows).
     void refreshProgramPage(int shownProgram = 0);
 
-    // The read's steps in their order (LightsRegisterMap::readOrder), into the
-    // configuration gathered from the pages, and the GPS text and the forced
-    // program, which only their pages show; false when the read ends there. A
-    // value a document would refuse keeps what the pages held, and the reason
-    // goes to `problems`.
-    bool readConfig(
-        BlockTransfer &transfer, LightsConfig *config, QString *gps, int *forcedProgram, QStringList *problems);
+    // The register table walked in the read's order into the configuration
+    // gathered from the pages, the texts on the window's link, the
+    // synchronisation settings shown as they come; false when the read ends
+    // there. A value a document would refuse keeps what the pages held, and
+    // the reason goes to `problems`.
+    bool readConfig(BlockTransfer &transfer, LightsConfig *config, QStringList *problems);
     // Gives what a whole read brought to the pages.
-    void applyRead(LightsConfig config, const QString &gps, int forcedProgram, int shownProgram);
+    void applyRead(LightsConfig config, int shownProgram);
 };

@@ -124,7 +124,7 @@ QString OstrelConfig::weekPlanDayName(int i)
 
 QString OstrelConfig::yearPlanDayName(int i)
 {
-    return tr("месяц %1, день %2").arg(i / 31 + 1).arg(i % 31 + 1);
+    return tr("месяц %1, день %2").arg(i / MonthDays + 1).arg(i % MonthDays + 1);
 }
 
 QString OstrelConfig::coordinationPlanName(int j)

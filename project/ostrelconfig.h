@@ -20,6 +20,7 @@ struct OstrelConfig
     static constexpr int CoordinationPlanCount = OstrelCounts::CoordinationPlanCount;
     static constexpr int PlanCount = OstrelCounts::PlanCount;
     static constexpr int DayPlanRows = OstrelCounts::DayPlanRows;
+    static constexpr int MonthDays = OstrelCounts::MonthDays;
     static constexpr int BoardCount = OstrelCounts::BoardCount;
     static constexpr int OutputsPerBoard = OstrelCounts::OutputsPerBoard;
     static constexpr int OutputCount32 = OstrelCounts::OutputCount32;
@@ -60,7 +61,7 @@ struct OstrelConfig
     static QString conflictName(int i);
     static QString dayPlanRowName(int plan, int row);
     static QString weekPlanDayName(int i); // i = plan * 7 + day; the rule names the day
-    static QString yearPlanDayName(int i); // i = month * 31 + day
+    static QString yearPlanDayName(int i); // i = month * MonthDays + day
     static QString coordinationPlanName(int j);
     static QString localPlanName();
 
@@ -85,7 +86,7 @@ struct OstrelConfig
     int phaseCount = 1;
     CoordinationPlan localPlan;
     QVector<CoordinationPlan> coordinationPlans;
-    quint16 yearPlan[PlanCount][31];
+    quint16 yearPlan[PlanCount][MonthDays];
     quint16 weekPlans[PlanCount][7];
     DayPlanEntry dayPlans[PlanCount][DayPlanRows];
     BoardEntry boards[BoardCount];

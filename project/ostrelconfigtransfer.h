@@ -11,11 +11,10 @@ class BlockTransfer;
 struct OstrelConfig;
 
 // The main controller's configuration as its register blocks, read into a
-// configuration or written from one over a single transfer: the blocks of the
-// register map's table in the read's or the write's order, with the events
-// running after each block behind the main parameters. Every step says
-// whether the transfer can go on; the project ends a failed one with its own
-// sentence.
+// configuration or written from one over a single transfer: the register
+// map's table walked (RegisterTable) in the read's or the write's order. Every
+// step says whether the transfer can go on; the project ends a failed one
+// with its own sentence.
 class OstrelConfigTransfer
 {
 public:
@@ -39,8 +38,5 @@ public:
     bool write(const OstrelConfig &config);
 
 private:
-    // The steps of the read order that are (or are not) the main parameters.
-    bool read(OstrelConfig &config, bool mainParameters, const TextReader &readText, QStringList *problems);
-
     BlockTransfer &m_transfer;
 };

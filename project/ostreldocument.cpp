@@ -155,7 +155,7 @@ QString OstrelDocument::write(
     xml.writeEndElement();
 
     writeCells(xml, "weekPlanes", OstrelRules::weekPlanDay[0], &c.weekPlans[0][0], PlanCount * 7);
-    writeCells(xml, "yearPlanes", OstrelRules::yearPlanDay, &c.yearPlan[0][0], PlanCount * 31);
+    writeCells(xml, "yearPlanes", OstrelRules::yearPlanDay, &c.yearPlan[0][0], PlanCount * OstrelCounts::MonthDays);
 
     xml.writeStartElement(QStringLiteral("coordinationPlanes"));
     for (const CoordinationPlan &plan : c.coordinationPlans)
@@ -237,8 +237,8 @@ QDomElement OstrelDocument::read(OstrelConfig &c, const QDomDocument &document, 
             DocumentNumbers::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("yearPlanes")) {
             // A day of the year names one of the week plans.
-            splitInto(e, &c.yearPlan[0][0], PlanCount * 31, &OstrelRules::yearPlanDay, 1, OstrelConfig::yearPlanDayName,
-                problems);
+            splitInto(e, &c.yearPlan[0][0], PlanCount * OstrelCounts::MonthDays, &OstrelRules::yearPlanDay, 1,
+                OstrelConfig::yearPlanDayName, problems);
             DocumentNumbers::warnStrayText(e, sectionName(tag), problems);
         } else if (tag == QLatin1String("coordinationPlanes")) {
             readRows(e, "PlanCoordination", c.coordinationPlans.size(), problems,

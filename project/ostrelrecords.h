@@ -17,9 +17,10 @@ class QXmlStreamWriter;
 // freely; the pages edit them in place inside ProjectOstrel.
 //
 // Each record's fields() visits its fields with their rules, the one list
-// that the document reader (fromXml) and the writer (toXml) go through; the
-// register map takes the same rules field by field. A rule names its field by the label the
-// page shows it under; `what` names the record as the page numbers it
+// that the document reader (fromXml) and the writer (toXml) go through. The
+// register map lays the records out in register order with the same rules
+// (ostrelregisterfields.h), and its decoders check each field by its rule as
+// it comes. A rule names its field by the label the page shows it under; `what` names the record as the page numbers it
 // ("выхода 5"), so that a reason reads "«Цвет» выхода 5: ...". A value a rule
 // refuses leaves the field as it was.
 

@@ -24,9 +24,8 @@ inline int width(Codec codec)
 }
 
 // The fields of each record in register order: their rule (none for the
-// derived output mask), the field and how it travels. The encoders, the plain
-// decoders and the checking decoders all walk these lists, handed on as
-// generic lambdas.
+// derived output mask), the field and how it travels. The table's encoders
+// and decoders both walk these lists, handed on as generic lambdas.
 inline const auto mainParameterFields = [](auto &p, auto &&visit) {
     visit(&OstrelRules::mbAddress, p.mbAddress, Codec::Word);
     visit(&OstrelRules::timezone, p.timezone, Codec::Signed);
@@ -113,9 +112,9 @@ struct FieldWriter
 };
 
 // Takes each field it is given from the registers, from `at` on. With
-// `problems` each field is checked by its rule as it comes: a refused value
-// keeps what the field held, its reason in `problems`. Without, the registers
-// are taken as the map encodes them.
+// `problems` (as every read of the program gives) each field is checked by
+// its rule as it comes: a refused value keeps what the field held, its reason
+// in `problems`. Without, the registers are taken unchecked, as they came.
 struct FieldReader
 {
     const QVector<quint16> &regs;

@@ -1,6 +1,5 @@
 #include "ostrelregistermap.h"
 
-#include "blocktable.h"
 #include "ostrelconfig.h"
 #include "ostrelregisterfields.h"
 #include "programname.h"
@@ -88,14 +87,19 @@ void decodeDisplayBlock(const QVector<quint16> &regs, int, OstrelConfig *c, QStr
 
 // ---- outputs ----
 
+// The slots past this kind's outputs send what the controller gave them.
 QVector<quint16> encodeOutputBlock(const OstrelConfig &c, int b, QString *)
 {
-    QVector<quint16> regs = encodeOutputs(c.powerOuts, b * OutputsPerBlock);
-    // The slots past this kind's outputs send what the controller gave them.
-    for (int s = 0; s < OutputsPerBlock; ++s) {
-        const int beyond = b * OutputsPerBlock + s - c.powerOuts.size();
-        for (int r = 0; beyond >= 0 && r < OutputRegisters; ++r)
-            regs[OutputRegisters * s + r] = c.spareOutputRegisters.value(OutputRegisters * beyond + r);
+    QVector<quint16> regs;
+    regs.reserve(OutputBlockRegisters);
+    for (int i = b * OutputsPerBlock; i < (b + 1) * OutputsPerBlock; ++i) {
+        if (i < c.powerOuts.size()) {
+            outputFields(c.powerOuts.at(i), FieldWriter { &regs });
+            continue;
+        }
+        const int beyond = i - c.powerOuts.size();
+        for (int r = 0; r < OutputRegisters; ++r)
+            regs << c.spareOutputRegisters.value(OutputRegisters * beyond + r);
     }
     return regs;
 }
@@ -135,7 +139,11 @@ void decodeOutputBlock(const QVector<quint16> &regs, int b, OstrelConfig *c, QSt
 
 QVector<quint16> encodeConflictBlock(const OstrelConfig &c, int, QString *)
 {
-    return encodeConflicts(c.conflicts);
+    QVector<quint16> regs;
+    regs.reserve(2 * ConflictCount);
+    for (int k = 0; k < ConflictCount; ++k)
+        FieldWriter { &regs }(nullptr, c.conflicts.value(k), Codec::Long);
+    return regs;
 }
 
 void decodeConflictBlock(const QVector<quint16> &regs, int, OstrelConfig *c, QStringList *problems)
@@ -147,18 +155,17 @@ void decodeConflictBlock(const QVector<quint16> &regs, int, OstrelConfig *c, QSt
 
 QVector<quint16> encodeDirectionBlock(const OstrelConfig &c, int k, QString *)
 {
-    return encodeDirection(c.directions.value(k));
+    return encodeRecord(c.directions.value(k), directionFields);
 }
 
 void decodeDirectionBlock(const QVector<quint16> &regs, int k, OstrelConfig *c, QStringList *problems)
 {
-    if (k >= c->directions.size())
+    // A bound on both sides, which lets the optimiser see the record is one
+    // of the list's own.
+    if (k < 0 || k >= c->directions.size())
         return;
-    // Built apart and assigned whole: written in place through operator[],
-    // the records made GCC warn of an overflow that cannot happen.
-    DirectionEntry d = c->directions.at(k);
+    DirectionEntry &d = *(c->directions.begin() + k);
     decodeRecord(d, directionFields, regs, 0, OstrelConfig::directionName(k), problems);
-    c->directions.replace(k, d);
     // The mask gives its outputs this direction, a later direction winning;
     // its bits past the outputs stay in the mask for the write.
     for (int i = 0; i < c->powerOuts.size() && i < 64; ++i) {
@@ -169,7 +176,13 @@ void decodeDirectionBlock(const QVector<quint16> &regs, int k, OstrelConfig *c, 
 
 QVector<quint16> encodePhaseBlock(const OstrelConfig &c, int, QString *)
 {
-    return encodePhases(c.phases);
+    QVector<quint16> regs;
+    regs.reserve(PhaseRegisters * PhaseCount);
+    for (int j = 0; j < PhaseCount; ++j) {
+        const PhaseEntry phase = c.phases.value(j);
+        phaseFields(phase, FieldWriter { &regs });
+    }
+    return regs;
 }
 
 void decodePhaseBlock(const QVector<quint16> &regs, int, OstrelConfig *c, QStringList *problems)
@@ -185,12 +198,21 @@ void decodePhaseBlock(const QVector<quint16> &regs, int, OstrelConfig *c, QStrin
 
 // ---- plans ----
 
+QVector<quint16> encodePlan(const CoordinationPlan &plan)
+{
+    QVector<quint16> regs = encodeRecord(plan, planFields);
+    regs.reserve(PlanRegisters);
+    for (const CoordinationStage &s : plan.stages)
+        stageFields(s, FieldWriter { &regs });
+    return regs;
+}
+
 void decodePlanInto(CoordinationPlan &plan, const QVector<quint16> &regs, const QString &what, QStringList *problems)
 {
     decodeRecord(plan, planFields, regs, 0, what, problems);
     for (int s = 0; s < CoordinationPlan::StageCount; ++s)
         decodeRecord(plan.stages[s], stageFields, regs, PlanHeadRegisters + StageRegisters * s,
-            what.isNull() ? QString() : CoordinationPlan::stageName(s, what), problems);
+            CoordinationPlan::stageName(s, what), problems);
 }
 
 QVector<quint16> encodeLocalPlan(const OstrelConfig &c, int, QString *)
@@ -259,7 +281,11 @@ void decodeWeek(const QVector<quint16> &regs, int w, OstrelConfig *c, QStringLis
 
 QVector<quint16> encodeDay(const OstrelConfig &c, int d, QString *)
 {
-    return encodeDayPlan(c.dayPlans[d]);
+    QVector<quint16> regs;
+    regs.reserve(DayPlanRegisters);
+    for (int r = 0; r < DayPlanRows; ++r)
+        dayPlanRowFields(c.dayPlans[d][r], FieldWriter { &regs });
+    return regs;
 }
 
 void decodeDay(const QVector<quint16> &regs, int d, OstrelConfig *c, QStringList *problems)
@@ -268,27 +294,37 @@ void decodeDay(const QVector<quint16> &regs, int d, OstrelConfig *c, QStringList
         decodeRecord(c->dayPlans[d][r], dayPlanRowFields, regs, 3 * r, OstrelConfig::dayPlanRowName(d, r), problems);
 }
 
+template <int First, int Count> constexpr auto from = RegisterTable::consecutive<First, Count>;
+
 // The table itself, in the order of BlockKind.
 constexpr RegisterBlock blocks[] = {
-    { BlockKind::MainParameters, MainParametersRegister, 4, 1, 2, true, encodeMain, decodeMain },
-    { BlockKind::Description, DescriptionRegister, DescriptionReadCount, 1, 0, true, encodeDescriptionBlock, nullptr },
-    { BlockKind::Display, DisplayRegister, 4, 1, 0, true, encodeDisplayBlock, decodeDisplayBlock },
-    { BlockKind::Outputs, OutputsRegister, OutputBlockRegisters, OutputBlockCount, 0, false, encodeOutputBlock,
-        decodeOutputBlock },
-    { BlockKind::Conflicts, ConflictsRegister, 2 * ConflictCount, 1, 0, false, encodeConflictBlock,
-        decodeConflictBlock },
-    { BlockKind::Directions, DirectionsRegister, DirectionRegisters, DirectionCount, 0, false, encodeDirectionBlock,
-        decodeDirectionBlock },
-    { BlockKind::Phases, PhasesRegister, PhaseRegisters *PhaseCount, 1, 0, false, encodePhaseBlock, decodePhaseBlock },
-    { BlockKind::LocalPlan, LocalPlanRegister, PlanRegisters, 1, 0, false, encodeLocalPlan, decodeLocalPlan },
-    { BlockKind::CoordinationPlans, CoordinationPlansRegister, PlanRegisters, CoordinationPlanCount, 0, false,
-        encodeCoordinationPlan, decodeCoordinationPlan },
-    { BlockKind::YearPlan, YearPlanRegister, MonthDays, PlanCount, 0, false, encodeMonth, decodeMonth },
-    { BlockKind::WeekPlans, WeekPlansRegister, WeekDays, PlanCount, 0, false, encodeWeek, decodeWeek },
-    { BlockKind::DayPlans, DayPlansRegister, DayPlanRegisters, PlanCount, 0, false, encodeDay, decodeDay },
+    { BlockKind::MainParameters, from<MainParametersRegister, 4>, 4, 1, nullptr, encodeMain, decodeMain, nullptr,
+        nullptr },
+    { BlockKind::Description, from<DescriptionRegister, DescriptionReadCount>, DescriptionReadCount, 1, nullptr,
+        encodeDescriptionBlock, nullptr, decodeDescription, nullptr },
+    { BlockKind::Display, from<DisplayRegister, 4>, 4, 1, nullptr, encodeDisplayBlock, decodeDisplayBlock, nullptr,
+        nullptr },
+    { BlockKind::Outputs, from<OutputsRegister, OutputBlockRegisters>, OutputBlockRegisters, OutputBlockCount, nullptr,
+        encodeOutputBlock, decodeOutputBlock, nullptr, nullptr },
+    { BlockKind::Conflicts, from<ConflictsRegister, 2 * ConflictCount>, 2 * ConflictCount, 1, nullptr,
+        encodeConflictBlock, decodeConflictBlock, nullptr, nullptr },
+    { BlockKind::Directions, from<DirectionsRegister, DirectionRegisters>, DirectionRegisters, DirectionCount, nullptr,
+        encodeDirectionBlock, decodeDirectionBlock, nullptr, nullptr },
+    { BlockKind::Phases, from<PhasesRegister, PhaseRegisters * PhaseCount>, PhaseRegisters *PhaseCount, 1, nullptr,
+        encodePhaseBlock, decodePhaseBlock, nullptr, nullptr },
+    { BlockKind::LocalPlan, from<LocalPlanRegister, PlanRegisters>, PlanRegisters, 1, nullptr, encodeLocalPlan,
+        decodeLocalPlan, nullptr, nullptr },
+    { BlockKind::CoordinationPlans, from<CoordinationPlansRegister, PlanRegisters>, PlanRegisters,
+        CoordinationPlanCount, nullptr, encodeCoordinationPlan, decodeCoordinationPlan, nullptr, nullptr },
+    { BlockKind::YearPlan, from<YearPlanRegister, MonthDays>, MonthDays, PlanCount, nullptr, encodeMonth, decodeMonth,
+        nullptr, nullptr },
+    { BlockKind::WeekPlans, from<WeekPlansRegister, WeekDays>, WeekDays, PlanCount, nullptr, encodeWeek, decodeWeek,
+        nullptr, nullptr },
+    { BlockKind::DayPlans, from<DayPlansRegister, DayPlanRegisters>, DayPlanRegisters, PlanCount, nullptr, encodeDay,
+        decodeDay, nullptr, nullptr },
 };
 // registerBlock looks a kind up by its position.
-static_assert(BlockTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
+static_assert(RegisterTable::inKindOrder(blocks, blockKindCount), "one entry per kind, in the order of BlockKind");
 
 } // namespace
 
@@ -297,24 +333,35 @@ const RegisterBlock &registerBlock(BlockKind kind)
     return blocks[static_cast<int>(kind)];
 }
 
-int blockStart(const RegisterBlock &block, int index)
-{
-    return block.first + block.count * index;
-}
+using RegisterTable::NoPause;
+using RegisterTable::Pause;
+using RegisterTable::Text;
 
-const QVector<BlockKind> &readOrder()
+const QVector<RegisterTable::ReadStep<BlockKind>> &mainParametersReadOrder()
 {
-    static const QVector<BlockKind> order { BlockKind::MainParameters, BlockKind::Description, BlockKind::Display,
-        BlockKind::Outputs, BlockKind::Conflicts, BlockKind::Directions, BlockKind::CoordinationPlans,
-        BlockKind::LocalPlan, BlockKind::Phases, BlockKind::YearPlan, BlockKind::WeekPlans, BlockKind::DayPlans };
+    static const QVector<RegisterTable::ReadStep<BlockKind>> order {
+        // The target serial number ahead of them comes along.
+        { BlockKind::MainParameters, NoPause, 0, 2 },
+        { BlockKind::Description, NoPause | Text },
+        { BlockKind::Display, NoPause },
+    };
     return order;
 }
 
-const QVector<BlockKind> &writeOrder()
+const QVector<RegisterTable::ReadStep<BlockKind>> &readOrder()
 {
-    static const QVector<BlockKind> order { BlockKind::MainParameters, BlockKind::Description, BlockKind::Display,
-        BlockKind::Outputs, BlockKind::Conflicts, BlockKind::Directions, BlockKind::Phases, BlockKind::YearPlan,
-        BlockKind::WeekPlans, BlockKind::DayPlans, BlockKind::CoordinationPlans, BlockKind::LocalPlan };
+    static const QVector<RegisterTable::ReadStep<BlockKind>> order { { BlockKind::Outputs }, { BlockKind::Conflicts },
+        { BlockKind::Directions }, { BlockKind::CoordinationPlans }, { BlockKind::LocalPlan }, { BlockKind::Phases },
+        { BlockKind::YearPlan }, { BlockKind::WeekPlans }, { BlockKind::DayPlans } };
+    return order;
+}
+
+const QVector<RegisterTable::WriteStep<BlockKind>> &writeOrder()
+{
+    static const QVector<RegisterTable::WriteStep<BlockKind>> order { { BlockKind::MainParameters, NoPause },
+        { BlockKind::Description, NoPause }, { BlockKind::Display, NoPause }, { BlockKind::Outputs },
+        { BlockKind::Conflicts }, { BlockKind::Directions }, { BlockKind::Phases }, { BlockKind::YearPlan },
+        { BlockKind::WeekPlans }, { BlockKind::DayPlans }, { BlockKind::CoordinationPlans }, { BlockKind::LocalPlan } };
     return order;
 }
 
@@ -328,30 +375,6 @@ void decodeDescription(const QString &text, OstrelConfig *config, QStringList *p
         problems->append(why);
 }
 
-QVector<quint16> encodeMainParameters(const MainParameters &p)
-{
-    return encodeRecord(p, mainParameterFields);
-}
-
-MainParameters decodeMainParameters(const QVector<quint16> &regs)
-{
-    MainParameters p;
-    decodeRecord(p, mainParameterFields, regs, 0);
-    return p;
-}
-
-QVector<quint16> encodeDisplay(const DisplaySettings &d)
-{
-    return encodeRecord(d, displayFields);
-}
-
-DisplaySettings decodeDisplay(const QVector<quint16> &regs)
-{
-    DisplaySettings d;
-    decodeRecord(d, displayFields, regs, 0);
-    return d;
-}
-
 QString encodeDescription(const QString &text, QVector<quint16> *regs)
 {
     QString error;
@@ -363,106 +386,6 @@ QString encodeDescription(const QString &text, QVector<quint16> *regs)
         regs->append(
             static_cast<quint16>(static_cast<quint8>(bytes.at(i)) << 8 | static_cast<quint8>(bytes.at(i + 1))));
     return QString();
-}
-
-QVector<quint16> encodeOutputs(const QVector<PowerOutEntry> &outputs, int first)
-{
-    QVector<quint16> regs;
-    regs.reserve(OutputBlockRegisters);
-    for (int i = first; i < first + OutputsPerBlock; ++i) {
-        const PowerOutEntry out = i >= 0 && i < outputs.size() ? outputs.at(i) : PowerOutEntry { 0, 0, false, 0 };
-        outputFields(out, FieldWriter { &regs });
-    }
-    return regs;
-}
-
-QVector<PowerOutEntry> decodeOutputs(const QVector<quint16> &regs)
-{
-    QVector<PowerOutEntry> outputs(regs.size() / OutputRegisters);
-    for (int i = 0; i < outputs.size(); ++i)
-        decodeRecord(outputs[i], outputFields, regs, OutputRegisters * i);
-    return outputs;
-}
-
-QVector<quint16> encodeConflicts(const QVector<quint32> &masks)
-{
-    QVector<quint16> regs;
-    regs.reserve(2 * ConflictCount);
-    for (int k = 0; k < ConflictCount; ++k)
-        FieldWriter { &regs }(nullptr, masks.value(k), Codec::Long);
-    return regs;
-}
-
-QVector<quint32> decodeConflicts(const QVector<quint16> &regs)
-{
-    QVector<quint32> masks(ConflictCount);
-    for (int k = 0; k < ConflictCount; ++k)
-        FieldReader { regs, 2 * k, QString(), nullptr }(nullptr, masks[k], Codec::Long);
-    return masks;
-}
-
-QVector<quint16> encodeDirection(const DirectionEntry &d)
-{
-    return encodeRecord(d, directionFields);
-}
-
-DirectionEntry decodeDirection(const QVector<quint16> &regs)
-{
-    DirectionEntry d;
-    decodeRecord(d, directionFields, regs, 0);
-    return d;
-}
-
-QVector<quint16> encodePhases(const QVector<PhaseEntry> &phases)
-{
-    QVector<quint16> regs;
-    regs.reserve(PhaseRegisters * PhaseCount);
-    for (int j = 0; j < PhaseCount; ++j) {
-        const PhaseEntry phase = phases.value(j);
-        phaseFields(phase, FieldWriter { &regs });
-    }
-    return regs;
-}
-
-QVector<PhaseEntry> decodePhases(const QVector<quint16> &regs)
-{
-    QVector<PhaseEntry> phases(PhaseCount);
-    for (int j = 0; j < PhaseCount; ++j)
-        decodeRecord(phases[j], phaseFields, regs, PhaseRegisters * j);
-    return phases;
-}
-
-QVector<quint16> encodePlan(const CoordinationPlan &plan)
-{
-    QVector<quint16> regs = encodeRecord(plan, planFields);
-    regs.reserve(PlanRegisters);
-    for (const CoordinationStage &s : plan.stages)
-        stageFields(s, FieldWriter { &regs });
-    return regs;
-}
-
-CoordinationPlan decodePlan(const QVector<quint16> &regs)
-{
-    CoordinationPlan plan;
-    decodePlanInto(plan, regs, QString(), nullptr);
-    return plan;
-}
-
-QVector<quint16> encodeDayPlan(const DayPlanEntry *rows)
-{
-    QVector<quint16> regs;
-    regs.reserve(DayPlanRegisters);
-    for (int r = 0; r < DayPlanRows; ++r)
-        dayPlanRowFields(rows[r], FieldWriter { &regs });
-    return regs;
-}
-
-QVector<DayPlanEntry> decodeDayPlan(const QVector<quint16> &regs)
-{
-    QVector<DayPlanEntry> rows(DayPlanRows);
-    for (int r = 0; r < DayPlanRows; ++r)
-        decodeRecord(rows[r], dayPlanRowFields, regs, 3 * r);
-    return rows;
 }
 
 QVector<BoardEntry> decodeBoardList(const QVector<quint16> &regs, bool typeOnly)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ostrelcounts.h"
 #include "ostrelrecords.h"
+#include "registertable.h"
 
 #include <QStringList>
 
@@ -10,7 +12,6 @@
 // Where the main controller keeps its configuration in holding registers: the
 // table of its blocks, the orders of the read and the write, and the pure
 // encoders and decoders between the model's records and register blocks.
-// Decoders accept short blocks: missing registers read as 0.
 struct OstrelConfig;
 
 namespace OstrelRegisterMap {
@@ -19,7 +20,8 @@ constexpr int WorkModeRegister = 6;
 constexpr int SerialNumberRegister = 73; // 2 registers
 constexpr int BoardListRegister = 75;
 constexpr int BoardRegisters = 7;
-constexpr int BoardListSize = 12;
+using OstrelCounts::BoardCount;
+constexpr int BoardListSize = BoardCount;
 constexpr int BoardListCount = BoardRegisters * BoardListSize; // 84
 constexpr int SessionCommandRegister = 186;
 constexpr int SessionResultRegister = 187; // 3 registers
@@ -28,28 +30,30 @@ constexpr int MainParametersRegister = 10002; // 4 registers
 constexpr int OutputsRegister = 10006;
 constexpr int OutputRegisters = 3;
 constexpr int OutputsPerBlock = 16;
-constexpr int OutputBlockCount = 3; // 48 output slots
+constexpr int OutputBlockCount = 3;
 constexpr int OutputBlockRegisters = OutputRegisters * OutputsPerBlock; // 48
+// The output blocks hold a slot for every output of the larger kind.
+static_assert(OutputBlockCount * OutputsPerBlock == OstrelCounts::OutputCount, "one slot per output");
 constexpr int ConflictsRegister = 10198;
-constexpr int ConflictCount = 31;
+using OstrelCounts::ConflictCount;
 constexpr int DirectionsRegister = 10260;
 constexpr int DirectionRegisters = 10;
-constexpr int DirectionCount = 32;
+using OstrelCounts::DirectionCount;
 constexpr int PhasesRegister = 10580;
 constexpr int PhaseRegisters = 3;
-constexpr int PhaseCount = 32;
+using OstrelCounts::PhaseCount;
 constexpr int LocalPlanRegister = 10676;
 constexpr int CoordinationPlansRegister = 10775;
 constexpr int PlanRegisters = 99;
-constexpr int CoordinationPlanCount = 24;
+using OstrelCounts::CoordinationPlanCount;
 constexpr int YearPlanRegister = 13151;
-constexpr int MonthDays = 31;
+using OstrelCounts::MonthDays;
 constexpr int WeekPlansRegister = 13523;
-constexpr int WeekDays = 7;
+using OstrelCounts::WeekDays;
 constexpr int DayPlansRegister = 13607;
-constexpr int DayPlanRows = 12;
+using OstrelCounts::DayPlanRows;
 constexpr int DayPlanRegisters = 3 * DayPlanRows; // 36
-constexpr int PlanCount = 12; // day, week plans and months
+using OstrelCounts::PlanCount;
 constexpr int DescriptionRegister = 14039;
 constexpr int DescriptionReadCount = 64;
 constexpr int DescriptionMaxBytes = 128; // NUL bytes included
@@ -61,22 +65,6 @@ constexpr quint16 SessionBegin = 1;
 constexpr quint16 SessionApply = 2;
 constexpr quint16 ApplyAccepted = 255;
 
-struct MainParameters
-{
-    quint16 mbAddress = 0;
-    qint16 timezone = 0;
-    int timeRU = 0;
-    int maxStageTime = 0;
-};
-
-struct DisplaySettings
-{
-    int toovType = 0;
-    int toovSource = 0;
-    int toovLight = 0;
-    int timeoutKZ = 0;
-};
-
 // 32- and 64-bit values, most significant word first.
 QVector<quint16> encode32(quint32 value);
 quint32 decode32(const QVector<quint16> &regs, int offset = 0);
@@ -87,45 +75,15 @@ quint64 decode64(const QVector<quint16> &regs, int offset = 0);
 quint16 encodeBcdTime(quint16 hoursMinutes);
 quint16 decodeBcdTime(quint16 reg);
 
-// Registers 10002-10005.
-QVector<quint16> encodeMainParameters(const MainParameters &parameters);
-MainParameters decodeMainParameters(const QVector<quint16> &regs);
-
-// Registers 14103-14106.
-QVector<quint16> encodeDisplay(const DisplaySettings &display);
-DisplaySettings decodeDisplay(const QVector<quint16> &regs);
-
 // The program description: CP1251 bytes, a NUL and a padding NUL for an odd
 // count, two bytes a register. Returns the reason when the text cannot be
 // written (no code page, a character CP1251 lacks, more than 128 bytes), else
 // an empty text.
 QString encodeDescription(const QString &text, QVector<quint16> *regs);
 
-// The records as their registers travel, without their rules: the block
-// table's decoders take the same layouts and check each field as it comes.
-// One output block: the outputs first .. first + 15 of the list; slots past
-// its end are sent as zeros. Decoding gives one record a slot, direction 0.
-QVector<quint16> encodeOutputs(const QVector<PowerOutEntry> &outputs, int first);
-QVector<PowerOutEntry> decodeOutputs(const QVector<quint16> &regs);
-
-QVector<quint16> encodeConflicts(const QVector<quint32> &masks);
-QVector<quint32> decodeConflicts(const QVector<quint16> &regs);
-
-QVector<quint16> encodeDirection(const DirectionEntry &direction);
-DirectionEntry decodeDirection(const QVector<quint16> &regs);
-
-QVector<quint16> encodePhases(const QVector<PhaseEntry> &phases);
-QVector<PhaseEntry> decodePhases(const QVector<quint16> &regs);
-
-QVector<quint16> encodePlan(const CoordinationPlan &plan);
-CoordinationPlan decodePlan(const QVector<quint16> &regs);
-
-QVector<quint16> encodeDayPlan(const DayPlanEntry *rows);
-QVector<DayPlanEntry> decodeDayPlan(const QVector<quint16> &regs);
-
 // One kind of configuration block, described once in the block table
 // (registerBlock); the read and the write walk the kinds in their own orders
-// (readOrder, writeOrder).
+// (RegisterTable).
 enum class BlockKind {
     MainParameters,
     // The program description, which a read takes as text.
@@ -149,48 +107,26 @@ enum class BlockKind {
 };
 constexpr int blockKindCount = static_cast<int>(BlockKind::DayPlans) + 1;
 
-// One kind of block: `instances` blocks of `count` registers each, one after
-// the other from `first`.
-struct RegisterBlock
-{
-    BlockKind kind;
-    int first;
-    int count;
-    int instances;
-    // Registers ahead of the block that a read takes along and leaves unused
-    // (the target serial number ahead of the main parameters).
-    int readLead;
-    // Read as the main parameters, whose failure is told apart; the events
-    // run after every block but these.
-    bool mainParameters;
-    // The registers a write sends for block `index`; `refused` gets the
-    // reason when the value cannot be sent (the description only).
-    QVector<quint16> (*encode)(const OstrelConfig &config, int index, QString *refused);
-    // Takes the registers of block `index` into the configuration, which
-    // already holds the blocks read before it (the outputs before the
-    // directions). Each field is checked by its rule as it is decoded: a
-    // refused one keeps what the configuration held, the rule's reason in
-    // `problems`, and costs no other field; without `problems` the registers
-    // are taken unchecked, as the plain decoders take them. Null for the
-    // description, which a read takes as text (decodeDescription).
-    void (*decode)(const QVector<quint16> &regs, int index, OstrelConfig *config, QStringList *problems);
-};
+// A block's decoder takes its registers into a configuration that already
+// holds the blocks read before it (the outputs before the directions); the
+// description's encoder refuses a text the controller cannot hold.
+using RegisterBlock = RegisterTable::Block<BlockKind, OstrelConfig>;
 const RegisterBlock &registerBlock(BlockKind kind);
-// The first register of block `index` of the kind.
-int blockStart(const RegisterBlock &block, int index);
 
 // The program description a read gave as text: the block holds the text and
 // its NUL, so a block without one (an erased controller reads 0xFFFF) gives a
 // byte more than a write can send back; the text is cut, and the cut named.
 void decodeDescription(const QString &text, OstrelConfig *config, QStringList *problems);
 
-// The kinds in the order a whole read takes them: the main parameters, then
-// the outputs, conflicts and directions, the plans before the phases, the
-// calendar last.
-const QVector<BlockKind> &readOrder();
-// The kinds in the order a whole write sends them: the phases and the
-// calendar before the plans.
-const QVector<BlockKind> &writeOrder();
+// The steps of a whole read. The main parameters, the description and the
+// display come first, without pauses (the session reads them on their own);
+// the main parameters take the target serial number ahead of them along.
+const QVector<RegisterTable::ReadStep<BlockKind>> &mainParametersReadOrder();
+// Then the rest, the events running after each block: the outputs,
+// conflicts and directions, the plans before the phases, the calendar last.
+const QVector<RegisterTable::ReadStep<BlockKind>> &readOrder();
+// The steps of a whole write: the phases and the calendar before the plans.
+const QVector<RegisterTable::WriteStep<BlockKind>> &writeOrder();
 
 // The 84 registers of the board list; typeOnly keeps only each board's type.
 QVector<BoardEntry> decodeBoardList(const QVector<quint16> &regs, bool typeOnly);

@@ -7,8 +7,8 @@
 #include <QTableWidgetItem>
 
 namespace {
-constexpr int Months = 12;
-constexpr int Days = 31;
+constexpr int Months = OstrelCounts::PlanCount;
+constexpr int Days = OstrelCounts::MonthDays;
 }
 
 YearPlanePage::YearPlanePage(QWidget *parent)

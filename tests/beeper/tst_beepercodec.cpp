@@ -3,6 +3,8 @@
 #include "beeperregistermap.h"
 #include "beeperrows.h"
 #include "beepersettings.h"
+#include "registerimage.h"
+#include "tablewalker.h"
 
 #include <QtTest>
 
@@ -378,11 +380,18 @@ void TestScheduleCodec::deviceRead_takesOnlyValuesInRangeIntoTheValue()
     QFETCH(QStringList, problems);
     BeeperSettings value = settingsBefore();
     QStringList got;
-    BeeperRegisterMap::DeviceRead read;
-    read.of(BeeperRegisterMap::BlockKind::Settings) = settings;
-    read.of(BeeperRegisterMap::BlockKind::Clock) = clock;
-    read.of(BeeperRegisterMap::BlockKind::Schedule) = schedule;
-    BeeperRegisterMap::takeDeviceRead(read, &value, &got);
+    // A device that answers each block with the registers given, walked as
+    // the program walks it.
+    RegisterImage device;
+    using BeeperRegisterMap::BlockKind;
+    for (const auto &block : { qMakePair(BlockKind::Settings, settings), qMakePair(BlockKind::Clock, clock),
+             qMakePair(BlockKind::Schedule, schedule) }) {
+        const int start = BeeperRegisterMap::registerBlock(block.first).start(0);
+        device.put(start, block.second);
+        device.answerShort(start, block.second.size());
+    }
+    QVERIFY(RegisterTable::read(device, BeeperRegisterMap::registerBlock, BeeperRegisterMap::readOrder(),
+        RegisterTable::ReadTarget<BeeperRegisterMap::RegisterBlock>(&value, &got)));
     QCOMPARE(got, problems);
     QCOMPARE(value.mainVolume, expected.mainVolume);
     QCOMPARE(value.beepTime, expected.beepTime);

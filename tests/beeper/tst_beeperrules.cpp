@@ -10,6 +10,8 @@
 #include "beeperrules.h"
 #include "beeperschedule.h"
 #include "beepersettings.h"
+#include "registerimage.h"
+#include "tablewalker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,11 +104,31 @@ QDomDocument documentWith(
     return document;
 }
 
+// The registers of a device, block by block of the sound-signal table.
+struct DeviceRead
+{
+    QVector<quint16> blocks[BeeperRegisterMap::blockKindCount];
+
+    QVector<quint16> &of(BeeperRegisterMap::BlockKind kind) { return blocks[static_cast<int>(kind)]; }
+    const QVector<quint16> &of(BeeperRegisterMap::BlockKind kind) const { return blocks[static_cast<int>(kind)]; }
+};
+
+// Walks the table's read over a device holding the blocks, as the program does.
+void takeDeviceRead(const DeviceRead &read, BeeperSettings *settings, QStringList *problems)
+{
+    RegisterImage device;
+    for (int kind = 0; kind < BeeperRegisterMap::blockKindCount; ++kind)
+        device.put(BeeperRegisterMap::registerBlock(static_cast<BeeperRegisterMap::BlockKind>(kind)).start(0),
+            read.blocks[kind]);
+    QVERIFY(RegisterTable::read(device, BeeperRegisterMap::registerBlock, BeeperRegisterMap::readOrder(),
+        RegisterTable::ReadTarget<BeeperRegisterMap::RegisterBlock>(settings, problems)));
+}
+
 // A device that holds `settings`, with bytes put into one block.
-BeeperRegisterMap::DeviceRead deviceWith(const QVector<DeviceValue> &values, const BeeperSettings &settings)
+DeviceRead deviceWith(const QVector<DeviceValue> &values, const BeeperSettings &settings)
 {
     using BeeperRegisterMap::BlockKind;
-    BeeperRegisterMap::DeviceRead read;
+    DeviceRead read;
     read.of(BlockKind::Settings) = BeeperCodec::encodeSettings(settings) << 0;
     read.of(BlockKind::Clock) = { 0, 0, 0, 0, quint16(settings.timeZone) };
     read.of(BlockKind::Schedule) = BeeperCodec::encodeSchedule(settings.schedule);
@@ -308,7 +330,7 @@ void TestBeeperRules::rule_holdsOnPageEditorAndBothReaders()
     for (const DeviceValue &value : r.device) {
         BeeperSettings settings = before;
         QStringList problems;
-        BeeperRegisterMap::takeDeviceRead(deviceWith({ value }, before), &settings, &problems);
+        takeDeviceRead(deviceWith({ value }, before), &settings, &problems);
         QCOMPARE(problems, QStringList { rule.problem(r.where, value.shown) });
         QCOMPARE(settings, before);
     }
@@ -410,10 +432,10 @@ void TestBeeperRules::deviceValue_isHeldAsReadOrNamed()
     QFETCH(DeviceValue, value);
     QFETCH(QString, label);
     const BeeperSettings before = heldSettings();
-    const BeeperRegisterMap::DeviceRead read = deviceWith({ value }, before);
+    const DeviceRead read = deviceWith({ value }, before);
     BeeperSettings settings = before;
     QStringList problems;
-    BeeperRegisterMap::takeDeviceRead(read, &settings, &problems);
+    takeDeviceRead(read, &settings, &problems);
     BeeperSettings held;
     QVERIFY(throughPages(settings, &held));
     if (problems.isEmpty()) {

@@ -174,7 +174,9 @@ void TestLightsConfig::encodeConfig_firmwareGatesTheBlocks()
     Map::Firmware firmware { major, minor, above3_3, above4_10, above7_10 };
     const QVector<Map::BlockWrite> blocks = Map::encodeConfig(sample(), firmware);
     const QVector<int> list = starts(blocks);
-    QCOMPARE(list.first(), Map::outputsRegister);
+    // The description goes first, then the outputs.
+    QCOMPARE(list.at(0), Map::descriptionRegister);
+    QCOMPARE(list.at(1), Map::outputsRegister);
     QCOMPARE(list.contains(Map::callRegisters), call);
     QCOMPARE(list.contains(Map::setPointsRegister), setPoints);
     QCOMPARE(list.contains(Map::scheduleRowStart(2)), above4_10);

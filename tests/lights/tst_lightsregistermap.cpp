@@ -4,6 +4,8 @@
 #include "lightsfixture.h"
 #include "lightsoutputs.h"
 #include "lightsregistermap.h"
+#include "registerimage.h"
+#include "tablewalker.h"
 #include "stagewidget.h"
 
 #include <QAbstractButton>
@@ -13,8 +15,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
-
-#include <variant>
 
 using lightstest::LightsWindow;
 using testsupport::SimDevice;
@@ -109,44 +109,15 @@ QStringList readBackSample(LightsWindow &w)
 // them, for a controller holding `stages` stages.
 QStringList readFromTable(const Map::Firmware &firmware, int stages)
 {
-    QStringList list;
-    auto read = [&list](int start, int count) { list << QStringLiteral("fc3 %1+%2").arg(start).arg(count); };
-    for (const Map::ReadStep &step : Map::readOrder()) {
-        if (const auto *value = std::get_if<Map::ValueRead>(&step)) {
-            switch (*value) {
-            case Map::ValueRead::DescriptionText:
-                read(Map::descriptionRegister, Map::descriptionRegisters);
-                break;
-            case Map::ValueRead::GpsText:
-                read(Map::gpsRegister, Map::gpsRegisters);
-                break;
-            case Map::ValueRead::ForcedProgram:
-                read(Map::forcedProgramRegister, 1);
-                break;
-            }
-            continue;
-        }
-        const Map::BlockRead &blocks = std::get<Map::BlockRead>(step);
-        const Map::RegisterBlock &block = Map::registerBlock(blocks.kind);
-        switch (blocks.action) {
-        case Map::BlockRead::Blocks:
-            for (int index = 0; index < block.instances; ++index) {
-                if (Map::holds(block, firmware, index))
-                    read(block.start(index), block.count);
-            }
-            break;
-        case Map::BlockRead::StagesUpToEmpty:
-            // The first empty block is read too.
-            for (int index = 1; index < block.instances && index <= stages + 1; ++index)
-                read(block.start(index), block.count);
-            break;
-        case Map::BlockRead::WhenFewerThanTwoStages:
-            if (stages < 2)
-                read(block.start(0), block.count);
-            break;
-        }
-    }
-    return list;
+    RegisterImage device;
+    for (int index = 1; index <= stages; ++index)
+        device.put(Map::phaseBlockStart(index), phaseRegisters(1, 1, 1));
+    LightsConfig config = LightsConfig::defaults();
+    QStringList problems;
+    RegisterTable::read(device, Map::registerBlock, Map::readOrder(),
+        RegisterTable::ReadTarget<Map::RegisterBlock>(
+            &config, &problems, firmware, [&device](int start, int count) { return device.readText(start, count); }));
+    return device.reads();
 }
 
 } // namespace
@@ -261,7 +232,10 @@ void TestLightsRegisterMap::recordCodecs()
     stage.kvpp2 = true;
     stage.kvpp = true;
     const Map::WriteSource source(config);
-    auto encoded = [&source](Map::BlockKind kind, int index) { return Map::registerBlock(kind).encode(source, index); };
+    auto encoded = [&source](Map::BlockKind kind, int index) {
+        QString refused;
+        return Map::registerBlock(kind).encode(source, index, &refused);
+    };
     QCOMPARE(encoded(Map::BlockKind::Outputs, 0), (QVector<quint16> { 0x0C02, 0x0301 }));
     QCOMPARE(encoded(Map::BlockKind::ScheduleRows, 3), (QVector<quint16> { 0x1345, 0x2305, 0x4108 }));
     // The temporary rows carry no program.
@@ -389,28 +363,16 @@ void TestLightsRegisterMap::blockTable_readDecodesWhatTheWriteEncoded()
     LightsConfig back = LightsConfig::defaults();
     back.stages = QVector<LightsConfig::Stage>(5, back.stages.first());
 
-    // The blocks in the read's order (the first stage's times, read only for
-    // fewer than two stages, come below).
-    const Map::WriteSource source(config);
+    // The configuration written to a controller with every block and read
+    // back as the program walks the table (the first stage's times, read only
+    // for fewer than two stages, come below).
     const Map::Firmware all { 7, 11, true, true, true };
+    RegisterImage device;
+    QVERIFY(RegisterTable::write(device, Map::registerBlock, Map::writeOrder(), Map::WriteSource(config), all));
     QStringList problems;
-    for (const Map::ReadStep &step : Map::readOrder()) {
-        const auto *blocks = std::get_if<Map::BlockRead>(&step);
-        const bool stages = blocks && blocks->action == Map::BlockRead::StagesUpToEmpty;
-        if (!blocks || (blocks->action != Map::BlockRead::Blocks && !stages))
-            continue;
-        const Map::RegisterBlock &block = Map::registerBlock(blocks->kind);
-        QCOMPARE(block.kind, blocks->kind);
-        // The read takes the stage blocks up to the first empty one.
-        for (int index = stages ? 1 : 0; index < block.instances; ++index) {
-            QVERIFY(Map::holds(block, all, index));
-            const QVector<quint16> regs = block.encode(source, index);
-            QCOMPARE(regs.size(), block.count);
-            if (stages && Map::isEmptyPhaseBlock(regs))
-                break;
-            block.decode(regs, index, &back, &problems);
-        }
-    }
+    QVERIFY(RegisterTable::read(device, Map::registerBlock, Map::readOrder(),
+        RegisterTable::ReadTarget<Map::RegisterBlock>(
+            &back, &problems, all, [&device](int start, int count) { return device.readText(start, count); })));
     QCOMPARE(problems, QStringList());
 
     for (int tile = 0; tile < LightsOutputs::outputCount; ++tile) {
@@ -689,10 +651,8 @@ void TestLightsRegisterMap::write_sendsTheMapInOrder()
 void TestLightsRegisterMap::readOrder_readsEveryBlockOfTheTable()
 {
     QVector<int> reads(Map::blockKindCount, 0);
-    for (const Map::ReadStep &step : Map::readOrder()) {
-        if (const auto *blocks = std::get_if<Map::BlockRead>(&step))
-            ++reads[int(blocks->kind)];
-    }
+    for (const auto &step : Map::readOrder())
+        ++reads[int(step.kind)];
     QSet<int> written;
     for (const Map::BlockWrite &write : Map::encodeConfig(LightsConfig::defaults(), { 7, 11, true, true, true }))
         written << write.start;

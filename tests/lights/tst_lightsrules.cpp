@@ -486,30 +486,31 @@ void TestLightsRules::walkDevice(const FieldRule &rule, const QString &where, co
     const Map::RegisterBlock &block = Map::registerBlock(static_cast<Map::BlockKind>(device.kind));
     const LightsConfig defaults = LightsConfig::defaults();
     const Map::WriteSource source(defaults);
-    const qint64 held = registerValue(block.encode(source, device.index), device);
+    QString refused;
+    const qint64 held = registerValue(block.encode(source, device.index, &refused), device);
     qint64 bounds[] = { rule.min - 1, rule.max + 1 };
     if (rule.form == FieldRule::BcdTime)
         bounds[1] = rule.max == 0x2359 ? 0x2360 : 0xA360;
     for (qint64 value : bounds) {
         if (value < 0 || value > partMaximum(device))
             continue;
-        QVector<quint16> regs = block.encode(source, device.index);
+        QVector<quint16> regs = block.encode(source, device.index, &refused);
         setRegisterValue(&regs, device, value);
         LightsConfig config = defaults;
         QStringList problems;
         block.decode(regs, device.index, &config, &problems);
         QVERIFY2(problems.contains(rule.problem(where, rule.shownValue(value))), qPrintable(problems.join('\n')));
-        QCOMPARE(registerValue(block.encode(Map::WriteSource(config), device.index), device),
+        QCOMPARE(registerValue(block.encode(Map::WriteSource(config), device.index, &refused), device),
             rule.refusedNumber(held, value));
     }
-    QVector<quint16> regs = block.encode(source, device.index);
+    QVector<quint16> regs = block.encode(source, device.index, &refused);
     const qint64 within = rule.form == FieldRule::Hundredths ? rule.max : qMin(rule.max, partMaximum(device));
     setRegisterValue(&regs, device, within);
     LightsConfig config = defaults;
     QStringList problems;
     block.decode(regs, device.index, &config, &problems);
     QCOMPARE(problems, QStringList());
-    QCOMPARE(registerValue(block.encode(Map::WriteSource(config), device.index), device), within);
+    QCOMPARE(registerValue(block.encode(Map::WriteSource(config), device.index, &refused), device), within);
 }
 
 void TestLightsRules::setPoint_roundedIsNamed_data()

@@ -376,8 +376,10 @@ void TestLightsUnseen::controller_data()
         << "30,30"
         << QStringList { "«Время зеленого» фазы 3 программы 3: «25» не показано: контроллер передал фаз: 1; не "
                          "сохраняется, запись передаст «0» (program)" };
-    const quint16 row5Days
-        = Map::registerBlock(Map::BlockKind::ScheduleRows).encode(Map::WriteSource(LightsConfig::defaults()), 4).at(2);
+    QString refused;
+    const quint16 row5Days = Map::registerBlock(Map::BlockKind::ScheduleRows)
+                                 .encode(Map::WriteSource(LightsConfig::defaults()), 4, &refused)
+                                 .at(2);
     QTest::newRow("schedule time with a digit over 9")
         << Map::scheduleRowStart(4) << QVector<quint16> { 0x000A } << "row:5"
         << "00:00-00:00 0 0"

@@ -112,7 +112,8 @@ void TestMainKinds::connectEditWriteSaveOpen()
     SimOstrel controller(&rig.device, kind);
     controller.setSerialNumber(123456);
     // What the controller holds: its main parameters and description.
-    rig.device.setHoldings(MainParametersRegister, encodeMainParameters({ 17, 5, 30, 60 }));
+    // Address 17, time zone 5, 30 s in РУ, stages of 60 s at most.
+    rig.device.setHoldings(MainParametersRegister, { 17, 5, 30, 60 });
     QVector<quint16> description;
     QVERIFY(encodeDescription(QStringLiteral("Площадь"), &description).isEmpty());
     rig.device.setHoldings(DescriptionRegister, description);
@@ -159,9 +160,7 @@ void TestMainKinds::connectEditWriteSaveOpen()
     field<QLineEdit>(general, "serialNumber")->setText(QStringLiteral("123456"));
     rig.device.clearLog();
     window->on_WriteToDevice();
-    const MainParameters written = decodeMainParameters(rig.device.holdings(MainParametersRegister, 4));
-    QCOMPARE(written.timeRU, 45);
-    QCOMPARE(written.mbAddress, quint16(17));
+    QCOMPARE(rig.device.holdings(MainParametersRegister, 4), (QVector<quint16> { 17, 5, 45, 60 }));
     QVERIFY(encodeDescription(QStringLiteral("Вокзал"), &description).isEmpty());
     QCOMPARE(rig.device.holdings(DescriptionRegister, description.size()), description);
     QCOMPARE(controller.sessionCommands().mid(controller.sessionCommands().size() - 2),

@@ -1,3 +1,5 @@
+#include "registerimage.h"
+#include "tablewalker.h"
 #include "documentopen.h"
 #include "ostreldocumentvalue.h"
 #include "ostrelregistermap.h"
@@ -947,14 +949,12 @@ void TestProjectOstrel::newProject_holdsNothingItsRulesRefuse()
     using namespace OstrelRegisterMap;
     OstrelConfig config = *p;
     QStringList problems;
-    for (const BlockKind kind : readOrder()) {
-        const RegisterBlock &block = registerBlock(kind);
-        for (int index = 0; block.decode && index < block.instances; ++index) {
-            QString refused;
-            block.decode(block.encode(*p, index, &refused), index, &config, &problems);
-            QCOMPARE(refused, QString());
-        }
-    }
+    RegisterImage device;
+    QVERIFY(RegisterTable::write(device, registerBlock, writeOrder(), *p));
+    const RegisterTable::ReadTarget<RegisterBlock> target(
+        &config, &problems, {}, [&device](int start, int count) { return device.readText(start, count); });
+    QVERIFY(RegisterTable::read(device, registerBlock, mainParametersReadOrder(), target));
+    QVERIFY(RegisterTable::read(device, registerBlock, readOrder(), target));
     QCOMPARE(problems, QStringList());
     // The 32-output kind shows its outputs without boards; its count is the read's own.
     if (kind == 4)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "registertable.h"
+
+#include <optional>
+
+// The one walk of a kind's register table over a transfer of its blocks
+// (BlockTransfer, or a test's register image): the read and the write in
+// the orders the kind gives, every step as its row says. Each request ends
+// the same way: the walk goes on, or it stops and answers false, leaving the
+// transfer to say why.
+//
+// A block shorter than asked (a controller may answer fewer registers) is
+// not taken: each of its values keeps what the configuration held, as a
+// value the block is too short for does, in every kind alike.
+namespace RegisterTable {
+
+// The blocks of one step into the target; the number of blocks it took, or
+// -1 when the read ends there.
+template <typename Transfer, typename Block>
+int readStep(Transfer &transfer, const Block &block, const ReadStep<typename Block::KindType> &step, int tookBefore,
+    const ReadTarget<Block> &target)
+{
+    const Use use = step.use ? step.use(tookBefore) : Use::Take;
+    if (use == Use::Skip)
+        return 0;
+    int took = 0;
+    for (int index = step.first; index < block.instances; ++index) {
+        if (!holds(block, target.firmware, index)) {
+            if (block.absent)
+                block.absent(index, target.config);
+            continue;
+        }
+        if (step.flags & Text) {
+            const QString text = target.readText(block.start(index), block.count);
+            if (transfer.stopped())
+                return -1;
+            if (use == Use::Take)
+                block.decodeText(text, target.config, target.problems);
+        } else {
+            std::optional<QVector<quint16>> regs
+                = transfer.read(block.start(index) - step.lead, step.lead + block.count);
+            if (!regs && !(step.flags & ZerosOnFailure))
+                return -1;
+            const QVector<quint16> got = regs ? regs->mid(step.lead) : QVector<quint16>(block.count, 0);
+            if (step.endsAt && step.endsAt(got))
+                return (step.flags & Pause) && !transfer.pause() ? -1 : took;
+            if (use == Use::Take && got.size() >= block.count)
+                block.decode(got, index, target.config, target.problems);
+        }
+        ++took;
+        if (step.shown && target.show)
+            target.show(step.shown, *target.config);
+        if ((step.flags & Pause) && !transfer.pause())
+            return -1;
+    }
+    return took;
+}
+
+// Reads the steps in turn into the target; false when the read ends at one.
+template <typename Transfer, typename Block>
+bool read(Transfer &transfer, const Block &(*lookup)(typename Block::KindType),
+    const QVector<ReadStep<typename Block::KindType>> &steps, const ReadTarget<Block> &target)
+{
+    int took = 0;
+    for (const auto &step : steps) {
+        took = readStep(transfer, lookup(step.kind), step, took, target);
+        if (took < 0)
+            return false;
+    }
+    return true;
+}
+
+// Sends the blocks of the steps in turn; false when the write ends at one (a
+// refused encoding is the transfer's refusal, before its block is sent).
+template <typename Transfer, typename Block>
+bool write(Transfer &transfer, const Block &(*lookup)(typename Block::KindType),
+    const QVector<WriteStep<typename Block::KindType>> &order, const typename Block::SourceType &source,
+    const typename Block::FirmwareType &firmware = {})
+{
+    return eachWrite(
+        lookup, order, source, firmware,
+        [&transfer](const BlockWrite &block) {
+            if (!transfer.write(block.start, block.values) && !block.mayFail)
+                return false;
+            return !block.pauseAfter || transfer.pause();
+        },
+        [&transfer](const QString &reason) { return transfer.refuse(reason); });
+}
+
+} // namespace RegisterTable
