@@ -432,9 +432,9 @@ void TestLightsUnseen::controller()
     QCOMPARE(look(w, part), held);
 }
 
-// The document as the Parts' program writes it: the three toggle lists no
+// The document as earlier versions write it: the three toggle lists no
 // page shows have no children.
-QString partsForm(QString text)
+QString earlierForm(QString text)
 {
     for (const char *list : { "yellowToggle", "blinkToggle", "redyellowToggle" }) {
         const QRegularExpression full(
@@ -448,17 +448,17 @@ void TestLightsUnseen::quiet_data()
 {
     QTest::addColumn<bool>("controller");
     QTest::addColumn<bool>("sample");
-    QTest::addColumn<bool>("parts");
+    QTest::addColumn<bool>("earlier");
     QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
 
     for (const bool sample : { false, true }) {
         const char *what = sample ? "sample" : "new project";
-        for (const bool parts : { false, true })
+        for (const bool earlier : { false, true })
             QTest::newRow(qPrintable(QStringLiteral("%1, document as %2 writes it")
-                                         .arg(what, parts ? "the Parts' program" : "this program")))
-                << false << sample << parts << 7 << 11;
-        // The Parts' program writes the registers in this program's layout.
+                                         .arg(what, earlier ? "an earlier version" : "this version")))
+                << false << sample << earlier << 7 << 11;
+        // Earlier versions write the registers in this version's layout.
         // An older firmware holds no call registers nor schedule rows 3 and
         // 4, which the sample sets: they read as a controller without them.
         QVector<QPair<int, int>> firmwares { { 7, 11 } };
@@ -477,7 +477,7 @@ void TestLightsUnseen::quiet()
 {
     QFETCH(bool, controller);
     QFETCH(bool, sample);
-    QFETCH(bool, parts);
+    QFETCH(bool, earlier);
     QFETCH(int, major);
     QFETCH(int, minor);
 
@@ -491,7 +491,7 @@ void TestLightsUnseen::quiet()
         w.project->writeToDevice();
         w.window()->on_ReadFromDevice();
     } else {
-        QVERIFY(testsupport::openDocumentText(*w.project, parts ? partsForm(written) : written));
+        QVERIFY(testsupport::openDocumentText(*w.project, earlier ? earlierForm(written) : written));
     }
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
     QCOMPARE(w.project->toXml().split(QLatin1Char('\n')), written.split(QLatin1Char('\n')));
