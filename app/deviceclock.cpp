@@ -1,6 +1,7 @@
 #include "deviceclock.h"
 
 #include "bcd.h"
+#include "beeperregistermap.h"
 #include "connection.h"
 #include "deviceaccess.h"
 #include "fieldrule.h"
@@ -14,6 +15,33 @@
 #include <QDebug>
 #include <QSpinBox>
 #include <QTimeEdit>
+
+namespace {
+
+// The main controller's clock without a time zone.
+constexpr int shortFormStart = 182;
+constexpr int shortFormCount = 4;
+
+int clockStart(bool shortForm)
+{
+    return shortForm ? shortFormStart : BeeperRegisterMap::clockLayout().start;
+}
+
+int clockCount(bool shortForm)
+{
+    return shortForm ? shortFormCount : BeeperRegisterMap::clockLayout().count;
+}
+
+// The bytes as they came, for a read that holds no date.
+QString hexBytes(const QVector<quint8> &bytes)
+{
+    QStringList hex;
+    for (quint8 b : bytes)
+        hex.append(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper());
+    return hex.join(QLatin1Char(' '));
+}
+
+} // namespace
 
 QDateTime DeviceClock::decode(const QVector<quint8> &bytes)
 {
@@ -50,22 +78,30 @@ QVector<quint8> DeviceClock::encode(const QDate &date, const QTime &time, qint16
     return bytes;
 }
 
-bool DeviceClock::read(Connection &link, QDate &date, QTime &time, qint16 &timeZone, bool shortForm)
+bool DeviceClock::read(Connection &link, QDate &date, QTime &time, qint16 &timeZone, bool shortForm, QString *error)
 {
     if (!link.isConnected(true))
         return false;
     QVector<quint8> bytes;
-    const QString error = DeviceAccess(link).readHoldingBytes(shortForm ? 182 : 256, shortForm ? 4 : 5, &bytes);
-    if (!error.isEmpty()) {
-        qCDebug(lcApp).noquote() << QStringLiteral("Ошибка чтения даты/времени. %1").arg(error);
+    const QString failure = DeviceAccess(link).readHoldingBytes(clockStart(shortForm), clockCount(shortForm), &bytes);
+    if (!failure.isEmpty()) {
+        *error = tr("Ошибка чтения даты/времени. %1").arg(failure);
+        qCDebug(lcApp).noquote() << *error;
         return false;
     }
     const QDateTime dateTime = decode(bytes);
+    if (!dateTime.isValid()) {
+        *error = tr("Ошибка чтения даты/времени. Часы контроллера прислали байты «%1», которые не являются датой и "
+                    "временем.")
+                     .arg(hexBytes(bytes.mid(0, 7)));
+        return false;
+    }
     date = dateTime.date();
     time = dateTime.time();
-    // The long form's time zone is the two bytes after the date.
-    if (bytes.size() > 9)
-        timeZone = static_cast<qint16>(static_cast<quint16>(bytes.at(8) << 8 | bytes.at(9)));
+    // The long form's time zone is the register after the date.
+    const int zoneByte = BeeperRegisterMap::clockLayout().timeZoneIndex * 2;
+    if (!shortForm && bytes.size() > zoneByte + 1)
+        timeZone = static_cast<qint16>(static_cast<quint16>(bytes.at(zoneByte) << 8 | bytes.at(zoneByte + 1)));
     return true;
 }
 
@@ -82,7 +118,7 @@ bool DeviceClock::write(
     QByteArray data;
     for (quint8 b : bytes)
         data.append(static_cast<char>(b));
-    const QString failure = DeviceAccess(link).writeHoldingBytes(shortForm ? 182 : 256, data);
+    const QString failure = DeviceAccess(link).writeHoldingBytes(clockStart(shortForm), data);
     if (!failure.isEmpty()) {
         *error = tr("Ошибка записи даты/времени. %1").arg(failure);
         return false;
@@ -100,6 +136,15 @@ bool DeviceClock::zoneTaken(const FieldRule &rule, qint16 zone, QWidget *parent)
     return false;
 }
 
+void DeviceClock::showUnread(QDateEdit *dateEdit, QTimeEdit *timeEdit)
+{
+    const QDate unread(1999, 12, 31);
+    dateEdit->setDateRange(unread, QDate(2099, 12, 31));
+    dateEdit->setSpecialValueText(tr("не прочитано"));
+    dateEdit->setDate(unread);
+    timeEdit->setTime(QTime(0, 0));
+}
+
 void DeviceClock::refresh(
     QWidget *page, QDateEdit *dateEdit, QTimeEdit *timeEdit, QSpinBox *zoneBox, const FieldRule &zoneRule)
 {
@@ -111,9 +156,15 @@ void DeviceClock::refresh(
     qint16 zone = 0;
     // The read waits in an event loop, in which the page may go.
     LoopGuard guard(page);
-    const bool read = window->readDateTime(date, time, zone, false);
-    if (!guard.alive() || !read)
+    QString error;
+    const bool read = window->readDateTime(date, time, zone, false, &error);
+    if (!guard.alive())
         return;
+    if (!read) {
+        if (!error.isEmpty())
+            showUnread(dateEdit, timeEdit);
+        return;
+    }
     timeEdit->setTime(time);
     dateEdit->setDate(date);
     if (zoneTaken(zoneRule, zone, page))

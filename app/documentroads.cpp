@@ -5,6 +5,7 @@
 #include "documenttext.h"
 #include "documentvalue.h"
 #include "fileerrortext.h"
+#include "filedialogmodel.h"
 #include "globals.h"
 #include "messagesink.h"
 #include "project.h"
@@ -171,8 +172,14 @@ void DocumentRoads::open()
     if (m_window.project && !saveQuestion())
         return;
     const ProjectWatch asked(m_window.project);
-    const QString path = QFileDialog::getOpenFileName(
+    QFileDialog dialog(
         &m_window, tr("Выберите имя файла"), appSettings().value(lastPathKey).toString(), documentFilter());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    FileDialogModel::install(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return;
     // A project that came while the dialog was open was not asked about.
@@ -388,6 +395,7 @@ bool DocumentRoads::saveAsRoad()
     dialog.setDefaultSuffix(projectExtension);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    FileDialogModel::install(dialog);
     const ProjectWatch named(m_window.project);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // The name was chosen for that project, not for one that replaced it meanwhile.

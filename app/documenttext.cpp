@@ -57,13 +57,14 @@ bool isCp1251Letter(uchar byte)
 
 struct Utf8Survey
 {
-    // Valid sequences beyond ASCII, and those that directly follow another:
-    // a word of real UTF-8 text is a run of them, while the few pairs that
-    // CP1251 text happens to form stand alone.
+    // Valid sequences beyond ASCII, and the stretches of two or more of them
+    // one after another: a word of real UTF-8 text in any script is such a
+    // run, while the few pairs that CP1251 text happens to form stand alone.
     int sequences = 0;
     int runs = 0;
-    // Sequences that read as text characters, and pairs that read as
-    // characters no such document holds (CP1251's "Я»" reads as an N'Ko letter).
+    // Sequences that speak for UTF-8 (each one in a run, and lone ones that
+    // read as text characters), and lone pairs that read as characters no
+    // such document holds (CP1251's "Я»" reads as an N'Ko letter).
     int textCharacters = 0;
     int oddCharacters = 0;
     // Offsets of the bytes that begin no valid sequence.
@@ -71,43 +72,100 @@ struct Utf8Survey
     // Those of them that are CP1251 letters next to another: the words of a
     // CP1251 text. A stray byte between ASCII characters is none.
     int cp1251Letters = 0;
+    // Those of them inside the name of an element or attribute (a document
+    // type may name one with a Cyrillic letter): read as UTF-8, the name would
+    // hold a replacement character, which no XML name may, so they are
+    // letters of an 8-bit page.
+    int nameBytes = 0;
 };
+
+// Whether each byte stands inside markup outside a quoted value: in the name
+// of an element or attribute. Comments, processing instructions and
+// declarations are text for this purpose.
+QVector<bool> markupNames(const QByteArray &bytes)
+{
+    QVector<bool> inName(bytes.size(), false);
+    enum { Text, Tag, Quoted, Other } state = Text;
+    char quote = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        switch (state) {
+        case Text:
+            if (c == '<') {
+                const char next = i + 1 < bytes.size() ? bytes.at(i + 1) : 0;
+                state = next == '!' || next == '?' ? Other : Tag;
+            }
+            break;
+        case Tag:
+            if (c == '>') {
+                state = Text;
+            } else if (c == '"' || c == '\'') {
+                state = Quoted;
+                quote = c;
+            } else {
+                inName[i] = true;
+            }
+            break;
+        case Quoted:
+            if (c == quote)
+                state = Tag;
+            break;
+        case Other:
+            if (c == '>')
+                state = Text;
+            break;
+        }
+    }
+    return inName;
+}
 
 Utf8Survey survey(const QByteArray &bytes)
 {
     Utf8Survey result;
-    bool previousWasSequence = false;
-    for (int i = 0; i < bytes.size();) {
-        if (static_cast<uchar>(bytes.at(i)) < 0x80) {
-            previousWasSequence = false;
-            ++i;
-            continue;
+    // The stretch of sequences one after another that ends at `i`, and
+    // whether its first one, standing alone, would read as text.
+    int stretch = 0;
+    bool firstIsText = false;
+    bool firstIsOdd = false;
+    const auto endStretch = [&]() {
+        if (stretch >= 2) {
+            ++result.runs;
+            result.textCharacters += stretch;
+        } else if (stretch == 1) {
+            result.textCharacters += firstIsText ? 1 : 0;
+            result.oddCharacters += firstIsOdd ? 1 : 0;
         }
+        stretch = 0;
+    };
+    for (int i = 0; i < bytes.size();) {
         uint code = 0;
-        const int length = sequenceAt(bytes, i, &code);
+        const int length = static_cast<uchar>(bytes.at(i)) < 0x80 ? 0 : sequenceAt(bytes, i, &code);
         if (length == 0) {
-            result.invalid.append(i);
-            previousWasSequence = false;
+            endStretch();
+            if (static_cast<uchar>(bytes.at(i)) >= 0x80)
+                result.invalid.append(i);
             ++i;
             continue;
         }
         ++result.sequences;
-        // Longer sequences that are no text character say nothing: CP1251
-        // text forms them by chance only as pairs.
-        if (isTextCharacter(code))
-            ++result.textCharacters;
-        else if (length == 2)
-            ++result.oddCharacters;
-        if (previousWasSequence)
-            ++result.runs;
-        previousWasSequence = true;
+        if (stretch == 0) {
+            // Longer sequences that are no text character say nothing alone:
+            // CP1251 text forms them by chance only as pairs.
+            firstIsText = isTextCharacter(code);
+            firstIsOdd = !firstIsText && length == 2;
+        }
+        ++stretch;
         i += length;
     }
+    endStretch();
     const auto letterAt
         = [&bytes](int k) { return k >= 0 && k < bytes.size() && isCp1251Letter(static_cast<uchar>(bytes.at(k))); };
+    const QVector<bool> inName = result.invalid.isEmpty() ? QVector<bool>() : markupNames(bytes);
     for (int offset : qAsConst(result.invalid)) {
         if (letterAt(offset) && (letterAt(offset - 1) || letterAt(offset + 1)))
             ++result.cp1251Letters;
+        if (inName.at(offset))
+            ++result.nameBytes;
     }
     return result;
 }
@@ -128,6 +186,11 @@ Verdict judge(const Utf8Survey &s)
     const int forUtf8 = s.textCharacters;
     const int forCp1251 = s.cp1251Letters + s.oddCharacters;
     Verdict verdict;
+    // A byte that is not UTF-8 inside a name leaves no document in UTF-8.
+    if (s.nameBytes > 0) {
+        verdict.utf8 = false;
+        return verdict;
+    }
     // Bytes that are all valid UTF-8 and say nothing more (ASCII) stay UTF-8;
     // with invalid bytes and nothing to weigh, CP1251 loses no byte.
     verdict.utf8 = forUtf8 > forCp1251 || (forUtf8 == forCp1251 && s.invalid.isEmpty());
@@ -138,11 +201,11 @@ Verdict judge(const Utf8Survey &s)
 }
 
 // The encoding the XML declaration names, if any.
-QByteArray declaredEncoding(const QByteArray &bytes)
+QByteArray declaredEncoding(const QString &text)
 {
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*[\"']([A-Za-z0-9._:-]+)[\"']"));
-    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(512)));
+    const QRegularExpressionMatch match = declaration.match(text.left(512));
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
@@ -165,26 +228,64 @@ QTextCodec *utf16WithoutMark(const QByteArray &bytes)
     return nullptr;
 }
 
+constexpr int cp1251Mib = 2251;
+constexpr int koi8rMib = 2084;
+
 // A codec of one byte a character, as a declaration may name: "<" is one byte in it.
 bool isEightBit(QTextCodec *codec)
 {
     return codec && codec->fromUnicode(QStringLiteral("<")).size() == 1;
 }
 
-// Capitals that follow a small letter inside a Cyrillic word: a text read in
-// its own code page holds next to none, one read in the other of the two
-// code pages that swap the cases of the letters has one a word.
-int oddCapitals(const QString &text)
+// Whether a Cyrillic word's case reads as a word's does: all small, all
+// capitals, or a capital and then small letters.
+bool caseReadsRight(const QString &word)
 {
-    const auto cyrillic = [](QChar c) { return c.unicode() >= 0x400 && c.unicode() <= 0x4FF; };
-    int count = 0;
-    for (int i = 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const QChar previous = text.at(i - 1);
-        if (cyrillic(c) && cyrillic(previous) && c.isUpper() && previous.isLower())
-            ++count;
+    bool lower = true;
+    bool upper = true;
+    for (int i = 1; i < word.size(); ++i) {
+        lower = lower && word.at(i).isLower();
+        upper = upper && word.at(i).isUpper();
     }
-    return count;
+    return lower || (upper && word.at(0).isUpper());
+}
+
+// The two 8-bit Cyrillic code pages swap the cases of the letters: a text read
+// in the other one has its capitals inside the words. The votes count the
+// words of two letters or more whose case reads right in one page alone.
+struct CaseVotes
+{
+    int cp1251 = 0;
+    int koi8r = 0;
+};
+
+CaseVotes caseVotes(const QByteArray &bytes)
+{
+    QTextCodec *cp1251 = QTextCodec::codecForName("windows-1251");
+    QTextCodec *koi8r = QTextCodec::codecForName("KOI8-R");
+    CaseVotes votes;
+    // Bytes 0xC0 to 0xFF are the letters of both pages: a stretch of them is
+    // one word read in either.
+    for (int i = 0; i < bytes.size();) {
+        int end = i;
+        while (end < bytes.size() && static_cast<uchar>(bytes.at(end)) >= 0xC0)
+            ++end;
+        if (end - i >= 2) {
+            const QByteArray word = bytes.mid(i, end - i);
+            const bool rightInCp1251 = caseReadsRight(cp1251->toUnicode(word));
+            const bool rightInKoi8r = caseReadsRight(koi8r->toUnicode(word));
+            votes.cp1251 += rightInCp1251 && !rightInKoi8r ? 1 : 0;
+            votes.koi8r += rightInKoi8r && !rightInCp1251 ? 1 : 0;
+        }
+        i = qMax(end, i + 1);
+    }
+    return votes;
+}
+
+// One side's votes outweigh the other's surely: a word or two never do.
+bool surelyOutweighs(int votes, int against)
+{
+    return votes >= 3 && votes >= 4 * against;
 }
 
 DocumentText whole(QTextCodec *codec, const QByteArray &bytes)
@@ -225,10 +326,106 @@ DocumentText lenientUtf8(const QByteArray &bytes, const QVector<int> &invalid)
     return result;
 }
 
+// The read of an undeclared text, its guess named when the survey is not sure.
+DocumentText guessNamed(DocumentText read, bool sure)
+{
+    if (!sure) {
+        read.problems.prepend(DocumentText::tr("Кодировка файла не указана, и по его байтам она не определяется "
+                                               "наверняка: файл прочитан в %1")
+                                  .arg(QString::fromLatin1(read.encoding)));
+    }
+    return read;
+}
+
 // The bytes read as the survey's verdict gives.
 DocumentText asJudged(const QByteArray &bytes, const Utf8Survey &utf8, const Verdict &verdict)
 {
     return verdict.utf8 ? lenientUtf8(bytes, utf8.invalid) : whole(QTextCodec::codecForName("windows-1251"), bytes);
+}
+
+constexpr int utf8Mib = 106;
+
+// The Unicode form a codec writes (8, 16 or 32 bits a unit), 0 for any other:
+// "UTF-16" names the same form as a mark of either byte order.
+int unicodeForm(QTextCodec *codec)
+{
+    switch (codec ? codec->mibEnum() : 0) {
+    case utf8Mib:
+        return 8;
+    case 1013:
+    case 1014:
+    case 1015:
+        return 16;
+    case 1017:
+    case 1018:
+    case 1019:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+// A byte-order mark decides, and a declaration of another encoding is named.
+void nameMarkAgainstDeclaration(const QByteArray &declaredName, QTextCodec *mark, DocumentText *read)
+{
+    QTextCodec *declared = declaredName.isEmpty() ? nullptr : QTextCodec::codecForName(declaredName);
+    if (!declared || unicodeForm(declared) == unicodeForm(mark))
+        return;
+    read->problems.prepend(DocumentText::tr("В файле указана кодировка %1, но его метка порядка байтов означает %2: "
+                                            "метка принята")
+                               .arg(QString::fromLatin1(declaredName), QString::fromLatin1(mark->name())));
+}
+
+// The bytes read as the declaration says, unless they surely contradict it:
+// bytes invalid in it, several runs of UTF-8 under an 8-bit code page, or
+// enough words whose case reads right only in the other Cyrillic code page.
+// Without a declaration (or with one of an encoding Qt does not know, or of
+// UTF-16 over 8-bit bytes), the survey decides.
+DocumentText declaredOrContradicted(const QByteArray &body, const QByteArray &declaredName)
+{
+    QTextCodec *declared = declaredName.isEmpty() ? nullptr : QTextCodec::codecForName(declaredName);
+    const Utf8Survey utf8 = survey(body);
+    const Verdict verdict = judge(utf8);
+    const auto disagreeing = [&declaredName](DocumentText read) {
+        read.problems.prepend(DocumentText::tr("В файле указана кодировка %1, но его байты записаны в %2: файл "
+                                               "прочитан в %2")
+                                  .arg(QString::fromLatin1(declaredName), QString::fromLatin1(read.encoding)));
+        return read;
+    };
+    if (declared && declared->mibEnum() == utf8Mib) {
+        // Bytes invalid in UTF-8 contradict it unless the survey finds UTF-8
+        // text around a few stray bytes.
+        if (!verdict.utf8 && !utf8.invalid.isEmpty())
+            return disagreeing(asJudged(body, utf8, verdict));
+        return lenientUtf8(body, utf8.invalid);
+    }
+    const bool validUtf8 = utf8.sequences > 0 && utf8.invalid.isEmpty();
+    if (isEightBit(declared)) {
+        DocumentText read = whole(declared, body);
+        // A byte the code page has no character for is a byte it did not write.
+        const bool invalidInDeclared
+            = read.text.contains(QChar::ReplacementCharacter) && !body.contains("\xEF\xBF\xBD");
+        if (validUtf8 && (utf8.runs >= 2 || invalidInDeclared))
+            return disagreeing(lenientUtf8(body, utf8.invalid));
+        const int mib = declared->mibEnum();
+        if (mib != cp1251Mib && mib != koi8rMib)
+            return read;
+        const CaseVotes votes = caseVotes(body);
+        if (mib == cp1251Mib && surelyOutweighs(votes.koi8r, votes.cp1251))
+            return disagreeing(whole(QTextCodec::codecForName("KOI8-R"), body));
+        if (mib == koi8rMib && surelyOutweighs(votes.cp1251, votes.koi8r))
+            return disagreeing(whole(QTextCodec::codecForName("windows-1251"), body));
+        return read;
+    }
+    if (verdict.utf8)
+        return guessNamed(lenientUtf8(body, utf8.invalid), verdict.sure);
+    // An 8-bit text is the Windows Cyrillic code page older versions wrote,
+    // unless its words read right in KOI8-R alone.
+    const CaseVotes votes = caseVotes(body);
+    if (surelyOutweighs(votes.koi8r, votes.cp1251))
+        return guessNamed(whole(QTextCodec::codecForName("KOI8-R"), body), true);
+    return guessNamed(
+        whole(QTextCodec::codecForName("windows-1251"), body), verdict.sure && votes.koi8r <= votes.cp1251);
 }
 
 } // namespace
@@ -236,10 +433,11 @@ DocumentText asJudged(const QByteArray &bytes, const Utf8Survey &utf8, const Ver
 DocumentText DocumentText::decode(const QByteArray &bytes)
 {
     QTextCodec *unicode = QTextCodec::codecForUtfText(bytes, nullptr);
-    if (unicode && unicode->mibEnum() != 106) {
+    if (unicode && unicode->mibEnum() != utf8Mib) {
         DocumentText result = whole(unicode, bytes);
         if (result.text.startsWith(QChar(0xFEFF)))
             result.text.remove(0, 1);
+        nameMarkAgainstDeclaration(declaredEncoding(result.text), unicode, &result);
         return result;
     }
     if (QTextCodec *utf16 = unicode ? nullptr : utf16WithoutMark(bytes)) {
@@ -252,41 +450,10 @@ DocumentText DocumentText::decode(const QByteArray &bytes)
     // surveyed as any document's are.
     const bool marked = unicode != nullptr;
     const QByteArray body = marked ? bytes.mid(3) : bytes;
-    const QByteArray declaredName = marked ? QByteArray("UTF-8") : declaredEncoding(body);
-    QTextCodec *declared = declaredName.isEmpty() ? nullptr : QTextCodec::codecForName(declaredName);
-    const Utf8Survey utf8 = survey(body);
-    const Verdict verdict = judge(utf8);
-    // The bytes decide where they surely disagree with the declaration.
-    const auto disagreeing = [&declaredName](DocumentText read) {
-        read.problems.prepend(tr("В файле указана кодировка %1, но его байты записаны в %2: файл прочитан в %2")
-                                  .arg(QString::fromLatin1(declaredName), QString::fromLatin1(read.encoding)));
-        return read;
-    };
-    if (declared && declared->mibEnum() == 106) {
-        if (!verdict.utf8 && verdict.sure)
-            return disagreeing(asJudged(body, utf8, verdict));
-        return lenientUtf8(body, utf8.invalid);
-    }
-    if (isEightBit(declared)) {
-        if (verdict.utf8 && verdict.sure && utf8.sequences > 0 && utf8.invalid.isEmpty())
-            return disagreeing(lenientUtf8(body, utf8.invalid));
-        DocumentText read = whole(declared, body);
-        if (oddCapitals(read.text) == 0)
-            return read;
-        // Russian text read in the code page that swaps its cases.
-        for (const char *name : { "windows-1251", "KOI8-R" }) {
-            DocumentText other = whole(QTextCodec::codecForName(name), body);
-            if (other.encoding != read.encoding && oddCapitals(other.text) == 0)
-                return disagreeing(other);
-        }
-        return read;
-    }
-    DocumentText result = asJudged(body, utf8, verdict);
-    if (!verdict.sure) {
-        result.problems.prepend(tr("Кодировка файла не указана, и по его байтам она не определяется наверняка: файл "
-                                   "прочитан в %1")
-                                    .arg(QString::fromLatin1(result.encoding)));
-    }
+    const QByteArray written = declaredEncoding(QString::fromLatin1(body.left(512)));
+    DocumentText result = marked ? declaredOrContradicted(body, "UTF-8") : declaredOrContradicted(body, written);
+    if (marked)
+        nameMarkAgainstDeclaration(written, unicode, &result);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "fieldrule.h"
 
+#include "bcd.h"
 #include "documentnumbers.h"
 
 #include <QLocale>
@@ -261,10 +262,7 @@ QString FieldRule::shownValue(qint64 value) const
         return decimalLocale().toString(value / 100.0, 'f', 2);
     case BcdTime:
         // The digits as the word holds them, flag aside, so "25:61" reads as it came.
-        return QStringLiteral("%1:%2")
-            .arg(value >> 8 & 0x7F, 2, 16, QLatin1Char('0'))
-            .arg(value & 0xFF, 2, 16, QLatin1Char('0'))
-            .toUpper();
+        return bcdTimeDigits(static_cast<quint16>(value & 0x7FFF));
     case DayMinutes:
         return timeText(value / 60, value % 60);
     case WholeTenths:

@@ -410,9 +410,16 @@ QVector<quint8> Velkorn::dateTimeToBcd(const QDate &date, const QTime &time, qin
     return DeviceClock::encode(date, time, timeZone, shortForm);
 }
 
-bool Velkorn::readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shortForm)
+bool Velkorn::readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shortForm, QString *error)
 {
-    return DeviceClock::read(connection, date, time, timeZone, shortForm);
+    QString failure;
+    if (DeviceClock::read(connection, date, time, timeZone, shortForm, &failure))
+        return true;
+    if (!failure.isEmpty())
+        warn(tr("Ошибка"), failure);
+    if (error)
+        *error = failure;
+    return false;
 }
 
 bool Velkorn::writeDateTime(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm)

@@ -95,7 +95,8 @@ public:
     // Device clock
     static QDateTime dateTimeFromBcd(const QVector<quint8> &bytes);
     static QVector<quint8> dateTimeToBcd(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm);
-    bool readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shortForm);
+    // A failed read is named in a box, its text also in `error` where given.
+    bool readDateTime(QDate &date, QTime &time, qint16 &timeZone, bool shortForm, QString *error = nullptr);
     bool writeDateTime(const QDate &date, const QTime &time, qint16 timeZone, bool shortForm);
 
     QMenu *mainMenuForTest() { return &mainMenu; }

@@ -49,15 +49,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Project", text);
 }
 
-// Two BCD bytes as the device holds them, "FF:FF".
-QString bcdText(quint8 hourByte, quint8 minuteByte)
-{
-    return QStringLiteral("%1:%2")
-        .arg(int(hourByte), 2, 16, QLatin1Char('0'))
-        .arg(int(minuteByte), 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
 // A time from its two BCD bytes, or what the rule leaves of `kept` when they
 // are no time of day: the reason then shows the bytes.
 QTime takeTime(const FieldRule &rule, quint8 hourByte, quint8 minuteByte, const QTime &kept, const QString &where,
@@ -67,7 +58,7 @@ QTime takeTime(const FieldRule &rule, quint8 hourByte, quint8 minuteByte, const 
     // another time than the device holds.
     const bool bcd = (hourByte >> 4) <= 2 && (hourByte & 0x0F) <= 9 && (minuteByte & 0x0F) <= 9;
     const QTime t = bcd ? timeFromBcd(hourByte, minuteByte) : QTime();
-    const QString shown = t.isValid() ? QString() : bcdText(hourByte, minuteByte);
+    const QString shown = t.isValid() ? QString() : bcdTimeDigits(static_cast<quint16>(hourByte << 8 | minuteByte));
     return QTime::fromMSecsSinceStartOfDay(
         static_cast<int>(rule.checked(msecsOf(t), where, problems, msecsOf(kept), shown)));
 }

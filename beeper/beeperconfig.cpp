@@ -15,6 +15,7 @@ BeeperConfig::BeeperConfig(QWidget *parent)
     , m_timer(new QTimer(this))
 {
     ui->setupUi(this);
+    DeviceClock::showUnread(ui->dateEdit_Device, ui->timeEdit_Device);
     // The editors allow what the readers take.
     FieldRuleBinder::bind(ui->mainVolume, BeeperRules::mainVolume);
     FieldRuleBinder::bind(ui->beepTime, BeeperRules::beepTime);

@@ -69,6 +69,12 @@ const RegisterBlock &registerBlock(BlockKind kind)
     return blocks[static_cast<int>(kind)];
 }
 
+ClockLayout clockLayout()
+{
+    const RegisterBlock &clock = registerBlock(BlockKind::Clock);
+    return { clock.start(0), clock.count, timeZoneIndex };
+}
+
 const QVector<RegisterTable::ReadStep<BlockKind>> &readOrder()
 {
     // The read takes the clock block for the time zone in its last register.

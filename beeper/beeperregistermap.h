@@ -31,6 +31,17 @@ constexpr int blockKindCount = static_cast<int>(BlockKind::Schedule) + 1;
 using RegisterBlock = RegisterTable::Block<BlockKind, BeeperSettings>;
 const RegisterBlock &registerBlock(BlockKind kind);
 
+// Where the device clock lies in its long form, which the clock panels of
+// every kind read: its first register, the registers a read takes with the
+// time zone, and the register of the time zone among them.
+struct ClockLayout
+{
+    int start;
+    int count;
+    int timeZoneIndex;
+};
+ClockLayout clockLayout();
+
 // The blocks the read takes, in its order; the event loop runs after each.
 const QVector<RegisterTable::ReadStep<BlockKind>> &readOrder();
 // The blocks the write sends, in its order.

@@ -4,7 +4,7 @@
 // million characters must not hold the window. Run by hand:
 // ./bench_description [longest length]
 
-#include "lightscodec.h"
+#include "programname.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,9 +25,9 @@ int main(int argc, char **argv)
             const QString name(length, letters[k]);
             QElapsedTimer timer;
             timer.start();
-            const QString cut = LightsCodec::descriptionText(name);
+            const QString cut = ProgramName::cut(name);
             ms[k] = timer.nsecsElapsed() / 1e6;
-            if (cut.size() != LightsCodec::descriptionBytes) {
+            if (cut.size() != ProgramName::MaxBytes) {
                 std::fprintf(stderr, "unexpected cut of %d characters\n", int(cut.size()));
                 return 1;
             }

@@ -13,6 +13,8 @@
 #include "loopguard.h"
 #include "messagesink.h"
 #include "powerout.h"
+#include "programname.h"
+#include "programnamevalidator.h"
 #include "setpointrule.h"
 #include "tracecategories.h"
 #include "velkorn.h"
@@ -47,7 +49,7 @@ Direction::Direction(QWidget *parent)
     , ui(new Ui::Direction)
 {
     ui->setupUi(this);
-    ui->programDescription->setMaxLength(LightsCodec::descriptionBytes);
+    new ProgramNameValidator(ui->programDescription, ui->programDescriptionReason);
     FieldRuleBinder::bind(ui->spinBox_U1, LightsRules::voltageFlashing);
     FieldRuleBinder::bind(ui->spinBox_U2, LightsRules::voltageControlOff);
     FieldRuleBinder::bind(ui->spinBox_U3, LightsRules::voltageControlOn);
@@ -86,6 +88,7 @@ void Direction::loadPage()
     if (!window)
         return;
     ui->programDescription->setText(window->projectName);
+    ui->programDescriptionReason->hide();
     if (LightsRegisterMap::hasVoltageRegisters(LightsRegisterMap::firmwareOf(window->connection))) {
         ui->widget_empty->hide();
         ui->groupBox_voltage->show();
@@ -99,10 +102,12 @@ void Direction::loadPage()
 
 void Direction::setDescription(const QString &name)
 {
-    const QString cut = LightsCodec::descriptionText(name);
+    // The project's roads named a name the controller cannot hold.
+    const QString held = ProgramName::held(name);
     if (Velkorn *window = mainWindow())
-        window->projectName = cut;
-    ui->programDescription->setText(cut);
+        window->projectName = held;
+    ui->programDescription->setText(held);
+    ui->programDescriptionReason->hide();
 }
 
 void Direction::setAdditionalKeys(bool on)
@@ -127,7 +132,7 @@ void Direction::updateKeys()
 void Direction::on_programDescription_textEdited(const QString &text)
 {
     if (Velkorn *window = mainWindow())
-        window->projectName = LightsCodec::descriptionText(text);
+        window->projectName = text; // the editor takes only a name the controller holds
 }
 
 QVector<PowerOutInfo> Direction::outputs() const

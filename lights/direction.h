@@ -29,7 +29,7 @@ public:
 
     void loadPage() override;
 
-    // Stores the start the controller accepts as the window's project name and shows it.
+    // Stores the name as the controller and the file hold it as the window's project name and shows it.
     void setDescription(const QString &name);
     void setAdditionalKeys(bool on);
     // The error text of the failed request; empty on success.

@@ -84,22 +84,7 @@ QVector<quint16> encodeProgramBlock(quint16 head, const QVector<int> &stageTimes
 
 QByteArray encodeDescription(const QString &text, QString *error)
 {
-    QTextCodec *codec = QTextCodec::codecForName("CP1251");
-    if (!codec) {
-        *error = QStringLiteral("Невозможно преобразовать название программы в кодировку CP1251. Отсутствует кодовая "
-                                "страница");
-        return QByteArray();
-    }
-    QByteArray bytes = codec->fromUnicode(text);
-    bytes.append('\0');
-    if (bytes.size() % 2 != 0)
-        bytes.append('\0');
-    if (bytes.size() > descriptionBytes) {
-        *error = QCoreApplication::translate("Project", "Слишком большая длина текста описания программы.");
-        return QByteArray();
-    }
-    error->clear();
-    return bytes;
+    return ProgramName::bytes(text, error);
 }
 
 } // namespace LightsRegisterMap

@@ -59,42 +59,4 @@ bool commandWordFromText(const QString &text, quint16 *word)
     return true;
 }
 
-QString descriptionText(const QString &text)
-{
-    QTextCodec *codec = QTextCodec::codecForName("CP1251");
-    auto fits = [codec, &text](
-                    int length) { return codec->fromUnicode(text.constData(), length).size() <= descriptionBytes; };
-    if (fits(text.size()))
-        return text;
-    // The text is cut from its end, one character a step and the high half of
-    // a surrogate pair with it, until it fits. A longer start never takes
-    // fewer bytes, so the longest start that fits is searched from the short
-    // end (a start of about 256 characters is enough for any readable name)
-    // instead of encoding the whole text again at every step.
-    int fit = 0;
-    int over = text.size();
-    for (int probe = 2 * (descriptionBytes + 1); probe<over; probe = probe> over / 2 ? over : 2 * probe) {
-        if (!fits(probe)) {
-            over = probe;
-            break;
-        }
-        fit = probe;
-    }
-    while (over - fit > 1) {
-        const int middle = fit + (over - fit) / 2;
-        if (fits(middle))
-            fit = middle;
-        else
-            over = middle;
-    }
-    // The steps of the cut need no encoding down to there.
-    int length = text.size();
-    while (length > fit) {
-        --length;
-        if (length > 0 && text.at(length - 1).isHighSurrogate())
-            --length;
-    }
-    return text.left(length);
-}
-
 } // namespace LightsCodec

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programname.h"
+
 #include <QString>
 #include <QTime>
 
@@ -8,7 +10,7 @@
 namespace LightsCodec {
 
 // The controller keeps the description with its NUL in at most 128 bytes.
-constexpr int descriptionBytes = 127;
+constexpr int descriptionBytes = ProgramName::MaxBytes;
 
 // Time of day as the BCD word of hours and minutes (13:45 is 0x1345); an
 // invalid time gives 0.
@@ -27,9 +29,5 @@ quint16 ampsToHundredths(double amps);
 // or hexadecimal digits after "0x" or "0X", from 0 to 65535. False for any
 // other text, with *word unchanged.
 bool commandWordFromText(const QString &text, quint16 *word);
-
-// The longest start of a description that the controller accepts
-// (descriptionBytes in CP1251), never splitting a surrogate pair.
-QString descriptionText(const QString &text);
 
 } // namespace LightsCodec

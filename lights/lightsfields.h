@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bcd.h"
 #include "lightscodec.h"
 #include "lightsconfig.h"
 #include "lightsregistermap.h"
@@ -231,15 +232,6 @@ void encode(const List &list, const Record &record, BlockKind kind, int index, Q
     });
 }
 
-// "13:45", "00:0A": the two bytes of a time word as their digits.
-inline QString bcdDigits(quint16 word)
-{
-    return QStringLiteral("%1:%2")
-        .arg(word >> 8, 2, 16, QLatin1Char('0'))
-        .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
 // Takes each field of the list that block `index` of the kind carries from
 // its registers (those the block holds), by its rule: a refused value keeps
 // what the field held, the reason in `problems`. A time word is a time only
@@ -263,7 +255,7 @@ void decode(const List &list, Record *record, BlockKind kind, int index, const Q
             const QTime time = LightsCodec::timeFromBcd(word);
             const bool valid = time.isValid() && LightsCodec::timeToBcd(time) == word;
             setNumber(
-                &field, rule.checked(valid ? numberOf(time) : -1, at, problems, numberOf(field), bcdDigits(word)));
+                &field, rule.checked(valid ? numberOf(time) : -1, at, problems, numberOf(field), bcdTimeDigits(word)));
         } else {
             if constexpr (std::is_same_v<T, uchar>) {
                 if (rulePointer == &LightsRules::scheduleMode) {

@@ -1,5 +1,7 @@
 #include "lightsrules.h"
 
+#include "programname.h"
+
 #include "lightscodec.h"
 #include "lightsoutputs.h"
 #include "setpointrule.h"
@@ -147,38 +149,10 @@ QString toggleTwoProblem(const QString &where)
 
 QString takenDescription(const QString &text, QStringList *problems)
 {
-    QTextCodec *codec = QTextCodec::codecForName("CP1251");
-    if (!codec)
-        return text;
-    QString taken;
-    QString lacking;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
-        const QString character = text.mid(i, pair ? 2 : 1);
-        i += pair ? 1 : 0;
-        if (codec->canEncode(character)) {
-            taken += character;
-            continue;
-        }
-        if (!lacking.contains(character))
-            lacking += character;
-        taken += QLatin1Char('?');
-    }
-    if (!lacking.isEmpty()) {
-        problems->append(QCoreApplication::translate(
-            "Project", "%1: символов «%2» нет в кодировке CP1251 контроллера, они заменены на «?» (%3)")
-                             .arg(descriptionBytes.fieldText(QString()), lacking, descriptionBytes.attributeName()));
-    }
-    const QString cut = LightsCodec::descriptionText(taken);
-    if (cut.size() < taken.size()) {
-        problems->append(QCoreApplication::translate(
-            "Project", "%1: %2 байт в CP1251, контроллер хранит не более %3; название сокращено до %3 байт (%4)")
-                             .arg(descriptionBytes.fieldText(QString()))
-                             .arg(codec->fromUnicode(taken).size())
-                             .arg(descriptionBytes.max)
-                             .arg(descriptionBytes.attributeName()));
-    }
-    return cut;
+    const QString why = ProgramName::problem(text);
+    if (!why.isEmpty())
+        problems->append(why);
+    return ProgramName::held(text);
 }
 
 void takeShownOutputs(QVector<PowerOutInfo> *outputs, bool additionalKeys, QStringList *problems)

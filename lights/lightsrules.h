@@ -127,9 +127,8 @@ QString countProblem(const FieldRule &rule, const QString &where, int count, con
 // A green toggle '2', which the stage's button shows red: taken as '0'.
 QString toggleTwoProblem(const QString &where);
 
-// The description as the page and the controller hold it: characters CP1251
-// lacks become "?", as the controller would get them, and the text is cut to
-// what the controller holds; each change goes to `problems`.
+// The description as the page, the controller and the file hold it (the
+// program-name rule of every kind); each change goes to `problems`.
 QString takenDescription(const QString &text, QStringList *problems);
 
 // The outputs as their tiles show them: a wait display board (type 4) on an

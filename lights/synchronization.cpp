@@ -48,6 +48,7 @@ Synchronization::Synchronization(QWidget *parent)
     , m_parametersNote(new QLabel(this))
 {
     ui->setupUi(this);
+    DeviceClock::showUnread(ui->dateEdit_Device, ui->timeEdit_Device);
     FieldRuleBinder::bind(ui->timezone, LightsRules::timeZone);
     FieldRuleBinder::bind(ui->masterNumber, LightsRules::subNet);
     FieldRuleBinder::bind(ui->sync1delay, LightsRules::delay1);

@@ -27,9 +27,13 @@ void OstrelConfig::applyDefaults()
     for (PowerOutEntry &out : powerOuts)
         out = PowerOutEntry { 0, 0, false, 0 };
     static const int firstBoardColours[8] = { 1, 2, 3, 3, 1, 2, 3, 3 };
+    // The boards' kind keeps a board's two set-points in its outputs 1 and 5
+    // and 0 under them, as the outputs page saves them; the 32-output kind
+    // has a set-point for each of these outputs.
+    const bool boards = powerOuts.size() > OutputCount32;
     for (int i = 0; i < 8 && i < powerOuts.size(); ++i) {
         powerOuts[i].colorID = firstBoardColours[i];
-        powerOuts[i].current = 30;
+        powerOuts[i].current = !boards || i % 4 == 0 ? 30 : 0;
     }
     boardCount = 1;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bcd.h"
 #include "ostrelregistermap.h"
 #include "ostrelrules.h"
 
@@ -140,14 +141,14 @@ struct FieldReader
             return;
         }
         QString shown;
-        if (codec == Codec::Bcd && (word & 0xC000) != 0) {
+        if (codec == Codec::Bcd) {
+            // A refused time is quoted as the register's digits, not as the
+            // time it would decode to.
+            shown = bcdTimeDigits(word);
             // Bits 14-15 carry no part of a time: the word is no time of day,
-            // shown as its digits, rather than read as if they were clear.
-            value = -1;
-            shown = QStringLiteral("%1:%2")
-                        .arg(word >> 8, 2, 16, QLatin1Char('0'))
-                        .arg(word & 0xFF, 2, 16, QLatin1Char('0'))
-                        .toUpper();
+            // rather than read as if they were clear.
+            if ((word & 0xC000) != 0)
+                value = -1;
         }
         field = static_cast<T>(rule->checked(value, where, problems, qint64(field), shown));
     }

@@ -2,10 +2,9 @@
 
 #include "ostrelconfig.h"
 #include "ostrelregisterfields.h"
-#include "ostrelprogramname.h"
+#include "programname.h"
 
 #include <QCoreApplication>
-#include <QTextCodec>
 
 namespace OstrelRegisterMap {
 
@@ -368,31 +367,22 @@ const QVector<RegisterTable::WriteStep<BlockKind>> &writeOrder()
 
 void decodeDescription(const QString &text, OstrelConfig *config, QStringList *problems)
 {
-    config->programDescription = text.left(DescriptionMaxBytes - 1);
-    if (text.size() > config->programDescription.size() && problems)
-        problems->append(QCoreApplication::translate(
-            "Project", "«Название программы»: текст контроллера без завершающего нуля (%1 байт) обрезан до %2 символов")
-                             .arg(text.size())
-                             .arg(config->programDescription.size()));
+    // What the controller holds and the project's file can hold, named as
+    // every kind names a name it cannot hold.
+    config->programDescription = ProgramName::held(text);
+    const QString why = ProgramName::problem(text);
+    if (!why.isEmpty() && problems)
+        problems->append(why);
 }
 
 QString encodeDescription(const QString &text, QVector<quint16> *regs)
 {
-    QTextCodec *codec = QTextCodec::codecForName("CP1251");
-    if (!codec)
-        return QCoreApplication::translate(
-            "Project", "Невозможно преобразовать название программы в кодировку CP1251. Отсутствует кодовая страница");
-    // A character CP1251 lacks would reach the controller as "?".
-    if (!OstrelProgramName::encodable(text))
-        return OstrelProgramName::problem(text);
-    QByteArray bytes = codec->fromUnicode(text);
-    bytes.append('\0');
-    if (bytes.size() % 2 != 0)
-        bytes.append('\0');
-    if (bytes.size() > DescriptionMaxBytes)
-        return QCoreApplication::translate("Project", "Слишком большая длина текста описания программы.");
+    QString error;
+    const QByteArray bytes = ProgramName::bytes(text, &error);
+    if (!error.isEmpty())
+        return error;
     regs->clear();
-    for (int i = 0; i < bytes.size(); i += 2)
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
         regs->append(
             static_cast<quint16>(static_cast<quint8>(bytes.at(i)) << 8 | static_cast<quint8>(bytes.at(i + 1))));
     return QString();

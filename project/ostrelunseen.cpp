@@ -1,8 +1,8 @@
 #include "ostrelunseen.h"
 
 #include "ostrelconfig.h"
-#include "ostrelprogramname.h"
 #include "ostrelregistermap.h"
+#include "programname.h"
 
 #include <QCoreApplication>
 
@@ -97,8 +97,10 @@ void settleCurrent(const OstrelConfig &c, int i, QStringList *problems)
     if (own && current < 2) {
         problems->append(kept(field, value, tr("меньше 0.02: редактор уставки его не принимает")));
     } else if (!own && !is32Outputs(c)) {
+        // The page's save writes 0 here, an older one the set-point: both are
+        // what the page shows.
         const int served = i - i % 4;
-        if (current != c.powerOuts.at(served).current)
+        if (current != 0 && current != c.powerOuts.at(served).current)
             problems->append(kept(field, value,
                 tr("не показана: выход под уставкой выхода %1 («%2»)")
                     .arg(served + 1)
@@ -124,6 +126,69 @@ void settleOutputs(const OstrelConfig &c, bool extensionShown, QStringList *prob
     }
 }
 
+// What an output record holds, "цвет 3, направление 1"; empty when nothing.
+QString heldOutput(const PowerOutEntry &out)
+{
+    QStringList parts;
+    if (out.colorID != 0)
+        parts << tr("цвет %1").arg(out.colorID);
+    if (out.direction != 0)
+        parts << tr("направление %1").arg(out.direction);
+    if (out.faultControl)
+        parts << tr("контроль исправности");
+    if (out.current != 0)
+        parts << tr("уставка %1").arg(OstrelRules::current.shownValue(out.current));
+    return parts.join(QStringLiteral(", "));
+}
+
+// The boards past the board count (kind 4) and the phases past the phase
+// count come only from a file or a controller: removing a board zeroes it,
+// and the phase page's save clears the phases past its rows. What they hold
+// is named and cleared, so that the project holds what its pages show.
+void settleBeyondCounts(OstrelConfig &c, QStringList *problems)
+{
+    if (!is32Outputs(c)) {
+        constexpr int boardsShown = 6;
+        const int boards = qBound(0, c.boardCount, boardsShown);
+        for (int b = boards; b < boardsShown; ++b) {
+            QStringList held;
+            for (int o = 0; o < OstrelConfig::OutputsPerBoard; ++o) {
+                const int i = b * OstrelConfig::OutputsPerBoard + o;
+                if (i >= c.powerOuts.size())
+                    break;
+                const QString what = heldOutput(c.powerOuts.at(i));
+                if (!what.isEmpty())
+                    held << tr("выход %1: %2").arg(i + 1).arg(what);
+                c.powerOuts[i] = PowerOutEntry();
+            }
+            if (!held.isEmpty())
+                problems->append(tr("%1: плата %2 за количеством плат (%3) хранит значения (%4); принято: плата "
+                                    "очищена, как при её удалении")
+                                     .arg(OstrelRules::boardCount.fieldText(QString()))
+                                     .arg(b + 1)
+                                     .arg(boards)
+                                     .arg(held.join(QStringLiteral("; "))));
+        }
+    }
+    const int rows = qBound(0, c.phaseCount, c.phases.size());
+    for (int p = rows; p < c.phases.size(); ++p) {
+        PhaseEntry &phase = c.phases[p];
+        QStringList held;
+        if (phase.directionMask != 0)
+            held << tr("направления %1").arg(directionList(phase.directionMask));
+        if (phase.minTime != 0)
+            held << tr("мин. время %1").arg(phase.minTime);
+        phase = PhaseEntry();
+        if (!held.isEmpty())
+            problems->append(tr("%1: фаза %2 за количеством фаз (%3) хранит значения (%4); принято: фаза очищена, "
+                                "как при сохранении страницы «Фазы»")
+                                 .arg(OstrelRules::phaseCount.fieldText(QString()))
+                                 .arg(p + 1)
+                                 .arg(rows)
+                                 .arg(held.join(QStringLiteral(", "))));
+    }
+}
+
 } // namespace
 
 void settle(OstrelConfig &c, bool extensionShown, QStringList *problems)
@@ -131,12 +196,13 @@ void settle(OstrelConfig &c, bool extensionShown, QStringList *problems)
     QStringList unread;
     if (!problems)
         problems = &unread;
-    const QString name = OstrelProgramName::problem(c.programDescription);
+    const QString name = ProgramName::problem(c.programDescription);
     if (!name.isEmpty()) {
         // What the page's editor holds and the controller is sent.
         problems->append(name);
-        c.programDescription = OstrelProgramName::held(c.programDescription);
+        c.programDescription = ProgramName::held(c.programDescription);
     }
+    settleBeyondCounts(c, problems);
     settleOutputs(c, extensionShown, problems);
     settleDirections(c, problems);
 }
@@ -154,7 +220,8 @@ void settleRead(OstrelConfig &c, bool extensionShown, QStringList *problems)
                 claims << QString::number(k + 1);
         }
         const QString field = OstrelRules::outputDirection.fieldText(OstrelConfig::outputName(i));
-        if (i >= OstrelConfig::OutputCount && !claims.isEmpty())
+        // Kind 5's mask bits of outputs 33 to 64, kind 4's of 49 to 64.
+        if (i >= c.powerOuts.size() && !claims.isEmpty())
             problems->append(
                 tr("%1: «%2» такого выхода нет; записывается обратно в контроллер, в файл проекта не сохраняется")
                     .arg(field, claims.join(", ")));

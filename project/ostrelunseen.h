@@ -8,9 +8,10 @@ struct OstrelConfig;
 // once after a document is read and once after the controller is read. Each
 // is named with its label, its value and why no page shows it; the project
 // then keeps it where the controller may rely on it (the masks, a direction
-// after one not in use) or takes what the page shows. What the engineer
-// switched off (the boards beyond the board count, the phases beyond the phase
-// count, the 32-output kind's outputs 25 to 32 without "32 ключа" and its
+// after one not in use) or takes what the page shows. The boards beyond the
+// board count and the phases beyond the phase count, which no page edit
+// leaves holding anything, are named and cleared. What the engineer switched
+// off (the 32-output kind's outputs 25 to 32 without "32 ключа" and its
 // currents of outputs 9 to 28) stays as it is without a word: switched on
 // again, the page shows it.
 namespace OstrelUnseen {

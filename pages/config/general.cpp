@@ -2,27 +2,10 @@
 #include "ui_general.h"
 
 #include "fieldrulebinder.h"
-#include "ostrelprogramname.h"
+#include "programname.h"
+#include "programnamevalidator.h"
 #include "projectostrel.h"
 #include "uintvalidator.h"
-
-#include <QValidator>
-
-namespace {
-
-// The program name's editor takes only what the controller holds: characters
-// CP1251 has (the form's length limit is its 127 bytes).
-class ProgramNameValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return OstrelProgramName::encodable(input) ? Acceptable : Invalid;
-    }
-};
-
-} // namespace
 
 General::General(QWidget *parent)
     : StackWidget(tr("Общие настройки"), parent)
@@ -38,10 +21,9 @@ General::General(QWidget *parent)
     // The form's address until the first load: the one a document without it gives.
     ui->mbAddress->setValue(QString::fromLatin1(OstrelRules::mbAddress.missing).toInt());
     ui->serialNumber->setValidator(new UIntValidator(0, 4294967295u, this));
-    ui->programDescription->setMaxLength(OstrelProgramName::MaxBytes);
-    ui->programDescription->setValidator(new ProgramNameValidator(this));
+    new ProgramNameValidator(ui->programDescription, ui->programDescriptionReason);
     if (ProjectOstrel *project = model()) {
-        ui->programDescription->setText(OstrelProgramName::held(project->programDescription));
+        ui->programDescription->setText(ProgramName::held(project->programDescription));
         ui->serialNumber->setText(QString::number(project->serialNumber));
     }
 }
@@ -63,7 +45,8 @@ void General::loadPage()
         return;
     ui->serialNumber->setText(QString::number(project->serialNumber));
     // The name as the controller holds it: the roads name a name it cannot hold.
-    ui->programDescription->setText(OstrelProgramName::held(project->programDescription));
+    ui->programDescription->setText(ProgramName::held(project->programDescription));
+    ui->programDescriptionReason->hide();
     ui->timeRU->setValue(project->timeRU);
     ui->maxStageTime->setValue(project->maxStageTime);
     ui->comboBox_tablotype->setCurrentIndex(project->toovType);

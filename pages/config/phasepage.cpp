@@ -150,10 +150,8 @@ void PhasePage::savePage()
     for (int row = 0; row < p->phases.size(); ++row) {
         PhaseEntry &phase = p->phases[row];
         if (row >= table->rowCount()) {
-            // A row removed since the load is cleared; one the page never
-            // showed keeps what the project holds.
-            if (row < m_loadedRows)
-                phase = PhaseEntry();
+            // No phase hides behind the count: every record past the rows is cleared.
+            phase = PhaseEntry();
             continue;
         }
         // Bits without a toggle (directions not in use) keep what the project

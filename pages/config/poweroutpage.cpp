@@ -53,7 +53,8 @@ PlateWidget *PowerOutPage::addPlateWidget(int boardIndex, bool initModel)
             out.direction = 0;
             out.colorID = colors[o];
             out.faultControl = false;
-            out.current = 30;
+            // The board's set-points, as the page's save keeps them.
+            out.current = o % 4 == 0 ? 30 : 0;
         }
         ++p->boardCount;
     }
@@ -128,12 +129,14 @@ void PowerOutPage::savePage()
                 return;
             PowerOutEntry &out = p->powerOuts[r];
             widget->plates.at(o)->storeOutput(out);
-            // The nearest hundredth: truncating would turn 0.29 into 28. An
-            // output without a set-point keeps its current: the page shows none.
+            // The nearest hundredth: truncating would turn 0.29 into 28. The
+            // outputs under a set-point carry 0: the set-point is the board's.
             if (o == 0)
                 out.current = qRound(widget->currentWidget1->value() * 100);
             else if (o == 4)
                 out.current = qRound(widget->currentWidget2->value() * 100);
+            else
+                out.current = 0;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "timepage.h"
 #include "ui_timepage.h"
 
+#include "deviceclock.h"
 #include "loopguard.h"
 #include "project.h"
 #include "velkorn.h"
@@ -17,8 +18,9 @@ TimePage::TimePage(QWidget *parent)
     , ui(new Ui::TimePage)
 {
     ui->setupUi(this);
-    // The controller's clock keeps the year as two BCD digits after 2000.
-    ui->dateEdit_Device->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    // The controller's clock keeps the year as two BCD digits after 2000;
+    // until a read, the panel shows none.
+    DeviceClock::showUnread(ui->dateEdit_Device, ui->timeEdit_Device);
     pcClockTimer = new QTimer(this);
     pcClockTimer->setInterval(1000);
     connect(pcClockTimer, &QTimer::timeout, this, [this] { updatePcClock(); });
@@ -46,14 +48,15 @@ void TimePage::on_pushButton_Refresh_clicked()
     QDate date;
     QTime time;
     qint16 timeZone = 0;
-    const bool read = window->readDateTime(date, time, timeZone, true);
+    QString error;
+    const bool read = window->readDateTime(date, time, timeZone, true, &error);
     if (!guard.alive())
         return;
     if (read) {
-        if (time.isValid())
-            ui->timeEdit_Device->setTime(time);
-        if (date.isValid())
-            ui->dateEdit_Device->setDate(date);
+        ui->timeEdit_Device->setTime(time);
+        ui->dateEdit_Device->setDate(date);
+    } else if (!error.isEmpty()) {
+        DeviceClock::showUnread(ui->dateEdit_Device, ui->timeEdit_Device);
     }
     if (!guard.processEvents())
         return;

@@ -69,6 +69,22 @@ void TestDocumentText::decode_data()
         << QStringLiteral("Пр")
         << QStringList { "В файле указана кодировка UTF-8, но его байты записаны в windows-1251: файл прочитан в "
                          "windows-1251" };
+    QTest::newRow("declared UTF-8 over one CP1251 letter")
+        << QByteArray("<?xml version='1.0' encoding='UTF-8'?>\n") + document("\xcf") << QByteArray("windows-1251")
+        << QStringLiteral("П")
+        << QStringList { "В файле указана кодировка UTF-8, но его байты записаны в windows-1251: файл прочитан в "
+                         "windows-1251" };
+    // A document type may name an attribute with a Cyrillic letter: a byte
+    // that is not UTF-8 there is a CP1251 letter, whatever pairs the rest holds.
+    QTest::newRow("a CP1251 letter in an attribute name") << QByteArray(
+        "<!DOCTYPE xml>\n<project type=\"lights\">\n <stage \xd2ya=\"0\"/>\n <config name=\"\xd0\xa8\"/>\n"
+        "</project>\n") << QByteArray("windows-1251") << QStringLiteral("РЁ")
+                                                          << QStringList();
+    QTest::newRow("a stray byte in a comment beside an attribute name")
+        << QByteArray("<!DOCTYPE xml>\n<project type=\"lights\">\n <!-- caf\xe9 -->\n <stage \xd0\xa2ya=\"0\"/>\n"
+                      " <config name=\"Lenina\"/>\n</project>\n")
+        << QByteArray("UTF-8") << QStringLiteral("Lenina")
+        << QStringList { "Байт 0xE9 не является символом UTF-8 и заменён (строка 3, столбец 10)" };
     QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf") + document(russian.toUtf8()) << QByteArray("UTF-8")
                                 << russian << QStringList();
     QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
@@ -91,6 +107,50 @@ void TestDocumentText::decode_data()
     // A character no document holds beyond a pair says nothing for CP1251.
     QTest::newRow("a noncharacter") << document("x\xef\xbf\xbe") << QByteArray("UTF-8")
                                     << QStringLiteral("x") + QChar(0xFFFE) << QStringList();
+    // A declaration stands unless the bytes surely contradict it: one valid
+    // UTF-8 pair («СЁ» is D1 A8) or a word whose case reads right in KOI8-R
+    // alone («мА» reads «Лю») is no such contradiction.
+    const QByteArray cp1251Declared("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n");
+    QTest::newRow("declared CP1251 with one UTF-8 pair")
+        << cp1251Declared + document(cp1251(QStringLiteral("СЁ"))) << QByteArray("windows-1251") << QStringLiteral("СЁ")
+        << QStringList();
+    QTest::newRow("declared CP1251 with a word that reads as KOI8-R")
+        << cp1251Declared + document(cp1251(QStringLiteral("5 мА"))) << QByteArray("windows-1251")
+        << QStringLiteral("5 мА") << QStringList();
+    // Undeclared, one such word leans to KOI8-R without deciding: the guess is named.
+    QTest::newRow("a word that reads as KOI8-R")
+        << document(cp1251(QStringLiteral("5 мА"))) << QByteArray("windows-1251") << QStringLiteral("5 мА")
+        << QStringList { "Кодировка файла не указана, и по его байтам она не определяется наверняка: файл прочитан в "
+                         "windows-1251" };
+    // Valid UTF-8 in any script is UTF-8, declared 8-bit or not.
+    const QStringList scripts { QStringLiteral("Բարև Երևան"), QStringLiteral("שלום ירושלים"),
+        QStringLiteral("مرحبا بالعالم") };
+    for (const QString &script : scripts) {
+        QTest::addRow("UTF-8 in %s", qPrintable(script))
+            << document(script.toUtf8()) << QByteArray("UTF-8") << script << QStringList();
+        QTest::addRow("UTF-8 in %s declared CP1251", qPrintable(script))
+            << cp1251Declared + document(script.toUtf8()) << QByteArray("UTF-8") << script
+            << QStringList { "В файле указана кодировка windows-1251, но его байты записаны в UTF-8: файл прочитан в "
+                             "UTF-8" };
+    }
+    // A byte-order mark decides, and a declaration of another encoding is named.
+    QTest::newRow("UTF-8 mark declared CP1251")
+        << QByteArray("\xef\xbb\xbf") + cp1251Declared + document(russian.toUtf8()) << QByteArray("UTF-8") << russian
+        << QStringList { "В файле указана кодировка windows-1251, но его метка порядка байтов означает UTF-8: метка "
+                         "принята" };
+    QTest::newRow("UTF-16 mark declared UTF-8")
+        << QByteArray("\xff\xfe")
+            + QTextCodec::codecForName("UTF-16LE")
+                  ->fromUnicode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+                      + QString::fromUtf8(document(russian.toUtf8())))
+        << QByteArray("UTF-16LE") << russian
+        << QStringList { "В файле указана кодировка UTF-8, но его метка порядка байтов означает UTF-16LE: метка "
+                         "принята" };
+    QTest::newRow("UTF-16 mark declared UTF-16") << QByteArray("\xff\xfe")
+            + QTextCodec::codecForName("UTF-16LE")
+                  ->fromUnicode(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n")
+                      + QString::fromUtf8(document(russian.toUtf8())))
+                                                 << QByteArray("UTF-16LE") << russian << QStringList();
     // Only a stray byte beyond ASCII: nothing tells the encodings apart, and
     // the guess is named.
     QTest::newRow("a lone byte beyond ASCII")
@@ -129,6 +189,8 @@ void TestDocumentText::declarations_data()
                                          << disagreeing.arg("windows-1251", "UTF-8");
     QTest::newRow("cp1251, UTF-8") << QByteArray("cp1251") << QByteArray("UTF-8") << QByteArray("UTF-8")
                                    << disagreeing.arg("cp1251", "UTF-8");
+    // Without a declaration KOI8-R is recognised as under one.
+    QTest::newRow("none, KOI8-R") << QByteArray() << QByteArray("KOI8-R") << QByteArray("KOI8-R") << QString();
     QTest::newRow("KOI8-R, KOI8-R") << QByteArray("KOI8-R") << QByteArray("KOI8-R") << QByteArray("KOI8-R")
                                     << QString();
     // The two code pages swap the cases of the letters: a text read in the

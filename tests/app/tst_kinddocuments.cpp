@@ -490,6 +490,9 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay_data()
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QByteArray>("declared");
     QTest::addColumn<bool>("strayByte");
+    // The text of the kind's field; empty for one with pairs that are valid
+    // UTF-8 in CP1251 bytes.
+    QTest::addColumn<QString>("value");
     // The reasons the open names; none for a document read as written.
     QTest::addColumn<QStringList>("reasons");
     const QString disagreeing
@@ -503,38 +506,61 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay_data()
         const auto named
             = [russian](const QString &reason) { return russian ? QStringList { reason } : QStringList(); };
         QTest::addRow("%s, UTF-8", kind.second)
-            << kind.first << QByteArray("UTF-8") << QByteArray() << false << QStringList();
+            << kind.first << QByteArray("UTF-8") << QByteArray() << false << QString() << QStringList();
         QTest::addRow("%s, older CP1251", kind.second)
-            << kind.first << QByteArray("windows-1251") << QByteArray() << false << QStringList();
+            << kind.first << QByteArray("windows-1251") << QByteArray() << false << QString() << QStringList();
         // A document with no text beyond ASCII but the stray byte cannot be
         // told from an older CP1251 one: it reads as such, and the guess is named.
         QTest::addRow("%s, UTF-8 with a stray byte", kind.second)
-            << kind.first << QByteArray("UTF-8") << QByteArray() << true
+            << kind.first << QByteArray("UTF-8") << QByteArray() << true << QString()
             << QStringList { russian
                        ? QStringLiteral("Байт 0xE9 не является символом UTF-8 и заменён (строка 2, столбец 9)")
                        : QStringLiteral("Кодировка файла не указана, и по его байтам она не "
                                         "определяется наверняка: файл прочитан в windows-1251") };
         QTest::addRow("%s, UTF-8 declared windows-1251", kind.second)
-            << kind.first << QByteArray("UTF-8") << QByteArray("windows-1251") << false
+            << kind.first << QByteArray("UTF-8") << QByteArray("windows-1251") << false << QString()
             << named(disagreeing.arg("windows-1251", "UTF-8"));
         QTest::addRow("%s, UTF-8 declared KOI8-R", kind.second)
-            << kind.first << QByteArray("UTF-8") << QByteArray("KOI8-R") << false
+            << kind.first << QByteArray("UTF-8") << QByteArray("KOI8-R") << false << QString()
             << named(disagreeing.arg("KOI8-R", "UTF-8"));
         QTest::addRow("%s, CP1251 declared UTF-8", kind.second)
-            << kind.first << QByteArray("windows-1251") << QByteArray("UTF-8") << false
+            << kind.first << QByteArray("windows-1251") << QByteArray("UTF-8") << false << QString()
             << named(disagreeing.arg("UTF-8", "windows-1251"));
         QTest::addRow("%s, CP1251 after a UTF-8 mark", kind.second)
-            << kind.first << QByteArray("windows-1251") << QByteArray("mark") << false
+            << kind.first << QByteArray("windows-1251") << QByteArray("mark") << false << QString()
             << named(disagreeing.arg("UTF-8", "windows-1251"));
+        // Words whose case reads right in the other code page alone overrule
+        // the declaration when there are enough of them.
         QTest::addRow("%s, CP1251 declared KOI8-R", kind.second)
             << kind.first << QByteArray("windows-1251") << QByteArray("KOI8-R") << false
-            << named(disagreeing.arg("KOI8-R", "windows-1251"));
+            << QStringLiteral("Перекресток Ленина и Мира") << named(disagreeing.arg("KOI8-R", "windows-1251"));
         QTest::addRow("%s, UTF-16LE without a mark", kind.second)
-            << kind.first << QByteArray("UTF-16LE") << QByteArray() << false
+            << kind.first << QByteArray("UTF-16LE") << QByteArray() << false << QString()
             << QStringList { unmarked.arg("UTF-16LE") };
         QTest::addRow("%s, UTF-16BE without a mark", kind.second)
-            << kind.first << QByteArray("UTF-16BE") << QByteArray() << false
+            << kind.first << QByteArray("UTF-16BE") << QByteArray() << false << QString()
             << QStringList { unmarked.arg("UTF-16BE") };
+        // Every kind opens the same bytes alike: the declaration stands where
+        // the bytes do not surely contradict it, and KOI8-R is recognised
+        // without one. The sound-signal document holds no letters to tell.
+        if (!russian)
+            continue;
+        QTest::addRow("%s, undeclared KOI8-R", kind.second)
+            << kind.first << QByteArray("KOI8-R") << QByteArray() << false
+            << QStringLiteral("Перекресток Ленина и Мира") << QStringList();
+        QTest::addRow("%s, CP1251 declared with one UTF-8 pair", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray("windows-1251") << false << QStringLiteral("СЁ")
+            << QStringList();
+        QTest::addRow("%s, CP1251 declared with a word that reads as KOI8-R", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray("windows-1251") << false << QStringLiteral("5 мА")
+            << QStringList();
+        QTest::addRow("%s, undeclared CP1251 pair", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray() << false << QStringLiteral("Я»")
+            << QStringList();
+        // A byte invalid in the declared UTF-8 contradicts it, one letter or many.
+        QTest::addRow("%s, one CP1251 letter declared UTF-8", kind.second)
+            << kind.first << QByteArray("windows-1251") << QByteArray("UTF-8") << false << QStringLiteral("П")
+            << named(disagreeing.arg("UTF-8", "windows-1251"));
     }
 }
 
@@ -544,9 +570,14 @@ void TestKindDocuments::encodings_areReadAsTheBytesSay()
     QFETCH(QByteArray, written);
     QFETCH(QByteArray, declared);
     QFETCH(bool, strayByte);
+    QFETCH(QString, value);
     QFETCH(QStringList, reasons);
     // "РЁ" and "Я»" are pairs that are valid UTF-8 in CP1251 bytes.
-    const QString value = kind == 2 ? QStringLiteral("44") : QStringLiteral("РЁВА «ЗАРЯ» Перекресток");
+    if (value.isEmpty())
+        value = QStringLiteral("РЁВА «ЗАРЯ» Перекресток");
+    // The sound-signal document holds no text: its field is a number.
+    if (kind == 2)
+        value = QStringLiteral("44");
     const QString path = m_dir->filePath(QStringLiteral("encoded.vlk"));
     {
         Velkorn source;

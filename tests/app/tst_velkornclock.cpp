@@ -33,7 +33,8 @@ private slots:
     void write_putsTheFormsRegisters();
     void read_takesTheFormsRegisters_data();
     void read_takesTheFormsRegisters();
-    void read_failureIsQuietAndLeavesTheOutputs();
+    void read_failureWarnsAndLeavesTheOutputs_data();
+    void read_failureWarnsAndLeavesTheOutputs();
     void write_failureWarns();
     void write_yearOutsideTheFormIsRefused();
     void withoutLink_bothShowTheLinksWarning();
@@ -198,15 +199,38 @@ void TestVelkornClock::read_takesTheFormsRegisters()
     QCOMPARE(log.first().count, shortForm ? 4 : 5);
 }
 
-void TestVelkornClock::read_failureIsQuietAndLeavesTheOutputs()
+void TestVelkornClock::read_failureWarnsAndLeavesTheOutputs_data()
 {
-    m_device->setReadHook([](SimDevice::Table, int, QVector<quint16> *) -> std::optional<quint8> { return 4; });
+    // Empty registers: the device refuses the read.
+    QTest::addColumn<QVector<quint16>>("registers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused") << QVector<quint16>() << QString();
+    QTest::newRow("no date in the bytes")
+        << QVector<quint16>(5, 0xFFFF)
+        << QStringLiteral("Ошибка чтения даты/времени. Часы контроллера прислали байты «FF FF FF FF FF FF FF», "
+                          "которые не являются датой и временем.");
+}
+
+void TestVelkornClock::read_failureWarnsAndLeavesTheOutputs()
+{
+    QFETCH(QVector<quint16>, registers);
+    QFETCH(QString, text);
+    if (registers.isEmpty())
+        m_device->setReadHook([](SimDevice::Table, int, QVector<quint16> *) -> std::optional<quint8> { return 4; });
+    else
+        m_device->setHoldings(256, registers);
     QDate date(2001, 2, 3);
     QTime time(4, 5, 6);
     qint16 timeZone = 2;
     BoxAnswerer answerer;
-    QVERIFY(!m_window->readDateTime(date, time, timeZone, false));
-    QVERIFY(answerer.seen().isEmpty());
+    QString error;
+    QVERIFY(!m_window->readDateTime(date, time, timeZone, false, &error));
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Ошибка"));
+    QCOMPARE(answerer.seen().first().text, error);
+    QVERIFY2(error.startsWith(QStringLiteral("Ошибка чтения даты/времени. ")), qPrintable(error));
+    if (!text.isEmpty())
+        QCOMPARE(error, text);
     QCOMPARE(date, QDate(2001, 2, 3));
     QCOMPARE(time, QTime(4, 5, 6));
     QCOMPARE(int(timeZone), 2);

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTimeEdit>
 #include <QtTest>
@@ -68,7 +69,28 @@ QVector<BeeperScheduleRecord> knownSchedule()
     return rows;
 }
 
+// A document as older versions write it: its root's name, version 4 and
+// build 15, and twelve rows given as "activated start end volume week", the
+// times in milliseconds.
+QString olderDocument(const QString &config, const QStringList &rows)
+{
+    QString text = QStringLiteral("<!DOCTYPE xml>\n<project name=\"beeper\" version=\"4\" build=\"15\" "
+                                  "type=\"beeper\">\n <config %1/>\n <schedule>\n")
+                       .arg(config);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList v = rows.at(r).split(QLatin1Char(' '));
+        text += QStringLiteral("  <element activated=\"%1\" number=\"%2\" start=\"%3\" end=\"%4\" volume=\"%5\" "
+                               "week=\"%6\"/>\n")
+                    .arg(v.at(0))
+                    .arg(r + 1)
+                    .arg(v.at(1), v.at(2), v.at(3), v.at(4));
+    }
+    return text + QStringLiteral(" </schedule>\n</project>\n");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<QVector<quint8>>)
 
 // The beeper over the real window and the simulated device: connect, read,
 // write, their failures and the clock panel.
@@ -97,9 +119,11 @@ private slots:
     void projectReplacedBetweenRequests_stopsQuietly();
     void refresh_showsTheDeviceClock_data();
     void refresh_showsTheDeviceClock();
-    void failedRefresh_changesNothingSilently();
+    void failedRefresh_saysSoAndShowsNoDate();
     void writeClock_sendsTheLongFormWithTheTimeZone();
     void clockButtons_withoutLink_warnAndChangeNothing();
+    void asThisAndOlderVersionsWriteThem_openAndReadQuietly_data();
+    void asThisAndOlderVersionsWriteThem_openAndReadQuietly();
 
 private:
     void connectAndRead();
@@ -515,20 +539,28 @@ void TestBeeperDevice::refresh_showsTheDeviceClock()
     }
 }
 
-void TestBeeperDevice::failedRefresh_changesNothingSilently()
+// A failed read says so, and the clock panel shows no date the device never
+// sent; the time zone, a value of the configuration, stays.
+void TestBeeperDevice::failedRefresh_saysSoAndShowsNoDate()
 {
     connectAndRead();
     auto *time = window->beeperConfig->findChild<QTimeEdit *>("timeEdit_Device");
+    auto *date = window->beeperConfig->findChild<QDateEdit *>("dateEdit_Device");
     time->setTime(QTime(1, 2, 3));
+    date->setDate(QDate(2025, 3, 2));
     window->beeperConfig->setTimeZone(4);
     sim->failReads(256, 5);
 
     QTest::mouseClick(configButton("pushButton_Refresh"), Qt::LeftButton);
 
     QCOMPARE(requestLines(sim->device()), QStringList { "fc3 256+5" });
-    QCOMPARE(time->time(), QTime(1, 2, 3));
+    QCOMPARE(time->time(), QTime(0, 0));
+    QCOMPARE(date->text(), QStringLiteral("не прочитано"));
     QCOMPARE(window->beeperConfig->timeZone(), 4);
-    QVERIFY(boxes->seen().isEmpty());
+    QCOMPARE(boxes->seen().size(), 1);
+    QCOMPARE(boxes->seen().first().title, QStringLiteral("Ошибка"));
+    QVERIFY2(boxes->seen().first().text.startsWith(QStringLiteral("Ошибка чтения даты/времени. ")),
+        qPrintable(boxes->seen().first().text));
     QVERIFY(window->connection.isConnected(false));
 }
 
@@ -565,6 +597,102 @@ void TestBeeperDevice::clockButtons_withoutLink_warnAndChangeNothing()
     QCOMPARE(time->time(), QTime(1, 2, 3));
     QCOMPARE(window->beeperConfig->timeZone(), 0);
     QCOMPARE(sim->device().requestCount(), 0);
+}
+
+// A document and a device as this program writes them, and as older versions
+// write them: the document opens and the device reads without a box,
+// and the project stays unmodified.
+void TestBeeperDevice::asThisAndOlderVersionsWriteThem_openAndReadQuietly_data()
+{
+    // Empty document and rows: this program writes both from the project it
+    // is given (a new one, or the known configuration's pages).
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QVector<quint16>>("settings");
+    QTest::addColumn<QVector<QVector<quint8>>>("rows");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("config");
+    QTest::newRow("this program, a new project")
+        << QString() << QVector<quint16>() << QVector<QVector<quint8>>() << false << "50/8/1/0";
+    QTest::newRow("this program, a configured project")
+        << QString() << QVector<quint16>() << QVector<QVector<quint8>>() << true << "45/12/3/-3";
+    QStringList newRows;
+    QVector<QVector<quint8>> newBytes;
+    for (int r = 0; r < 12; ++r) {
+        newRows << QStringLiteral("0 0 0 50 0");
+        newBytes << bytes({ 0, 0, 0, 0, 0, 50 });
+    }
+    QTest::newRow("older versions, a new project")
+        << olderDocument(QStringLiteral("beepTime=\"8\" timezone=\"0\" ringtone=\"1\" mainVolume=\"50\""), newRows)
+        << QVector<quint16> { 50, 8, 1, 0 } << newBytes << false << "50/8/1/0";
+    // 08:30 to 17:05 on Monday and Friday; an inactive row, whose times the
+    // device does not hold and the document writes as 0; 23:59 to 00:01 every
+    // day; 06:00 to 06:30 on Sundays.
+    QStringList configuredRows { QStringLiteral("1 30600000 61500000 45 17"), QStringLiteral("0 0 0 80 0"),
+        QStringLiteral("1 86340000 60000 100 127") };
+    QVector<QVector<quint8>> configuredBytes { bytes({ 0x08, 0x30, 0x17, 0x05, 0x11, 45 }),
+        bytes({ 0, 0, 0, 0, 0, 80 }), bytes({ 0x23, 0x59, 0x00, 0x01, 0x7F, 100 }) };
+    for (int r = 3; r < 12; ++r) {
+        configuredRows << QStringLiteral("1 21600000 23400000 %1 64").arg(r * 5);
+        configuredBytes << bytes({ 0x06, 0x00, 0x06, 0x30, 0x40, r * 5 });
+    }
+    QTest::newRow("older versions, a configured project")
+        << olderDocument(
+               QStringLiteral("beepTime=\"12\" timezone=\"-3\" ringtone=\"3\" mainVolume=\"45\""), configuredRows)
+        << QVector<quint16> { 45, 12, 3, 0 } << configuredBytes << true << "45/12/3/-3";
+}
+
+void TestBeeperDevice::asThisAndOlderVersionsWriteThem_openAndReadQuietly()
+{
+    QFETCH(QString, document);
+    QFETCH(QVector<quint16>, settings);
+    QFETCH(QVector<QVector<quint8>>, rows);
+    QFETCH(bool, configured);
+    QFETCH(QString, config);
+    // The device's zone is the configuration's; its clock plays no part.
+    sim->setTimeZone(quint16(configured ? 0xFFFD : 0));
+    if (document.isEmpty()) {
+        window->on_newBeeperProject();
+        if (configured) {
+            window->beeperConfig->setMainVolume(45);
+            window->beeperConfig->setBeepTime(12);
+            window->beeperConfig->setRingtone(3);
+            window->beeperConfig->setTimeZone(-3);
+            QVector<BeeperScheduleRecord> known = knownSchedule();
+            known[3].start = QTime(5, 0);
+            window->beeperSchedule->setSchedule(known);
+        }
+        document = window->project->markSaved();
+        rig->connectWindow();
+        window->on_WriteToDevice();
+        QCOMPARE(boxes->texts(), QStringList { connectedText });
+        window->connection.close();
+    } else {
+        sim->setSettings(settings.at(0), settings.at(1), settings.at(2), settings.at(3));
+        for (int r = 0; r < rows.size(); ++r)
+            sim->setRow(r, rows.at(r));
+    }
+    boxes->clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("beeper.vlk"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(document.toUtf8());
+    file.close();
+
+    window->openFile(path);
+    QVERIFY(window->project);
+    QCOMPARE(window->project->kind(), 2);
+    QCOMPARE(configLine(window), config);
+    QVERIFY2(boxes->texts().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('\n'))));
+    QVERIFY(!window->project->isModified());
+
+    rig->connectWindow();
+    sim->device().clearLog();
+    window->on_ReadFromDevice();
+    QCOMPARE(requestLines(sim->device()), readRequests);
+    QCOMPARE(boxes->texts(), QStringList { connectedText });
+    QVERIFY2(!window->project->isModified(), qPrintable(window->project->toXml()));
+    QCOMPARE(configLine(window), config);
 }
 
 QTEST_MAIN(TestBeeperDevice)

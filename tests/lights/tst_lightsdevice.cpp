@@ -83,6 +83,7 @@ private slots:
     void schedule_firmwareLook_data();
     void schedule_firmwareLook();
     void clock_readAndWrite();
+    void clock_failedReadSaysSoAndShowsNoDate();
     void connecting_toLightsController_buildsTheKind();
 };
 
@@ -355,6 +356,26 @@ void TestLightsDevice::schedule_firmwareLook()
         QVERIFY(page->row(1)->findChild<QComboBox *>()->isHidden());
         QVERIFY(page->row(3)->isHidden());
     }
+}
+
+// A clock read that failed says so, and the page shows no date the
+// controller never sent.
+void TestLightsDevice::clock_failedReadSaysSoAndShowsNoDate()
+{
+    LightsWindow r(controller(5, 0));
+    auto *date = r.sync()->findChild<QDateEdit *>(QStringLiteral("dateEdit_Device"));
+    auto *time = r.sync()->findChild<QTimeEdit *>(QStringLiteral("timeEdit_Device"));
+    QCOMPARE(date->text(), QStringLiteral("не прочитано"));
+    date->setDate(QDate(2025, 3, 2));
+    time->setTime(QTime(1, 2, 3));
+    r.rig().device.inject(SimFault::exception(0x04).onFunction(3).onAddresses(256, 5));
+    r.sync()->findChild<QPushButton *>(QStringLiteral("pushButton_Refresh"))->click();
+    QCOMPARE(date->text(), QStringLiteral("не прочитано"));
+    QCOMPARE(time->time(), QTime(0, 0));
+    QCOMPARE(r.sink.messages().size(), 1);
+    QCOMPARE(r.sink.messages().at(0).title, QStringLiteral("Ошибка"));
+    QVERIFY2(r.sink.messages().at(0).text.startsWith(QStringLiteral("Ошибка чтения даты/времени. ")),
+        qPrintable(r.sink.messages().at(0).text));
 }
 
 void TestLightsDevice::clock_readAndWrite()

@@ -1,6 +1,7 @@
 #include "boardbitorder.h"
 #include "lightscodec.h"
 #include "lightsoutputs.h"
+#include "programname.h"
 
 #include <QTextCodec>
 #include <QtTest>
@@ -245,7 +246,7 @@ void TestLightsOutputs::description_fitsTheController()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const QString cut = LightsCodec::descriptionText(text);
+    const QString cut = ProgramName::cut(text);
     QCOMPARE(cut, expected);
     QVERIFY(QTextCodec::codecForName("CP1251")->fromUnicode(cut).size() <= 127);
 }
@@ -296,7 +297,7 @@ void TestLightsOutputs::description_cutsAsOneCharacterAtATime_data()
 void TestLightsOutputs::description_cutsAsOneCharacterAtATime()
 {
     QFETCH(QString, text);
-    QCOMPARE(LightsCodec::descriptionText(text), descriptionByCharacters(text));
+    QCOMPARE(ProgramName::cut(text), descriptionByCharacters(text));
 }
 
 void TestLightsOutputs::commandWord_data()

@@ -16,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,8 @@ private slots:
     void tileControl_clickIsUndoneByRefresh();
     void additionalKeys_hideOutputs25to32();
     void description_isCutToWhatTheControllerTakes();
+    void description_pasteRefusedWithAReason_data();
+    void description_pasteRefusedWithAReason();
     void outputs_roundTripThroughTheTiles();
     void directions_ofMixedTiles_andTheirMasks();
     void stageToggles_belongToColumnPositions();
@@ -242,7 +245,6 @@ void TestLightsPages::description_isCutToWhatTheControllerTakes()
     QCOMPARE(w.window()->projectName, name.left(127));
     auto *edit = find<QLineEdit>(w.window()->directionPage, "programDescription");
     QCOMPARE(edit->text(), name.left(127));
-    QCOMPARE(edit->maxLength(), 127);
 
     // Typing stores what the edit holds.
     edit->clear();
@@ -251,6 +253,40 @@ void TestLightsPages::description_isCutToWhatTheControllerTakes()
     w.window()->projectName = QStringLiteral("Другое");
     w.window()->directionPage->loadPage();
     QCOMPARE(edit->text(), QStringLiteral("Другое"));
+}
+
+void TestLightsPages::description_pasteRefusedWithAReason_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("outside CP1251") << "Узел \u2713"
+                                    << "Название не принято: символов «\u2713» нет в кодировке CP1251.";
+    QTest::newRow("128 bytes") << QString(128, QLatin1Char('a'))
+                               << "Название не принято: 128 байт в CP1251, контроллер хранит не более 127.";
+    QTest::newRow("tab") << "Узел\t2"
+                         << "Название не принято: управляющие символы (коды 9) файл проекта не хранит.";
+}
+
+// The lights name editor follows the main kind's rule: a pasted name the
+// controller cannot hold leaves the field and the project's name as they
+// were, and the page says why.
+void TestLightsPages::description_pasteRefusedWithAReason()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, reason);
+    LightsWindow w(LightsSetup::withoutDevice());
+    w.window()->show();
+    w.project->setProjectName(QStringLiteral("Вокзал"));
+    auto *edit = find<QLineEdit>(w.window()->directionPage, "programDescription");
+    auto *label = find<QLabel>(w.window()->directionPage, "programDescriptionReason");
+    QVERIFY(label->isHidden());
+    edit->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("Вокзал"));
+    QCOMPARE(w.window()->projectName, QStringLiteral("Вокзал"));
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->text(), reason);
 }
 
 void TestLightsPages::outputs_roundTripThroughTheTiles()

@@ -574,23 +574,27 @@ void TestLightsRegisterMap::description_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("bytes");
-    QTest::newRow("empty") << QString() << 2;
-    QTest::newRow("odd with NUL") << QStringLiteral("Ёлка") << 6;
-    QTest::newRow("127 bytes") << QString(127, QChar(0x0416)) << 128;
-    QTest::newRow("128 bytes") << QString(128, QLatin1Char('a')) << 0;
+    QTest::addColumn<QString>("expectedError");
+    QTest::newRow("empty") << QString() << 2 << QString();
+    QTest::newRow("odd with NUL") << QStringLiteral("Ёлка") << 6 << QString();
+    QTest::newRow("127 bytes") << QString(127, QChar(0x0416)) << 128 << QString();
+    QTest::newRow("128 bytes") << QString(128, QLatin1Char('a')) << 0
+                               << "Слишком большая длина текста описания программы.";
+    // It would reach the controller as "?": refused, as the main kind refuses it.
+    QTest::newRow("outside CP1251") << QStringLiteral("Узел \u2713") << 0
+                                    << "«Название программы»: символов «\u2713» нет в кодировке CP1251";
 }
 
 void TestLightsRegisterMap::description()
 {
     QFETCH(QString, text);
     QFETCH(int, bytes);
+    QFETCH(QString, expectedError);
     QString error;
     const QByteArray data = Map::encodeDescription(text, &error);
     QCOMPARE(data.size(), bytes);
-    QCOMPARE(error.isEmpty(), bytes > 0);
-    if (bytes == 0)
-        QCOMPARE(error, QStringLiteral("Слишком большая длина текста описания программы."));
-    else
+    QCOMPARE(error, expectedError);
+    if (bytes > 0)
         QCOMPARE(data.at(data.size() - 1), '\0');
 }
 

@@ -142,8 +142,15 @@ const QString badToggle = QStringLiteral(
     "«Состояние направления» фазы %1 направления 1: неверное значение «%2» (допустимо от 0 до 1; toggle)");
 const QString twoToggle = QStringLiteral("«Состояние направления» фазы %1 направления %2: «2» кнопка фазы показывает "
                                          "красным; принято «0», красный (toggle)");
-const QString longName = QStringLiteral(
-    "«Название программы»: %1 байт в CP1251, контроллер хранит не более 127; название сокращено до 127 байт (name)");
+// The name's reason, as every kind words it: the name given, the bytes, the name held.
+QString longName(const QString &given)
+{
+    return QStringLiteral("«Название программы»: «%1» %2 байт в CP1251, контроллер хранит не более 127, название "
+                          "сокращено; принято «%3»")
+        .arg(given)
+        .arg(given.size())
+        .arg(given.left(127));
+}
 
 } // namespace
 
@@ -270,15 +277,15 @@ void TestLightsUnseen::document_data()
     const QString name = QStringLiteral("name=\"\"");
     QTest::newRow("name of 130 bytes") << QString(doc).replace(name, "name=\"" + QString(130, QChar(0x436)) + "\"")
                                        << "name"
-                                       << "127 жжжжжж" << QStringList { longName.arg(130) };
+                                       << "127 жжжжжж" << QStringList { longName(QString(130, QChar(0x436))) };
     QTest::newRow("name of 127 bytes") << QString(doc).replace(name, "name=\"" + QString(127, QChar(0x436)) + "\"")
                                        << "name"
                                        << "127 жжжжжж" << QStringList();
     QTest::newRow("name with a character CP1251 lacks")
         << QString(doc).replace(name, QStringLiteral("name=\"Узел \u2713\"")) << "name"
         << "6 Узел ?"
-        << QStringList { "«Название программы»: символов «\u2713» нет в кодировке CP1251 контроллера, они заменены на "
-                         "«?» (name)" };
+        << QStringList { "«Название программы»: «Узел \u2713» символов «\u2713» нет в кодировке CP1251, они "
+                         "заменены на «?»; принято «Узел ?»" };
     QTest::newRow("version 4x") << QString(doc).replace("version=\"4\"", "version=\"4x\"") << "version"
                                 << "1.15"
                                 << QStringList { "«Версия программы»: неверное значение «4x» (допустимо от 0 до 999; "
@@ -385,8 +392,14 @@ void TestLightsUnseen::controller_data()
         << "00:00-00:00 0 0"
         << QStringList { "«type» временной программы 1: «3» не показан: у временных программ нет столбца «Тип»; "
                          "принято «0» (type)" };
-    QTest::newRow("description of 128 bytes") << Map::descriptionRegister << QVector<quint16>(64, 0x4141) << "name"
-                                              << "127 AAAAAA" << QStringList { longName.arg(128) };
+    QTest::newRow("description of 128 bytes")
+        << Map::descriptionRegister << QVector<quint16>(64, 0x4141) << "name"
+        << "127 AAAAAA" << QStringList { longName(QString(128, QLatin1Char('A'))) };
+    QTest::newRow("description with a control character")
+        << Map::descriptionRegister << QVector<quint16> { 0x4101, 0x4200 } << "name"
+        << "2 AB"
+        << QStringList { "«Название программы»: «A\u2401B» управляющие символы (коды 1) файл проекта не хранит, они "
+                         "удалены; принято «AB»" };
 }
 
 void TestLightsUnseen::controller()

@@ -231,8 +231,7 @@ void TestOstrelRegisterMap::description_outsideCp1251_isRefused()
 {
     Regs out { 1, 2 };
     QCOMPARE(encodeDescription(QStringLiteral("Узел ☺ €"), &out),
-        QStringLiteral(
-            "«Название программы»: неверное значение «Узел ☺ €» (символов «☺» нет в кодировке CP1251; name)"));
+        QStringLiteral("«Название программы»: символов «☺» нет в кодировке CP1251"));
     QCOMPARE(out, (Regs { 1, 2 }));
 }
 

@@ -135,12 +135,13 @@ void fill(ProjectOstrel *p)
     p->toovSource = 1;
     p->toovLight = 80;
     p->timeoutKZ = 6;
-    // Every output on a board in use has a colour its tile shows: the three
-    // boards of kind 4, all outputs of kind 5.
+    // Every output is on a board in use and has a colour its tile shows: the
+    // six boards of kind 4, all outputs of kind 5 (a board past the count is
+    // cleared by a read).
     const int outputs = p->powerOuts.size();
-    const int onBoards = outputs == 32 ? 32 : 24;
+    const int onBoards = outputs;
     for (int i = 0; i < outputs; ++i)
-        p->powerOuts[i] = { i < 20 ? i % 5 + 1 : 0, i < onBoards ? i % 5 + 1 : 0, i % 3 == 0, 20 + i };
+        p->powerOuts[i] = { i < 20 ? i % 5 + 1 : 0, i % 5 + 1, i % 3 == 0, 20 + i };
     p->powerOuts[outputs - 1] = { 32, 3, true, 200 }; // bit 31 or bit 47 of direction 32's mask
     p->powerOuts[29].direction = 30; // on the extension board of kind 5
     p->boardCount = onBoards / 8;
@@ -451,15 +452,24 @@ void TestOstrelSession::read_derivesOutputsBoardsAndPhases()
     QCOMPARE(p->toovLight, 80);
     QCOMPARE(p->timeoutKZ, 3);
     QCOMPARE(p->boardCount, 2);
-    QVERIFY(p->powerOuts.at(17).faultControl);
-    QCOMPARE(p->powerOuts.at(17).current, 40);
     QCOMPARE(p->powerOuts.at(0).direction, 2);
-    QCOMPARE(p->powerOuts.at(31).direction, 5);
-    QCOMPARE(p->powerOuts.at(47).direction, 6);
-    for (int i = 1; i < 47; ++i) {
-        if (i != 31)
-            QCOMPARE(p->powerOuts.at(i).direction, 0);
+    // The boards past the count hold nothing: what the controller gave them is
+    // named and cleared, as removing a board does.
+    const QString cleared = QStringLiteral("; принято: плата очищена, как при её удалении");
+    QCOMPARE(p->takeReadProblems(),
+        QStringList({ "«Направление» выхода 1: «1, 2» выход в масках нескольких направлений; принято «2»",
+            "«Выходы»: плата 3 за количеством плат (2) хранит значения (выход 18: цвет 2, контроль исправности, "
+            "уставка 0.40)"
+                + cleared,
+            "«Выходы»: плата 4 за количеством плат (2) хранит значения (выход 32: направление 5)" + cleared,
+            "«Выходы»: плата 6 за количеством плат (2) хранит значения (выход 48: направление 6)" + cleared,
+            "«Направление» выхода 1: «2» не используется, плитка показывает «нет»; значение сохранено" }));
+    for (int i = 16; i < 48; ++i) {
+        const PowerOutEntry &out = p->powerOuts.at(i);
+        QCOMPARE(QVector<int>({ out.direction, out.colorID, out.faultControl, out.current }), QVector<int>(4, 0));
     }
+    for (int i = 1; i < 16; ++i)
+        QCOMPARE(p->powerOuts.at(i).direction, 0);
     QCOMPARE(p->dayPlans[0][0].startTime, quint16(1822));
     QCOMPARE(p->dayPlans[0][0].finishTime, quint16(6144));
     QCOMPARE(p->dayPlans[0][0].number, 3);
@@ -527,9 +537,16 @@ void TestOstrelSession::read_valueADocumentRefuses_keepsTheProjectsValue_data()
         "«План координации» строки 12 суточного плана 12: неверное значение «281» (допустимо от 0 до 24; number)");
     row("stage number", 4, 10775 + 99 + 3, { 0x0105 },
         "«Номер фазы» этапа 1 ПК2: неверное значение «261» (допустимо от 0 до 255; number)");
+    // A time that is none is quoted as the register's digits.
     row("day plan start, no decimal digit", 4, 13607 + 3, { 0x0A30 },
-        "«Начало» строки 2 суточного плана 1: неверное время «255:30» (допустимо от 00:00 до 23:59 или 24:00; "
+        "«Начало» строки 2 суточного плана 1: неверное время «0A:30» (допустимо от 00:00 до 23:59 или 24:00; "
         "startTime)");
+    row("day plan start 1A:00", 5, 13607 + 3, { 0x1A00 },
+        "«Начало» строки 2 суточного плана 1: неверное время «1A:00» (допустимо от 00:00 до 23:59 или 24:00; "
+        "startTime)");
+    row("day plan finish FF:FF", 4, 13607 + 1, { 0xFFFF },
+        "«Окончание» строки 1 суточного плана 1: неверное время «FF:FF» (допустимо от 00:00 до 23:59 или 24:00; "
+        "finishTime)");
     // Many at once: one warning, the first five reasons and the count of the rest.
     QTest::newRow("every day plan register 0xFFFF") << 4 << 13607 << QVector<quint16>(432, 0xFFFF) << QStringList();
 }
@@ -828,9 +845,11 @@ void TestOstrelSession::read_descriptionWithoutNul_isCutAndNamed()
     p->mainWindow->on_ReadFromDevice();
 
     QCOMPARE(p->programDescription, QStringLiteral("AB").repeated(64).left(127));
+    const QString ab = QStringLiteral("AB").repeated(64);
     QCOMPARE(m_boxes->texts(),
-        QStringList { DocumentNumbers::deviceReadWarning({ QStringLiteral(
-            "«Название программы»: текст контроллера без завершающего нуля (128 байт) обрезан до 127 символов") }) });
+        QStringList { DocumentNumbers::deviceReadWarning({ "«Название программы»: «" + ab
+            + "» 128 байт в CP1251, контроллер хранит не более 127, название сокращено; принято «" + ab.left(127)
+            + "»" }) });
     QVERIFY(p->isModified());
 
     m_boxes->clear();
@@ -887,6 +906,13 @@ void TestOstrelSession::readThenWrite_sendsBackWhatNoOutputHolds()
     p->readFromDevice();
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(p->powerOuts.at(0).direction, 3);
+    // Kind 4's outputs 38-40 sit on board 5, past the board count: the read
+    // cleared them, so the write sends them as zeros.
+    // Its mask bits of outputs 33 and 48 go with them.
+    if (kind == 4) {
+        m_sim->setHoldings(10102 + 3 * 5, QVector<quint16>(slots33to48.size(), 0));
+        m_sim->setHolding(10266, 0);
+    }
     const QVector<quint16> outputs = m_sim->holdings(10006, 144);
     const QVector<quint16> directions = m_sim->holdings(10260, 320);
     m_sim->setHoldings(10006, QVector<quint16>(144, 0));
@@ -899,7 +925,8 @@ void TestOstrelSession::readThenWrite_sendsBackWhatNoOutputHolds()
     QCOMPARE(sent(), writeTrace());
     QCOMPARE(m_sim->holdings(10006, 144), outputs);
     QCOMPARE(m_sim->holdings(10260, 320), directions);
-    QCOMPARE(m_sim->holdings(10102 + 3 * 5, 9), slots33to48);
+    if (kind == 5)
+        QCOMPARE(m_sim->holdings(10102 + 3 * 5, 9), slots33to48);
 }
 
 void TestOstrelSession::read_gatewayException_showsOneBox_data()

@@ -4,6 +4,7 @@
 // as it is without a word.
 
 #include "boxanswerer.h"
+#include "documentopen.h"
 #include "ostreldocument.h"
 #include "ostreldocumentvalue.h"
 #include "projectostrel.h"
@@ -71,6 +72,8 @@ private slots:
     void document_namesWhatNoPageShows();
     void controller_namesWhatNoPageShows_data();
     void controller_namesWhatNoPageShows();
+    void quiet_asEitherProgramWrites_data();
+    void quiet_asEitherProgramWrites();
 };
 
 void TestOstrelUnseen::document_namesWhatNoPageShows_data()
@@ -112,11 +115,38 @@ void TestOstrelUnseen::document_namesWhatNoPageShows_data()
                "powerOut 7 current 1" }
         << QStringList { "«Уставка тока КК» выхода 5: «0.01» меньше 0.02: редактор уставки его не принимает" + kept }
         << QStringList { "powerOut 4 current 1" };
-    QTest::newRow("boards beyond the count are switched off")
-        << 4 << QStringList { "powerOut 20 direction 7", "powerOut 20 current 99", "powerOut 20 colorID 5" }
-        << QStringList() << QStringList { "powerOut 20 direction 7", "powerOut 20 current 99" };
-    QTest::newRow("phases beyond the count are switched off")
-        << 4 << QStringList { "phase 5 direction 12" } << QStringList() << QStringList { "phase 5 direction 12" };
+    // Nothing hides behind a count: what a board or a phase past it holds is
+    // named and cleared, as removing the board or saving the phases does.
+    QTest::newRow("board beyond the count")
+        << 4
+        << QStringList { "powerOut 20 direction 7", "powerOut 20 current 99", "powerOut 20 colorID 5",
+               "powerOut 22 faultControl 1" }
+        << QStringList { "«Выходы»: плата 3 за количеством плат (1) хранит значения (выход 21: цвет 5, направление 7, "
+                         "уставка 0.99; выход 23: контроль исправности); принято: плата очищена, как при её удалении" }
+        << QStringList { "powerOut 20 direction 0", "powerOut 20 current 0", "powerOut 20 colorID 0",
+               "powerOut 22 faultControl 0" };
+    QTest::newRow("boards beyond the count, output 9 in direction 1")
+        << 4 << QStringList { "powerOut 8 direction 1" }
+        << QStringList { "«Выходы»: плата 2 за количеством плат (1) хранит значения (выход 9: направление 1); принято: "
+                         "плата очищена, как при её удалении" }
+        << QStringList { "powerOut 8 direction 0" };
+    QTest::newRow("phase beyond the count")
+        << 4 << QStringList { "phases 0 size 2", "phase 1 direction 1", "phase 4 direction 12", "phase 4 minTime 9" }
+        << QStringList { "«Фазы»: фаза 5 за количеством фаз (2) хранит значения (направления 3, 4, мин. время 9); "
+                         "принято: фаза очищена, как при сохранении страницы «Фазы»" }
+        << QStringList { "phases 0 size 2", "phase 1 direction 1", "phase 4 direction 0", "phase 4 minTime 0" };
+    QTest::newRow("32 outputs: phase beyond the count")
+        << 5 << QStringList { "phase 31 minTime 4" }
+        << QStringList { "«Фазы»: фаза 32 за количеством фаз (1) хранит значения (мин. время 4); принято: фаза "
+                         "очищена, как при сохранении страницы «Фазы»" }
+        << QStringList { "phase 31 minTime 0" };
+    // The page's save writes 0 under a board's set-point, an older save the set-point.
+    QTest::newRow("currents under a set-point as the page saves them")
+        << 4
+        << QStringList { "powerOut 0 current 55", "powerOut 1 current 0", "powerOut 2 current 0",
+               "powerOut 3 current 0", "powerOut 4 current 70", "powerOut 5 current 70", "powerOut 6 current 0",
+               "powerOut 7 current 70" }
+        << QStringList() << QStringList { "powerOut 1 current 0", "powerOut 5 current 70" };
     QTest::newRow("32 outputs: the extension switched off")
         << 5 << QStringList { "powerOut 26 direction 9", "powerOut 29 current 0" } << QStringList()
         << QStringList { "powerOut 26 direction 9", "powerOut 29 current 0" };
@@ -132,13 +162,14 @@ void TestOstrelUnseen::document_namesWhatNoPageShows_data()
     const QString longName = QStringLiteral("Перекрёсток ").repeated(11);
     QTest::newRow("program name longer than the controller holds")
         << 4 << QStringList { "project 0 name " + longName }
-        << QStringList { "«Название программы»: неверное значение «" + longName
-               + "» (допустимо не более 127 символов CP1251; name)" }
+        << QStringList { "«Название программы»: «" + longName
+               + "» 132 байт в CP1251, контроллер хранит не более 127, название сокращено; принято «"
+               + longName.left(127) + "»" }
         << QStringList { "project 0 name " + longName.left(127) };
     QTest::newRow("program name outside CP1251")
         << 4 << QStringList { "project 0 name Перекрёсток ☺ ☺ €" }
-        << QStringList { "«Название программы»: неверное значение «Перекрёсток ☺ ☺ €» (символов «☺» нет в "
-                         "кодировке CP1251; name)" }
+        << QStringList { "«Название программы»: «Перекрёсток ☺ ☺ €» символов «☺» нет в кодировке CP1251, они "
+                         "заменены на «?»; принято «Перекрёсток ? ? €»" }
         << QStringList { "project 0 name Перекрёсток ? ? €" };
 }
 
@@ -217,6 +248,39 @@ void TestOstrelUnseen::controller_namesWhatNoPageShows_data()
         << 4 << QStringList { "10008 1", "10011 1", "10014 1", "10017 1" }
         << QStringList { "«Уставка тока КК» выхода 1: «0.01» меньше 0.02: редактор уставки его не принимает" + kept }
         << QStringList { "powerOut 0 current 1" };
+    // Output 10's registers: 10006 + 3 * 9; board 2's first output has no colour.
+    QTest::newRow("board beyond the count")
+        << 4 << QStringList { "10033 3", "10265 0 0 0 0x201" }
+        << QStringList { "«Выходы»: плата 2 за количеством плат (1) хранит значения (выход 10: цвет 3, направление 1); "
+                         "принято: плата очищена, как при её удалении" }
+        << QStringList { "powerOut 9 colorID 0", "powerOut 9 direction 0", "powerOut 0 direction 1" };
+    // Phase 3's registers: 10580 + 3 * 2; a phase without directions ends the count.
+    QTest::newRow("phase beyond the count")
+        << 4 << QStringList { "10580 5 0 1", "10586 7" }
+        << QStringList { "«Фазы»: фаза 3 за количеством фаз (1) хранит значения (мин. время 7); принято: фаза "
+                         "очищена, как при сохранении страницы «Фазы»" }
+        << QStringList { "phase 0 minTime 5", "phase 2 minTime 0" };
+    QTest::newRow("currents under a set-point as the page saves them")
+        << 4
+        << QStringList { "10008 55", "10011 0", "10014 0", "10017 0", "10020 70", "10023 0", "10026 70", "10029 0" }
+        << QStringList() << QStringList { "powerOut 1 current 0", "powerOut 4 current 70" };
+    // Direction 1's mask, bits 63-48 first: outputs 33 and 48 of a 32-output kind.
+    QTest::newRow("32 outputs: mask bits of outputs 33-48")
+        << 5 << QStringList { "10265 0 0x8001 0 1" }
+        << QStringList { "«Направление» выхода 33: «1» такого выхода нет; записывается обратно в контроллер, в файл "
+                         "проекта не сохраняется",
+               "«Направление» выхода 48: «1» такого выхода нет; записывается обратно в контроллер, в файл "
+               "проекта не сохраняется" }
+        << QStringList { "powerOut 0 direction 1" };
+    // The name's bytes from 14039: "A", 0x01, a tab, "B", NUL.
+    const QString controls = QStringLiteral("«Название программы»: «A\u2401\u2409B» управляющие символы (коды 1, 9) "
+                                            "файл проекта не хранит, они удалены; принято «AB»");
+    QTest::newRow("program name with control characters")
+        << 4 << QStringList { "14039 0x4101 0x0942 0" } << QStringList { controls }
+        << QStringList { "project 0 name AB" };
+    QTest::newRow("32 outputs: program name with control characters")
+        << 5 << QStringList { "14039 0x4101 0x0942 0" } << QStringList { controls }
+        << QStringList { "project 0 name AB" };
     QTest::newRow("32 outputs: the extension in use shows")
         << 5 << QStringList { "10265 0 0 0x200 0", "10285 0 0 0x400 0" }
         << QStringList { "«Направление» выхода 27: «3» не используется, плитка показывает «нет»" + kept }
@@ -262,6 +326,78 @@ void TestOstrelUnseen::controller_namesWhatNoPageShows()
     QCOMPARE(boxes.texts(), QStringList());
     QCOMPARE(project->takeReadProblems(), reasons);
     compareHeld(*project, held);
+}
+
+void TestOstrelUnseen::quiet_asEitherProgramWrites_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("edits"); // on a new project's document
+
+    QTest::newRow("new project") << 4 << QStringList();
+    QTest::newRow("set-points edited") << 4 << QStringList { "powerOut 0 current 55", "powerOut 4 current 70" };
+    // The other program's new project holds 30 under the set-points too.
+    QTest::newRow("new project, 30 under the set-points")
+        << 4
+        << QStringList { "powerOut 1 current 30", "powerOut 2 current 30", "powerOut 3 current 30",
+               "powerOut 5 current 30", "powerOut 6 current 30", "powerOut 7 current 30" };
+    QTest::newRow("two boards, saved by the page")
+        << 4
+        << QStringList { "powerOuts 0 count 2", "powerOut 8 colorID 1", "powerOut 9 colorID 2", "powerOut 10 colorID 3",
+               "powerOut 11 colorID 3", "powerOut 12 colorID 1", "powerOut 13 colorID 2", "powerOut 14 colorID 3",
+               "powerOut 15 colorID 3", "powerOut 8 current 45", "powerOut 12 current 45", "powerOut 9 direction 1" };
+    QTest::newRow("three phases") << 4
+                                  << QStringList { "phases 0 size 3", "phase 0 direction 1", "phase 1 direction 1",
+                                         "phase 2 direction 1", "phase 1 minTime 5" };
+    QTest::newRow("32 outputs: new project") << 5 << QStringList();
+    QTest::newRow("32 outputs: 32 keys and set-points")
+        << 5
+        << QStringList { "project 0 use32 1", "powerOut 0 current 120", "powerOut 28 current 45",
+               "powerOut 27 direction 1", "phases 0 size 2", "phase 1 direction 1" };
+}
+
+// A document as either program writes it opens without a box and
+// unmodified; written to a controller, it reads back the same, again without
+// a box or a reason.
+void TestOstrelUnseen::quiet_asEitherProgramWrites()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, edits);
+
+    WindowRig rig;
+    QVERIFY(rig.ready());
+    SimOstrel controller(&rig.device, kind);
+    auto *opened = newProject(kind, rig.window.get()).release();
+    rig.setProject(opened);
+    QDomDocument dom;
+    QVERIFY(dom.setContent(opened->toXml()));
+    for (const QString &edit : edits) {
+        const Place place = placeOf(edit);
+        QDomElement e = elementAt(dom, place);
+        QVERIFY2(!e.isNull(), qPrintable(edit));
+        e.setAttribute(place.attribute, place.value);
+    }
+    BoxAnswerer boxes(rig.window.get());
+    QVERIFY(openDocumentText(
+        *opened, dom.toString(1), [kind](const QDomDocument &d) { return OstrelDocumentValue::read(d, kind); }));
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(!opened->isModified());
+
+    QVERIFY(rig.connectLink());
+    opened->checkBeforeWrite();
+    opened->writeToDevice();
+    QCOMPARE(boxes.texts(), QStringList());
+    const QString written = opened->toXml();
+    auto *read = newProject(kind, rig.window.get()).release();
+    rig.setProject(read);
+    read->readFromDevice();
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(read->takeReadProblems(), QStringList());
+    // The 32-output kind's count is that of its coloured outputs on a read.
+    QString expected = written;
+    if (kind == 5)
+        expected.replace(QRegularExpression(QStringLiteral("<powerOuts count=\"\\d+\">")),
+            QStringLiteral("<powerOuts count=\"%1\">").arg(read->boardCount));
+    QCOMPARE(read->toXml(), expected);
 }
 
 QTEST_MAIN(TestOstrelUnseen)

@@ -129,7 +129,8 @@ void TestProjectOstrel::setDefaults_kind4_givesOneBoardAndOneDirection()
     const int colours[8] = { 1, 2, 3, 3, 1, 2, 3, 3 };
     for (int i = 0; i < 48; ++i) {
         QCOMPARE(p->powerOuts.at(i).colorID, i < 8 ? colours[i] : 0);
-        QCOMPARE(p->powerOuts.at(i).current, i < 8 ? 30 : 0);
+        // The board's set-points sit in its outputs 1 and 5, 0 under them.
+        QCOMPARE(p->powerOuts.at(i).current, i < 8 && i % 4 == 0 ? 30 : 0);
         QCOMPARE(p->powerOuts.at(i).direction, 0);
     }
     QCOMPARE(p->boardCount, 1);
@@ -303,7 +304,8 @@ void TestProjectOstrel::document_roundTrip()
     a->toovSource = 1;
     a->toovLight = 55;
     a->timeoutKZ = 7;
-    a->boardCount = 3;
+    // Every board in use: a board past the count is cleared when read.
+    a->boardCount = 6;
     for (int i = 0; i < a->powerOuts.size(); ++i)
         a->powerOuts[i] = { i % 33, i % 5 + 1, i % 2 == 0, 10 + i };
     for (int k = 0; k < 32; ++k)
@@ -378,7 +380,8 @@ void TestProjectOstrel::document_missingAttributes_takeReaderDefaults()
     QCOMPARE(p->phaseCount, 1); // the phase page keeps one row
     QCOMPARE(p->powerOuts.at(0).colorID, 0);
     QCOMPARE(p->powerOuts.at(0).current, 0);
-    QCOMPARE(p->powerOuts.at(1).colorID, 2); // not in the document: the default stays
+    // Not in the document, but on a board past the count 0: named and cleared.
+    QCOMPARE(p->powerOuts.at(1).colorID, 0);
     QCOMPARE(p->directions.at(0).type, 0);
     QCOMPARE(p->directions.at(0).greenBlinkTime, 2);
     QCOMPARE(p->directions.at(0).yellowTime, 0);
@@ -511,7 +514,7 @@ void TestProjectOstrel::document_extraRecords_areIgnored()
         plans += QStringLiteral("<PlanCoordination cicleTime=\"%1\"/>").arg(i + 1);
     open(*p,
         document(QString(),
-            QStringLiteral("<powerOuts count=\"4\">%1</powerOuts><directions>%2</directions>"
+            QStringLiteral("<powerOuts count=\"6\">%1</powerOuts><directions>%2</directions>"
                            "<coordinationPlanes>%3</coordinationPlanes>")
                 .arg(outs, dirs, plans)));
     const int size = kind == 5 ? 32 : 48;
@@ -520,7 +523,7 @@ void TestProjectOstrel::document_extraRecords_areIgnored()
     QCOMPARE(p->directions.size(), 32);
     QCOMPARE(p->usedDirectionCount(), 32);
     QCOMPARE(p->coordinationPlans.last().cicleTime, quint16(24));
-    QCOMPARE(p->boardCount, 4);
+    QCOMPARE(p->boardCount, 6);
 }
 
 namespace {
@@ -736,7 +739,8 @@ void TestProjectOstrel::document_valueAtTheEdgeOfItsRange_isTaken_data()
     row("project", 0, "timezone", -1, "12");
     row("project", 0, "toovLight", -1, "100");
     row("powerOut", 4, "direction", -1, "32", true);
-    row("powerOut", 4, "current", -1, "200", true);
+    row("powerOut", 4, "current", -1, "200"); // the board's second set-point
+    row("powerOut", 5, "current", -1, "200", true); // under it, neither 0 nor the set-point
     row("direction", 2, "redTime", -1, "99");
     row("conflicts", 0, "value", 30, "4294967295", true);
     row("DayPlane", 0, "startTime", -1, "5947"); // 23:59
@@ -818,7 +822,8 @@ void TestProjectOstrel::document_countsAreBoundedToThePages_data()
     QTest::newRow("boards 7") << powerOuts << count << QStringLiteral("7") << 6 << true;
     QTest::newRow("boards 99999") << powerOuts << count << QStringLiteral("99999") << 6 << true;
     QTest::newRow("boards -1") << powerOuts << count << QStringLiteral("-1") << 0 << true;
-    QTest::newRow("boards missing") << powerOuts << count << QString() << 0 << false;
+    // The count a missing attribute gives leaves every coloured board past it: named.
+    QTest::newRow("boards missing") << powerOuts << count << QString() << 0 << true;
     QTest::newRow("boards 6") << powerOuts << count << QStringLiteral("6") << 6 << false;
 }
 
@@ -833,7 +838,7 @@ void TestProjectOstrel::document_countsAreBoundedToThePages()
     QFETCH(bool, warns);
     auto p = newProject(4);
     p->phaseCount = 4;
-    p->boardCount = 4;
+    p->boardCount = 6;
     // Coloured, with set-points, as every board the count may put in use.
     for (PowerOutEntry &out : p->powerOuts)
         out = { 0, 2, false, 30 };

@@ -5,7 +5,9 @@
 #include "uintvalidator.h"
 #include "velkorn.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QtTest>
@@ -49,6 +51,8 @@ private slots:
     void storedOutOfRange();
     void description_isLimitedToWhatTheControllerTakes_data();
     void description_isLimitedToWhatTheControllerTakes();
+    void description_pasteRefusedWithAReason_data();
+    void description_pasteRefusedWithAReason();
 };
 
 void TestGeneralPage::validator_data()
@@ -262,6 +266,43 @@ void TestGeneralPage::description_isLimitedToWhatTheControllerTakes()
     QVector<quint16> regs;
     QCOMPARE(OstrelRegisterMap::encodeDescription(stored, &regs), QString());
     QVERIFY(regs.size() <= 64);
+}
+
+void TestGeneralPage::description_pasteRefusedWithAReason_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("outside CP1251") << "Узел ☺"
+                                    << "Название не принято: символов «☺» нет в кодировке CP1251.";
+    QTest::newRow("128 bytes") << QString(128, QChar(0x0416))
+                               << "Название не принято: 128 байт в CP1251, контроллер хранит не более 127.";
+    QTest::newRow("line break") << "Узел\n2"
+                                << "Название не принято: управляющие символы (коды 10) файл проекта не хранит.";
+}
+
+// A pasted name the controller cannot hold leaves the field and the project
+// as they were, never empty and never cut, and the page says why.
+void TestGeneralPage::description_pasteRefusedWithAReason()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, reason);
+    ShownWindow w;
+    w.project->programDescription = QStringLiteral("Вокзал");
+    General *page = w.page<General>();
+    page->loadPage();
+    auto *edit = childOf<QLineEdit>(page, "programDescription");
+    auto *label = childOf<QLabel>(page, "programDescriptionReason");
+    QVERIFY(label->isHidden());
+    edit->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("Вокзал"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), reason);
+    page->savePage();
+    QCOMPARE(w.project->programDescription, QStringLiteral("Вокзал"));
+    page->loadPage();
+    QVERIFY(label->isHidden());
 }
 
 QTEST_MAIN(TestGeneralPage)

@@ -111,12 +111,11 @@ void TestPhasePage::editAndSave_storesRowsAndClearsRemovedOnes()
     QCOMPARE(rig.project->phases.at(0).minTime, quint16(9));
     QCOMPARE(rig.project->phases.at(1).directionMask, 0x7u);
     QCOMPARE(rig.project->phases.at(1).minTime, quint16(45));
-    // The row removed is cleared; the rows the page never showed keep their records.
-    QCOMPARE(rig.project->phases.at(2).directionMask, 0u);
-    QCOMPARE(rig.project->phases.at(2).minTime, quint16(0));
-    for (int p = 3; p < rig.project->phases.size(); ++p) {
-        QCOMPARE(rig.project->phases.at(p).directionMask, 0x7u);
-        QCOMPARE(rig.project->phases.at(p).minTime, quint16(9));
+    // Every record past the rows is cleared, the row removed and the ones the
+    // page never showed alike: no phase hides behind the count.
+    for (int p = 2; p < rig.project->phases.size(); ++p) {
+        QCOMPARE(rig.project->phases.at(p).directionMask, 0u);
+        QCOMPARE(rig.project->phases.at(p).minTime, quint16(0));
     }
 }
 

@@ -195,7 +195,7 @@ void TestPowerOutPage::construction_initialisesTheFirstBoardInTheModel()
         QCOMPARE(out.direction, 0);
         QCOMPARE(out.colorID, colors[o]);
         QCOMPARE(out.faultControl, false);
-        QCOMPARE(out.current, 30);
+        QCOMPARE(out.current, o % 4 == 0 ? 30 : 0); // the set-points of outputs 1 and 5
     }
     QCOMPARE(rig.project->powerOuts.at(8).colorID, 2);
 }
@@ -259,12 +259,12 @@ void TestPowerOutPage::editAndSave_storesTilesAndSetPoints()
     QCOMPARE(outs.at(10).faultControl, true);
     QCOMPARE(outs.at(11).colorID, 2);
     QCOMPARE(outs.at(12).current, 29);
-    // A tile left alone keeps its record whole, with the direction that its
-    // special code hides; an output without a set-point keeps its current.
+    // A tile left alone keeps its record, with the direction that its special
+    // code hides; the outputs under a board's set-point carry current 0.
     QCOMPARE(outs.at(13).colorID, 4);
     QCOMPARE(outs.at(13).direction, 2);
     for (int r : { 9, 10, 11, 13, 14, 15 })
-        QCOMPARE(outs.at(r).current, 77);
+        QCOMPARE(outs.at(r).current, 0);
     QCOMPARE(outs.at(40).current, 55);
     QCOMPARE(outs.at(40).direction, 3);
     QCOMPARE(rig.project->boardCount, 2);
@@ -349,7 +349,7 @@ void TestPowerOutPage::addAndRemove_changeRecordsAndBoardCountAtOnce()
             QCOMPARE(out.colorID, 2); // untouched
         } else if (board < rows) {
             QCOMPARE(out.colorID, colors[r % 8]); // added
-            QCOMPARE(out.current, 30);
+            QCOMPARE(out.current, r % 4 == 0 ? 30 : 0);
             QCOMPARE(out.direction, 0);
         } else if (board < highest) {
             QCOMPARE(out.colorID, 0); // removed
@@ -392,7 +392,7 @@ void TestPowerOutPage::removedDirection_showsAndStoresNone()
     QCOMPARE(rig.project->powerOuts.at(1).direction, 0);
     QCOMPARE(rig.project->powerOuts.at(6).direction, 2);
     QVERIFY(rig.project->toXml().contains(
-        QStringLiteral("<powerOut direction=\"0\" colorID=\"2\" faultControl=\"0\" current=\"30\"/>")));
+        QStringLiteral("<powerOut direction=\"0\" colorID=\"2\" faultControl=\"0\" current=\"0\"/>")));
     QVERIFY(!rig.project->toXml().contains(QStringLiteral("direction=\"-1\"")));
 }
 

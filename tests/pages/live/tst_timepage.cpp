@@ -48,7 +48,8 @@ class TestTimePage : public QObject
 
 private slots:
     void read_showsClockAndGpsText();
-    void failedClockRead_stillReadsTheGpsText();
+    void failedClockRead_saysSoAndStillReadsTheGpsText_data();
+    void failedClockRead_saysSoAndStillReadsTheGpsText();
     void setThenWrite_sendsThePcClock();
     void dateEditor_keepsToTheClocksYears();
     void withoutLink_oneWarningAndNothingChanges();
@@ -74,18 +75,56 @@ void TestTimePage::read_showsClockAndGpsText()
     QCOMPARE(f.sink.messages().size(), 0);
 }
 
-void TestTimePage::failedClockRead_stillReadsTheGpsText()
+void TestTimePage::failedClockRead_saysSoAndStillReadsTheGpsText_data()
 {
+    // Empty bytes: the controller refuses the read.
+    QTest::addColumn<Bytes>("clock");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("refused") << Bytes() << QString();
+    QTest::newRow("no date in the bytes")
+        << Bytes(8, 0)
+        << QStringLiteral(
+               "Часы контроллера прислали байты «00 00 00 00 00 00 00», которые не являются датой и временем.");
+    QTest::newRow("day 32") << Bytes { 0x07, 0x45, 0x13, 6, 0x32, 0x06, 0x24, 0 }
+                            << QStringLiteral("Часы контроллера прислали байты «07 45 13 06 32 06 24», которые не "
+                                              "являются датой и временем.");
+}
+
+// A clock read that failed says so, and the page shows no date the
+// controller never sent: neither the one before the read nor a default.
+void TestTimePage::failedClockRead_saysSoAndStillReadsTheGpsText()
+{
+    QFETCH(Bytes, clock);
+    QFETCH(QString, failure);
     LiveFixture f(5);
     f.controller.setGpsText("N55 E37");
-    f.rig.device.inject(SimFault::exception(4).onFunction(3).onAddresses(182, 4).times(1));
+    if (clock.isEmpty())
+        f.rig.device.inject(SimFault::exception(4).onFunction(3).onAddresses(182, 4).times(1));
+    else
+        f.controller.setClockBytes(clock);
     TimePage page(f.window());
     TimeForm form(&page);
+    QCOMPARE(form.deviceDate->text(), QStringLiteral("не прочитано"));
     form.deviceTime->setTime(QTime(1, 2, 3));
+    form.deviceDate->setDate(QDate(2024, 6, 15));
     form.read->click();
-    QCOMPARE(form.deviceTime->time(), QTime(1, 2, 3));
+    QCOMPARE(form.deviceDate->text(), QStringLiteral("не прочитано"));
+    QCOMPARE(form.deviceTime->time(), QTime(0, 0));
     QCOMPARE(form.gps->text(), QStringLiteral("N55 E37"));
-    QCOMPARE(f.sink.messages().size(), 0);
+    QCOMPARE(f.sink.messages().size(), 1);
+    QCOMPARE(f.sink.messages().at(0).title, QStringLiteral("Ошибка"));
+    const QString text = f.sink.messages().at(0).text;
+    QVERIFY2(text.startsWith(QStringLiteral("Ошибка чтения даты/времени. ")), qPrintable(text));
+    if (!failure.isEmpty())
+        QCOMPARE(text, QStringLiteral("Ошибка чтения даты/времени. ") + failure);
+    // The unread date is no date a write sends.
+    f.sink.clear();
+    form.write->click();
+    QCOMPARE(f.sink.texts(),
+        QStringList {
+            QStringLiteral("Ошибка записи даты/времени. Часы контроллера принимают даты с 2000 по 2099 год.") });
+    QCOMPARE(f.requests(), (QStringList { "fc3 182+4", "fc3 159+16" }));
+    f.sink.clear();
 
     // A failed GPS read shows an empty text.
     f.rig.device.inject(SimFault::exception(4).onFunction(3).onAddresses(159, 16).times(1));
@@ -121,8 +160,12 @@ void TestTimePage::dateEditor_keepsToTheClocksYears()
     LiveFixture f(4);
     TimePage page(f.window());
     TimeForm form(&page);
-    form.deviceDate->setDate(QDate(1999, 12, 31));
-    QCOMPARE(form.deviceDate->date(), QDate(2000, 1, 1));
+    // The day before the clock's years is the unread date.
+    form.deviceDate->setDate(QDate(1999, 12, 30));
+    QCOMPARE(form.deviceDate->date(), QDate(1999, 12, 31));
+    QCOMPARE(form.deviceDate->text(), QStringLiteral("не прочитано"));
+    form.deviceDate->setDate(QDate(2000, 1, 1));
+    QCOMPARE(form.deviceDate->text(), QStringLiteral("01/01/2000"));
     form.deviceDate->setDate(QDate(2100, 1, 1));
     QCOMPARE(form.deviceDate->date(), QDate(2099, 12, 31));
     form.write->click();
