@@ -75,7 +75,18 @@ enum StepFlag {
     // Read: the block comes as text on the project's link beside the
     // transfer; a failed text read gives an empty text and is no failure.
     Text = 8,
+    // Read: the step starts `first` blocks past the blocks the step before
+    // took, and hands that step's count on to the step after it, as if it
+    // were not there.
+    PastTaken = 16,
+    // Read: blocks whose registers follow one another come in one request,
+    // as many as a request carries (maxReadRegisters); the pause follows each
+    // request.
+    Runs = 32,
 };
+
+// The most registers one read request carries.
+constexpr int maxReadRegisters = 125;
 
 // What a read step does with its blocks, given how many blocks the step
 // before it took.

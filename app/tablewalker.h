@@ -15,6 +15,12 @@
 // value the block is too short for does, in every kind alike.
 namespace RegisterTable {
 
+// The first block a step reads, given how many blocks the step before took.
+template <typename Kind> int firstBlock(const ReadStep<Kind> &step, int tookBefore)
+{
+    return (step.flags & PastTaken) ? tookBefore + step.first : step.first;
+}
+
 // The blocks of one step into the target; the number of blocks it took, or
 // -1 when the read ends there.
 template <typename Transfer, typename Block>
@@ -25,7 +31,7 @@ int readStep(Transfer &transfer, const Block &block, const ReadStep<typename Blo
     if (use == Use::Skip)
         return 0;
     int took = 0;
-    for (int index = step.first; index < block.instances; ++index) {
+    for (int index = firstBlock(step, tookBefore); index < block.instances; ++index) {
         if (!holds(block, target.firmware, index)) {
             if (block.absent)
                 block.absent(index, target.config);
@@ -57,6 +63,48 @@ int readStep(Transfer &transfer, const Block &block, const ReadStep<typename Blo
     return took;
 }
 
+// The blocks of a Runs step into the target, those whose
+// registers follow one another in one request (no text, no lead, no end
+// mark); the number of blocks it took, or -1 when the read ends there.
+template <typename Transfer, typename Block>
+int readRuns(Transfer &transfer, const Block &block, const ReadStep<typename Block::KindType> &step, int tookBefore,
+    const ReadTarget<Block> &target)
+{
+    const Use use = step.use ? step.use(tookBefore) : Use::Take;
+    if (use == Use::Skip)
+        return 0;
+    int took = 0;
+    int index = firstBlock(step, tookBefore);
+    while (index < block.instances) {
+        if (!holds(block, target.firmware, index)) {
+            if (block.absent)
+                block.absent(index, target.config);
+            ++index;
+            continue;
+        }
+        int end = index + 1;
+        while (end < block.instances && holds(block, target.firmware, end)
+            && block.start(end) == block.start(end - 1) + block.count
+            && (end - index + 1) * block.count <= maxReadRegisters)
+            ++end;
+        const int count = (end - index) * block.count;
+        std::optional<QVector<quint16>> regs = transfer.read(block.start(index), count);
+        if (!regs && !(step.flags & ZerosOnFailure))
+            return -1;
+        const QVector<quint16> got = regs ? *regs : QVector<quint16>(count, 0);
+        for (int offset = 0; index < end; ++index, offset += block.count, ++took) {
+            const QVector<quint16> one = got.mid(offset, block.count);
+            if (use == Use::Take && one.size() >= block.count)
+                block.decode(one, index, target.config, target.problems);
+            if (step.shown && target.show)
+                target.show(step.shown, *target.config);
+        }
+        if ((step.flags & Pause) && !transfer.pause())
+            return -1;
+    }
+    return took;
+}
+
 // Reads the steps in turn into the target; false when the read ends at one.
 template <typename Transfer, typename Block>
 bool read(Transfer &transfer, const Block &(*lookup)(typename Block::KindType),
@@ -64,9 +112,13 @@ bool read(Transfer &transfer, const Block &(*lookup)(typename Block::KindType),
 {
     int took = 0;
     for (const auto &step : steps) {
-        took = readStep(transfer, lookup(step.kind), step, took, target);
-        if (took < 0)
+        const auto &block = lookup(step.kind);
+        const int stepTook = (step.flags & Runs) ? readRuns(transfer, block, step, took, target)
+                                                 : readStep(transfer, block, step, took, target);
+        if (stepTook < 0)
             return false;
+        if (!(step.flags & PastTaken))
+            took = stepTook;
     }
     return true;
 }

@@ -207,6 +207,25 @@ void decodeFirstStageTimes(const QVector<quint16> &regs, int, LightsConfig *conf
     takeStageFields(regs, 1, &config->stages[0].data, problems);
 }
 
+// A phase block past the first empty one is no stage: the stage count ends
+// at the empty block, and a write clears the blocks past the last stage. A
+// filled one is named with the registers it holds.
+void nameLaterStage(const QVector<quint16> &regs, int block, LightsConfig *, QStringList *problems)
+{
+    if (isEmptyPhaseBlock(regs))
+        return;
+    QStringList held;
+    for (int r = 0; r < regs.size(); ++r) {
+        if (regs.at(r) != 0)
+            held << QCoreApplication::translate("Project", "регистр %1 «0x%2»").arg(r).arg(hexWord(regs.at(r)));
+    }
+    problems->append(QCoreApplication::translate("Project",
+        "Блок фазы %1 после пустого блока не принят: число фаз задаёт первый пустой блок; в блоке %2; запись "
+        "очистит блок")
+                         .arg(block)
+                         .arg(held.join(QStringLiteral(", "))));
+}
+
 // ---- call registers ----
 
 bool callHeld(const Firmware &firmware, int)
@@ -434,6 +453,8 @@ constexpr RegisterBlock blocks[] = {
     { BlockKind::Gps, at<gpsRegister>, gpsRegisters, 1, nullptr, nullptr, nullptr, decodeGps, nullptr },
     { BlockKind::ForcedProgram, at<forcedProgramRegister>, 1, 1, nullptr, nullptr, decodeForcedProgram, nullptr,
         nullptr },
+    { BlockKind::LaterStages, phaseBlockStart, phaseBlockSize, phaseBlockCount, nullptr, nullptr, nameLaterStage,
+        nullptr, nullptr },
 };
 
 // registerBlock looks a kind up by its position.
@@ -471,6 +492,9 @@ const QVector<ReadStep<BlockKind>> &readOrder()
         { BlockKind::Outputs },
         // Block i is stage i - 1, up to the first empty block.
         { BlockKind::Phases, Pause, 1, 0, isEmptyPhaseBlock },
+        // The blocks past the empty one, in as few requests as their table
+        // allows: what they hold is named.
+        { BlockKind::LaterStages, Pause | Runs | PastTaken, 2 },
         { BlockKind::FirstStageTimes, Pause, 0, 0, nullptr, firstStageTimesUse },
         // A controller that refuses these two still gives the rest.
         { BlockKind::BlinkTimes, Pause | ZerosOnFailure },

@@ -67,8 +67,11 @@ enum class BlockKind {
     Gps,
     // The program the controller is forced to, only read.
     ForcedProgram,
+    // The phase blocks past the first empty one, only read: the stage count
+    // ends at that block, so what they hold is named, not taken.
+    LaterStages,
 };
-constexpr int blockKindCount = static_cast<int>(BlockKind::ForcedProgram) + 1;
+constexpr int blockKindCount = static_cast<int>(BlockKind::LaterStages) + 1;
 
 // What a write encodes: the configuration, with what its signal cycle gives
 // worked out once for all the blocks.

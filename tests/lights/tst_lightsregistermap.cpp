@@ -701,10 +701,15 @@ void TestLightsRegisterMap::read_firmware711_sendsTheseRequests_data()
     QTest::addColumn<int>("stagesRead");
     // The stage part of the read, one request per entry, separated by '|'.
     QTest::addColumn<QString>("stageReads");
-    QTest::newRow("three stages: blocks 1 to 3 and the first empty one")
-        << 3 << false << 3 << "fc3 2574+14|fc3 2588+14|fc3 2602+14|fc3 2616+14";
-    QTest::newRow("one stage") << 1 << false << 1 << "fc3 2574+14|fc3 2588+14|fc3 2574+3";
-    QTest::newRow("no stage: the page keeps its stage") << 1 << true << 1 << "fc3 2574+14|fc3 2574+3";
+    // Past the empty block, the blocks of each part of the table in runs of
+    // at most 125 registers.
+    QTest::newRow("three stages: blocks 1 to 3, the first empty one, then the rest")
+        << 3 << false << 3
+        << "fc3 2574+14|fc3 2588+14|fc3 2602+14|fc3 2616+14|fc3 2630+112|fc3 2742+70|fc3 2816+112|fc3 2928+98";
+    QTest::newRow("one stage")
+        << 1 << false << 1 << "fc3 2574+14|fc3 2588+14|fc3 2602+112|fc3 2714+98|fc3 2816+112|fc3 2928+98|fc3 2574+3";
+    QTest::newRow("no stage: the page keeps its stage")
+        << 1 << true << 1 << "fc3 2574+14|fc3 2588+112|fc3 2700+112|fc3 2816+112|fc3 2928+98|fc3 2574+3";
 }
 
 void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
@@ -735,8 +740,8 @@ void TestLightsRegisterMap::read_firmware711_sendsTheseRequests()
         "fc3 1042+2|fc3 1044+2|fc3 1046+2|fc3 1048+2|fc3 1050+2|fc3 1052+2|fc3 1054+2|fc3 1056+2|fc3 1058+2|"
         "fc3 1060+2|fc3 1062+2|fc3 1064+2|fc3 1066+2|fc3 1068+2|fc3 1070+2|fc3 1072+2|fc3 1074+2|fc3 1076+2|"
         "fc3 1078+2|fc3 1080+2|fc3 1082+2|fc3 1084+2|fc3 1086+2|"
-        // Stage blocks up to the first empty one, then, with fewer than two
-        // stages, the first stage's times again.
+        // Stage blocks up to the first empty one, the blocks past it, then,
+        // with fewer than two stages, the first stage's times again.
         "%1|"
         // Blinking-green times; call delay and mode.
         "fc3 1280+32|fc3 27+2|"
@@ -920,10 +925,11 @@ void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock_data()
     QTest::addColumn<int>("filled");
     QTest::addColumn<int>("stages");
     QTest::addColumn<QString>("phaseReads");
-    // Block 3 is empty, block 4 is not: reading stops at 3.
-    QTest::newRow("two stages") << 2 << 2 << "2574 2588 2602";
-    QTest::newRow("one stage, times read again") << 1 << 1 << "2574 2588 2574";
-    QTest::newRow("none: the page keeps its stages") << 0 << 4 << "2574 2574";
+    // Block 3 is empty, block 4 is not: the stages stop at 3, the blocks past
+    // it are read in runs and block 4 is named.
+    QTest::newRow("two stages") << 2 << 2 << "2574 2588 2602 2616 2728 2816 2928";
+    QTest::newRow("one stage, times read again") << 1 << 1 << "2574 2588 2602 2714 2816 2928 2574";
+    QTest::newRow("none: the page keeps its stages") << 0 << 4 << "2574 2588 2700 2816 2928 2574";
 }
 
 void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock()
@@ -957,6 +963,11 @@ void TestLightsRegisterMap::read_stopsAtTheFirstEmptyPhaseBlock()
     w.project->readFromDevice();
     w.rig().device.setReadHook(nullptr);
     QVERIFY2(w.sink.messages().isEmpty(), qPrintable(w.sink.lines().join('\n')));
+    QCOMPARE(w.project->takeReadProblems(),
+        QStringList() << QStringLiteral(
+            "Блок фазы %1 после пустого блока не принят: число фаз задаёт первый пустой блок; в блоке "
+            "регистр 0 «0x0001», регистр 1 «0x0001», регистр 2 «0x0001»; запись очистит блок")
+                             .arg(filled + 2));
     QCOMPARE(starts(w.requests(), 2560, 3072).join(' '), phaseReads);
     QCOMPARE(w.project->stageCount(), stages);
     if (filled == 1)

@@ -164,6 +164,8 @@ private slots:
     void document();
     void controller_data();
     void controller();
+    void laterStages_data();
+    void laterStages();
     void quiet_data();
     void quiet();
 };
@@ -430,6 +432,62 @@ void TestLightsUnseen::controller()
     QVERIFY(testsupport::openDocumentText(*w.project, saved));
     QCOMPARE(reasons(w), QStringList());
     QCOMPARE(look(w, part), held);
+}
+
+void TestLightsUnseen::laterStages_data()
+{
+    // Phase blocks filled on the controller after a write of a new project,
+    // whose one stage leaves block 2 empty.
+    QTest::addColumn<QVector<int>>("blocks");
+    QTest::addColumn<QStringList>("named");
+
+    const QString line = QStringLiteral("Блок фазы %1 после пустого блока не принят: число фаз задаёт первый пустой "
+                                        "блок; в блоке регистр 0 «0x0003», регистр 8 «0x%2», регистр 13 «0x0005»; "
+                                        "запись очистит блок");
+    auto named = [&line](const QVector<int> &blocks) {
+        QStringList lines;
+        for (int b : blocks)
+            lines << line.arg(b).arg(QStringLiteral("%1").arg(b, 4, 16, QLatin1Char('0')).toUpper());
+        return lines;
+    };
+    const QVector<QVector<int>> cases { { 3 }, { 10 }, { 17 }, { 18 }, { 32 }, { 3, 11, 12, 19, 26, 27 } };
+    for (const QVector<int> &blocks : cases) {
+        QStringList numbers;
+        for (int b : blocks)
+            numbers << QString::number(b);
+        QTest::newRow(qPrintable(QStringLiteral("blocks %1").arg(numbers.join(QLatin1Char(',')))))
+            << blocks << named(blocks);
+    }
+}
+
+// A filled phase block past the first empty one is named with what it held;
+// the stage count stays, and the next write clears the block.
+void TestLightsUnseen::laterStages()
+{
+    QFETCH(QVector<int>, blocks);
+    QFETCH(QStringList, named);
+
+    LightsWindow w(7, 11);
+    w.project->writeToDevice();
+    for (int b : blocks) {
+        QVector<quint16> regs(14, 0);
+        regs[0] = 3;
+        regs[8] = quint16(b);
+        regs[13] = 5;
+        w.rig().device.setHoldings(Map::phaseBlockStart(b), regs);
+    }
+    w.sink.clear();
+    w.window()->on_ReadFromDevice();
+    QCOMPARE(reasons(w), named);
+    QCOMPARE(w.sink.messages().size(), 1);
+    QCOMPARE(look(w, QStringLiteral("stages")), QStringLiteral("1"));
+
+    w.project->writeToDevice();
+    for (int b : blocks)
+        QCOMPARE(w.rig().device.holdings(Map::phaseBlockStart(b), 14), QVector<quint16>(14, 0));
+    w.sink.clear();
+    w.window()->on_ReadFromDevice();
+    QCOMPARE(reasons(w), QStringList());
 }
 
 // The document as earlier versions write it: the three toggle lists no
