@@ -21,6 +21,29 @@ template <typename Kind> int firstBlock(const ReadStep<Kind> &step, int tookBefo
     return (step.flags & PastTaken) ? tookBefore + step.first : step.first;
 }
 
+// Whether the firmware holds block `index`; a block it lacks is left as the
+// table says.
+template <typename Block> bool heldOrLeft(const Block &block, const ReadTarget<Block> &target, int index)
+{
+    if (holds(block, target.firmware, index))
+        return true;
+    if (block.absent)
+        block.absent(index, target.config);
+    return false;
+}
+
+// Takes the registers of block `index`, unless the step skips it or they are
+// too few, and shows the step's page where it has one.
+template <typename Block>
+void takeBlock(const Block &block, const ReadStep<typename Block::KindType> &step, Use use,
+    const QVector<quint16> &regs, int index, const ReadTarget<Block> &target)
+{
+    if (use == Use::Take && regs.size() >= block.count)
+        block.decode(regs, index, target.config, target.problems);
+    if (step.shown && target.show)
+        target.show(step.shown, *target.config);
+}
+
 // The blocks of one step into the target; the number of blocks it took, or
 // -1 when the read ends there.
 template <typename Transfer, typename Block>
@@ -32,17 +55,16 @@ int readStep(Transfer &transfer, const Block &block, const ReadStep<typename Blo
         return 0;
     int took = 0;
     for (int index = firstBlock(step, tookBefore); index < block.instances; ++index) {
-        if (!holds(block, target.firmware, index)) {
-            if (block.absent)
-                block.absent(index, target.config);
+        if (!heldOrLeft(block, target, index))
             continue;
-        }
         if (step.flags & Text) {
             const QString text = target.readText(block.start(index), block.count);
             if (transfer.stopped())
                 return -1;
             if (use == Use::Take)
                 block.decodeText(text, target.config, target.problems);
+            if (step.shown && target.show)
+                target.show(step.shown, *target.config);
         } else {
             std::optional<QVector<quint16>> regs
                 = transfer.read(block.start(index) - step.lead, step.lead + block.count);
@@ -51,12 +73,9 @@ int readStep(Transfer &transfer, const Block &block, const ReadStep<typename Blo
             const QVector<quint16> got = regs ? regs->mid(step.lead) : QVector<quint16>(block.count, 0);
             if (step.endsAt && step.endsAt(got))
                 return (step.flags & Pause) && !transfer.pause() ? -1 : took;
-            if (use == Use::Take && got.size() >= block.count)
-                block.decode(got, index, target.config, target.problems);
+            takeBlock(block, step, use, got, index, target);
         }
         ++took;
-        if (step.shown && target.show)
-            target.show(step.shown, *target.config);
         if ((step.flags & Pause) && !transfer.pause())
             return -1;
     }
@@ -76,9 +95,7 @@ int readRuns(Transfer &transfer, const Block &block, const ReadStep<typename Blo
     int took = 0;
     int index = firstBlock(step, tookBefore);
     while (index < block.instances) {
-        if (!holds(block, target.firmware, index)) {
-            if (block.absent)
-                block.absent(index, target.config);
+        if (!heldOrLeft(block, target, index)) {
             ++index;
             continue;
         }
@@ -92,13 +109,8 @@ int readRuns(Transfer &transfer, const Block &block, const ReadStep<typename Blo
         if (!regs && !(step.flags & ZerosOnFailure))
             return -1;
         const QVector<quint16> got = regs ? *regs : QVector<quint16>(count, 0);
-        for (int offset = 0; index < end; ++index, offset += block.count, ++took) {
-            const QVector<quint16> one = got.mid(offset, block.count);
-            if (use == Use::Take && one.size() >= block.count)
-                block.decode(one, index, target.config, target.problems);
-            if (step.shown && target.show)
-                target.show(step.shown, *target.config);
-        }
+        for (int offset = 0; index < end; ++index, offset += block.count, ++took)
+            takeBlock(block, step, use, got.mid(offset, block.count), index, target);
         if ((step.flags & Pause) && !transfer.pause())
             return -1;
     }
